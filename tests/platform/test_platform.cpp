@@ -1,0 +1,144 @@
+#include "platform/archive.h"
+#include "platform/cnum.h"
+#include "platform/gbk.h"
+#include "platform/oledatetime.h"
+#include "platform/prompt.h"
+#include "platform/wintypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gbk, RoundTripAndByteLengths)
+{
+    EXPECT_EQ(gbk::encode(QStringLiteral("表1")), QByteArray("\xB1\xED" "1"));
+    EXPECT_EQ(gbk::decode(QByteArray("\xB1\xED" "1")), QStringLiteral("表1"));
+    EXPECT_EQ(gbk::byteLength(QStringLiteral("允许掉载值(补载下限)")), 20);
+    EXPECT_EQ(gbk::encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+}
+
+TEST(Gbk, CutsOnCharacterBoundary)
+{
+    const QString text = QStringLiteral("a表表");  // 1 + 2 + 2 bytes
+    EXPECT_EQ(gbk::encodeCut(text, 2), QByteArray("a"));
+    EXPECT_EQ(gbk::encodeCut(text, 3).size(), 3);
+    EXPECT_EQ(gbk::encodeCut(text, 4).size(), 3);
+    EXPECT_EQ(gbk::fixedField(text, 4), QByteArray("a\xB1\xED "));
+    EXPECT_EQ(gbk::fixedField(QString(), 3, '\0'), QByteArray(3, '\0'));
+}
+
+TEST(CNum, FormatsInTheCLocaleWhateverTheUserLocale)
+{
+    EXPECT_EQ(cnum::format("%.2f", 1.005f), "1.00");
+    EXPECT_EQ(cnum::format("%-8.2f|", 12.5), "12.50   |");
+    EXPECT_EQ(cnum::format("%.4f", 1.23456 + 0.0001), "1.2347");
+    EXPECT_EQ(cnum::qformat("%02x %08x", 10, 255), QStringLiteral("0a 000000ff"));
+}
+
+TEST(CNum, ParsesLikeAtofAndAtoi)
+{
+    struct Case { const char* text; double value; int integer; };
+    const Case cases[] = {
+        {"12.5", 12.5, 12}, {"  3abc", 3.0, 3}, {"2.9", 2.9, 2}, {"-15", -15.0, -15},
+        {"", 0.0, 0}, {"abc", 0.0, 0}, {".5", 0.5, 0}, {"1e3x", 1000.0, 1}, {"1e", 1.0, 1},
+        {"inf", 0.0, 0}, {"nan", 0.0, 0}, {"0x10", 0.0, 0}, {"-", 0.0, 0}, {".", 0.0, 0},
+        {"1-2", 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(cnum::atof(c.text), c.value) << c.text;
+        EXPECT_EQ(cnum::atoi(c.text), c.integer) << c.text;
+    }
+    EXPECT_EQ(cnum::atoi("99999999999"), INT_MAX);
+}
+
+TEST(OleDateTime, KeepsTheDayCountAndFormats)
+{
+    COleDateTime d(2012, 11, 5, 13, 5, 10);
+    EXPECT_TRUE(d.IsValid());
+    EXPECT_EQ(d.Format("%Y-%m-%d %H:%M:%S"), QStringLiteral("2012-11-05 13:05:10"));
+    EXPECT_EQ(d.Format("%Y%m%d"), QStringLiteral("20121105"));
+    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 30, 0, 0, 0).m_dt, 0.0);
+    EXPECT_DOUBLE_EQ(COleDateTime(1900, 1, 1, 12, 0, 0).m_dt, 2.5);
+    // Negative dates count their fraction forward from their day.
+    COleDateTime before(-1.25);
+    EXPECT_EQ(before.Format("%Y-%m-%d %H:%M:%S"), QStringLiteral("1899-12-29 06:00:00"));
+}
+
+TEST(OleDateTime, ParsesFixedForms)
+{
+    COleDateTime d;
+    ASSERT_TRUE(d.ParseDateTime(QStringLiteral("2010-02-03")));
+    EXPECT_EQ(d.Format("%Y-%m-%d %H:%M:%S"), QStringLiteral("2010-02-03 00:00:00"));
+    ASSERT_TRUE(d.ParseDateTime(QStringLiteral("2010-2-3 7:08:09")));
+    EXPECT_EQ(d.Format("%Y-%m-%d %H:%M:%S"), QStringLiteral("2010-02-03 07:08:09"));
+    ASSERT_TRUE(d.ParseDateTime(QStringLiteral("13:05:10")));
+    EXPECT_EQ(d.GetHour(), 13);
+    EXPECT_FALSE(d.ParseDateTime(QStringLiteral("2010-13-01")));
+    EXPECT_EQ(d.GetStatus(), COleDateTime::invalid);
+    EXPECT_FALSE(d.ParseDateTime(QStringLiteral("garbage")));
+}
+
+TEST(Archive, WritesTheClassLibraryLayout)
+{
+    QByteArray bytes;
+    CArchive out(&bytes, CArchive::store);
+    out << int32_t(-2) << 1.5f << true << uint8_t(7) << QStringLiteral("VOK");
+    EXPECT_EQ(bytes, QByteArray::fromHex("feffffff" "0000c03f" "01" "07" "fffeff03" "56004f004b00"));
+
+    CArchive in(&bytes, CArchive::load);
+    int32_t i; float f; bool b; uint8_t c; QString s;
+    in >> i >> f >> b >> c >> s;
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(c, 7);
+    EXPECT_EQ(s, QStringLiteral("VOK"));
+    EXPECT_THROW(in >> i, CArchiveException);
+}
+
+TEST(Archive, StringLengthForms)
+{
+    for (int length : {0, 254, 255, 0xFFFD, 0xFFFE, 70000}) {
+        QByteArray bytes;
+        CArchive out(&bytes, CArchive::store);
+        out << QString(length, QLatin1Char('x'));
+        CArchive in(&bytes, CArchive::load);
+        QString back;
+        in >> back;
+        EXPECT_EQ(back.size(), length);
+        EXPECT_EQ(in.remaining(), 0);
+    }
+    QByteArray ansi("\x03" "a\xB1\xED", 4);
+    CArchive in(&ansi, CArchive::load);
+    QString back;
+    in >> back;
+    EXPECT_EQ(back, QStringLiteral("a表"));
+}
+
+TEST(Archive, ShortOrHugeStringThrowsWithoutAllocating)
+{
+    QByteArray bytes = QByteArray::fromHex("fffeffffffffffffff7f");  // u32 length far past the end
+    CArchive in(&bytes, CArchive::load);
+    QString s;
+    EXPECT_THROW(in >> s, CArchiveException);
+}
+
+TEST(WinTypes, RectanglesAreRightExclusive)
+{
+    CRect r(10, 20, 110, 70);
+    EXPECT_EQ(r.Width(), 100);
+    EXPECT_TRUE(r.PtInRect({10, 20}));
+    EXPECT_FALSE(r.PtInRect({110, 20}));
+    EXPECT_EQ(r.toQRect().right(), 109);
+    EXPECT_EQ(CRect::fromQRect(r.toQRect()), r);
+}
+
+TEST(Prompt, ScriptedPromptRecordsAndAnswers)
+{
+    ScriptedPrompt script;
+    script.answers.push_back(IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("保存?"), MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("好")), IDOK);
+    ASSERT_EQ(script.shown.size(), 2u);
+    EXPECT_EQ(script.shown[0].caption, QStringLiteral("VOK_QKIV"));
+    EXPECT_EQ(script.lastText(), QStringLiteral("好"));
+    EXPECT_EQ(qtFilterFromMfc(QStringLiteral("VOK(*.VOK)|*.VOK||")), QStringLiteral("VOK(*.VOK) (*.VOK)"));
+}

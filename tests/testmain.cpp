@@ -1,0 +1,20 @@
+// Shared main of the test programs: offscreen platform, a fixed locale, a Chinese font.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A decimal comma in the user's locale must not change any number the program writes.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
