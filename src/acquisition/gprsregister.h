@@ -1,0 +1,6 @@
+#pragma once
+// GPRS registration record of a test.
+
+class CGPRSREGISTER {
+public:
+};

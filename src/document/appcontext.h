@@ -1,0 +1,31 @@
+#pragma once
+// What the model reads of the application object and the main frame: the user level, the
+// manual-record and restore requests, the acquisition-network node table and the touch-mode
+// switch. The application shell owns the one instance; tests make their own.
+
+#include <vector>
+
+class CVOK_QKIVDoc;
+class IDocTemplate;
+
+// One node of the acquisition-network node table, in formation order.
+struct DocAddrInfo {
+    int nAddress = 0;                 // shown "%02x"
+    int nDeviceNo = 0;                // shown "%08x"
+    int nStatus = 0;
+    CVOK_QKIVDoc* pDoc = nullptr;     // null while the node is free
+};
+
+class CAppContext {
+public:
+    IDocTemplate* m_pDocTemplate = nullptr;
+    unsigned char m_bManualRecord = 0;
+    int m_nRestoreRequest = 0;
+    int m_nUserLevel = 2;
+    std::vector<DocAddrInfo> m_nodes;
+    unsigned char m_bSoftKeyboard = 0;   // the main frame's touch-mode switch
+};
+
+// The application's context; a default instance exists until the shell installs its own.
+CAppContext& AfxGetAppContext();
+void AfxSetAppContext(CAppContext* context);

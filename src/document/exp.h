@@ -1,0 +1,6 @@
+#pragma once
+// The test kinds and their standards.
+
+class CExp {
+public:
+};

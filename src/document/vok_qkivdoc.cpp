@@ -1,0 +1,9 @@
+#include "vok_qkivdoc.h"
+
+namespace {
+int g_documentCounter = 0;
+}
+
+CVOK_QKIVDoc::CVOK_QKIVDoc() : m_nDocSerial(++g_documentCounter) {}
+
+CVOK_QKIVDoc::~CVOK_QKIVDoc() = default;

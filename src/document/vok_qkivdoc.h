@@ -1,0 +1,81 @@
+#pragma once
+// The document of one static load test: the two record copies, the file classes, the
+// settings records, the table of test kinds and standards, undo and the run state.
+// Its operations are spread over several source files by concern:
+//   vok_qkivdoc.cpp            construction, new test, close
+//   vok_qkivdoc_standards.cpp  standard selection and the standards queries
+//   vok_qkivdoc_archive.cpp    the settings archive
+//   vok_qkivdoc_file.cpp       open and save
+//   vok_qkivdoc_settings.cpp   settings commands, record header, modification log
+//   vok_qkivdoc_undo.cpp       undo by kind
+
+#include "acquisition/gprsregister.h"
+#include "document/exp.h"
+#include "record/fileorg.h"
+#include "record/filevok.h"
+#include "record/testrecord.h"
+#include "settings/datasetdlg.h"
+#include "settings/initsetdlg.h"
+#include "settings/sensorsetdlg.h"
+#include "settings/wizard.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+class CVOK_QKIVDoc : public QObject {
+    Q_OBJECT
+public:
+    CVOK_QKIVDoc();
+    ~CVOK_QKIVDoc() override;
+
+    // ---- records and file classes
+    CTestRecord m_WorkRecord;
+    CTestRecord m_FileRecord;
+    std::vector<CExp> m_vecExp;
+    CFileVOK m_FileVOK;
+    CFileORG m_FileORG;
+
+    bool m_bOpened = false;
+    bool m_bAcquisition = false;
+    bool m_bStarted = false;
+    int m_nDocSerial = 0;
+
+    // ---- view and export values
+    int m_nExportRendering = 0;   // 1 while the Excel export renders its pictures
+    int m_nViewOption = 1;
+    float m_fViewScale = 1000.0f;
+    int m_nCoordMode = 1;         // chart coordinate mode 0..2
+    int m_nCurveStart = 0;        // 1: the load-settlement curve starts at the first detail row
+
+    // ---- settings records
+    CDataSetDlg m_dlgDataSet;
+    CInitSetDlg m_dlgInitSet;
+    CSensorSetDlg m_dlgSensorSet;
+    CWizard m_dlgWizard;
+    CGPRSREGISTER m_GprsRegister;
+
+    // ---- run state of an acquisition test
+    bool m_bTestRunning = false;
+    bool m_bStopRun = false;
+    bool m_bRestore = false;
+    bool m_bFromOrgFile = false;
+    bool m_bManualTest = false;
+    bool m_bGenerated = false;
+    unsigned char m_nNodeAddress = 0;
+    std::array<bool, 16> m_bRunGaugeInUse{};
+    int m_nAdHigh = 0;
+    int m_nAdLow = 0;
+    float m_fRunPressureCoef = 0.0f;
+    int m_nLoadSpeed = 30;
+    int m_nTopUpSpeed = 20;
+    int m_nThirdSpeed = 30;
+
+    int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
+
+    // Guards the records while a worker thread writes readings and the window reads them.
+    std::recursive_mutex m_recordLock;
+};

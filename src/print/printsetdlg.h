@@ -1,0 +1,6 @@
+#pragma once
+// The output settings.
+
+class CPrintSetDlg {
+public:
+};

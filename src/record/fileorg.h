@@ -1,0 +1,6 @@
+#pragma once
+// Reader and writer of the binary test-data file.
+
+class CFileORG {
+public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+// Jack pressure/load conversion parameters.
+
+class CConversionDlg {
+public:
+};

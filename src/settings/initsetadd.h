@@ -1,0 +1,6 @@
+#pragma once
+// Parameters of the self-balanced test.
+
+class InitSetAdd {
+public:
+};

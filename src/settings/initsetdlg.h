@@ -1,0 +1,6 @@
+#pragma once
+// Project information and test kind of a test.
+
+class CInitSetDlg {
+public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+// Calibration tables of the 16 gauges.
+
+class CSensorSet {
+public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+// Displacement gauges of a test.
+
+class CSensorSetDlg {
+public:
+};

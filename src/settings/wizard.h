@@ -1,0 +1,6 @@
+#pragma once
+// The new-test wizard.
+
+class CWizard {
+public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+// Unloading scheme for added unloading readings.
+
+class CXieZai {
+public:
+};
