@@ -74,6 +74,9 @@ public:
     int m_nTopUpSpeed = 20;
     int m_nThirdSpeed = 30;
 
+    // ---- test kinds and standards
+    bool IsDBJ15Standard() const;
+
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
 
     // Guards the records while a worker thread writes readings and the window reads them.

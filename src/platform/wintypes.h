@@ -66,3 +66,11 @@ struct CRect {
     QRect toQRect() const { return QRect(QPoint(left, top), QSize(Width(), Height())); }
     static CRect fromQRect(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
 };
+
+// The integer types of the Windows headers, for members the file layouts store as such.
+using BOOL = int;
+using BYTE = unsigned char;
+using WORD = unsigned short;
+using DWORD = unsigned int;
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;

@@ -1,0 +1,3 @@
+#include "vok_qkivdoc.h"
+
+bool CVOK_QKIVDoc::IsDBJ15Standard() const { return false; }
