@@ -7,3 +7,9 @@ int g_documentCounter = 0;
 CVOK_QKIVDoc::CVOK_QKIVDoc() : m_nDocSerial(++g_documentCounter) {}
 
 CVOK_QKIVDoc::~CVOK_QKIVDoc() = default;
+
+void CVOK_QKIVDoc::SetTitle(const QString& title)
+{
+    m_strTitle = title;
+    emit titleChanged(title);
+}

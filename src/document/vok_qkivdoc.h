@@ -32,6 +32,27 @@ public:
     CVOK_QKIVDoc();
     ~CVOK_QKIVDoc() override;
 
+    // ---- new test, open, save, close (the shell's document template calls these)
+    bool OnNewDocument();
+    bool OnOpenDocument(const QString& pathName);
+    bool OnSaveDocument(const QString& pathName);
+    // Asks and closes; false when the user kept the document open.
+    bool OnCloseDocument();
+    void OnFileSave();
+    void OnFileSaveAs();
+    QString GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& pathName) { m_strPathName = pathName; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    QString GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title);
+
+signals:
+    void titleChanged(const QString& title);
+    // The document wants its frame closed and itself destroyed.
+    void closeRequested();
+
+public:
     // ---- records and file classes
     CTestRecord m_WorkRecord;
     CTestRecord m_FileRecord;
@@ -78,6 +99,10 @@ public:
     bool IsDBJ15Standard() const;
 
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
+
+    QString m_strPathName;
+    QString m_strTitle;
+    bool m_bModified = false;
 
     // Guards the records while a worker thread writes readings and the window reads them.
     std::recursive_mutex m_recordLock;
