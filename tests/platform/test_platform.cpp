@@ -142,3 +142,19 @@ TEST(Prompt, ScriptedPromptRecordsAndAnswers)
     EXPECT_EQ(script.lastText(), QStringLiteral("好"));
     EXPECT_EQ(qtFilterFromMfc(QStringLiteral("VOK(*.VOK)|*.VOK||")), QStringLiteral("VOK(*.VOK) (*.VOK)"));
 }
+
+#include "platform/onscreenkeyboard.h"
+
+TEST(OnScreenKeyboard, StartsTheSetProgramAndEndsIt)
+{
+    qputenv("VOK_QKIV_OSK", "sleep 30");
+    EXPECT_TRUE(osk::show(3000));
+    EXPECT_TRUE(osk::isRunning());
+    EXPECT_TRUE(osk::show(3000));  // already running: not started twice
+    osk::close();
+    EXPECT_FALSE(osk::isRunning());
+
+    qputenv("VOK_QKIV_OSK", "/nonexistent/keyboard");
+    EXPECT_FALSE(osk::show(1000));
+    qunsetenv("VOK_QKIV_OSK");
+}
