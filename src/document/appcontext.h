@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class CPrintSetDlg;
 class CVOK_QKIVDoc;
 class IDocTemplate;
 
@@ -24,6 +25,7 @@ public:
     int m_nUserLevel = 2;
     std::vector<DocAddrInfo> m_nodes;
     unsigned char m_bSoftKeyboard = 0;   // the main frame's touch-mode switch
+    CPrintSetDlg* m_pOutputSettings = nullptr;  // the main frame's output settings
 };
 
 // The application's context; a default instance exists until the shell installs its own.

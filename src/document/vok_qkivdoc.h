@@ -95,6 +95,12 @@ public:
     int m_nTopUpSpeed = 20;
     int m_nThirdSpeed = 30;
 
+    // ---- settings archive beside the program
+    static QString SettingsFilePath();
+    void ReadSettingsFile();
+    // False when the archive could not be written; the old one is then left as it was.
+    bool WriteSettingsFile();
+
     // ---- test kinds and standards
     bool IsDBJ15Standard() const;
 
@@ -106,4 +112,12 @@ public:
 
     // Guards the records while a worker thread writes readings and the window reads them.
     std::recursive_mutex m_recordLock;
+
+    // ---- reading sink
+    // Both take m_recordLock: the working copy first, then the file image.
+    bool AddReading(const bool inUse[16], Data_Struct reading, bool append);
+    // The file image first, then the working copy; then asks for a redraw.
+    bool RemoveLastReading();
+    // Emitted (from the calling thread) after the last reading was removed.
+    Q_SIGNAL void readingsChanged();
 };
