@@ -160,10 +160,16 @@ public:
     bool m_bFiltered = false;     // m_data holds the filtered view of m_allData
 
 private:
-    struct GaugeSelection;
-    GaugeSelection selectGroups() const;
+    // What the record reads of its document's gauge settings.
+    bool gaugeEnabled(int gauge) const;
+    int gaugeDirection(int gauge) const;
     float intakeMean(const Data_Struct& reading) const;
-    void computeLevelDurations();
+    void applyFilteredView();
+    void computeScheduleDurations();
+    void computeObservedDurations();
+    void fixLiveRow();
+    void appendLiveCopy();
+    void syncIntakeVectors();
 };
 
 // Minutes from begin to end ("hh:mm:ss"): one midnight crossing, any started minute counted.
