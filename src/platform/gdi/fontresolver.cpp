@@ -1,0 +1,89 @@
+#include "platform/gdi/fontresolver.h"
+
+#include <algorithm>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+namespace gdifont {
+
+QString familyFor(const QString& face)
+{
+    // Serif faces to a serif font, the Chinese system faces to the CJK fonts.
+    static const std::pair<const char16_t*, const char16_t*> table[] = {
+        {u"Times New Roman", u"DejaVu Serif"},
+        {u"Arial", u"DejaVu Sans"},
+        {u"System", u"DejaVu Sans"},
+        {u"MS Sans Serif", u"DejaVu Sans"},
+        {u"宋体", u"Noto Serif CJK SC"},
+        {u"新宋体", u"Noto Serif CJK SC"},
+        {u"SimSun", u"Noto Serif CJK SC"},
+        {u"黑体", u"Noto Sans CJK SC"},
+        {u"SimHei", u"Noto Sans CJK SC"},
+        {u"楷体", u"Noto Serif CJK SC"},
+        {u"微软雅黑", u"Noto Sans CJK SC"},
+    };
+    for (const auto& [from, to] : table) {
+        if (face.compare(QString::fromUtf16(from), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(to);
+    }
+    return face;
+}
+
+namespace {
+
+struct Entry {
+    QFont font;
+    QFontMetrics metrics;
+    explicit Entry(const QFont& f) : font(f), metrics(f) {}
+};
+
+using Key = std::tuple<QString, int, int, bool, bool, bool>;
+
+QFont makeFont(const CFont& desc, int pixelSize)
+{
+    QFont f(familyFor(desc.face));
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setWeight(QFont::Weight(std::clamp(desc.weight, 1, 1000)));
+    f.setItalic(desc.italic);
+    f.setUnderline(desc.underline);
+    f.setStrikeOut(desc.strikeOut);
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setKerning(false);
+    return f;
+}
+
+const Entry& entryFor(const CFont& desc)
+{
+    static std::mutex lock;
+    static std::map<Key, std::unique_ptr<Entry>> cache;
+    const Key key{desc.face, desc.height, desc.weight, desc.italic, desc.underline, desc.strikeOut};
+    std::lock_guard guard(lock);
+    auto it = cache.find(key);
+    if (it != cache.end()) return *it->second;
+
+    QFont font;
+    if (desc.height < 0) {
+        font = makeFont(desc, -desc.height);  // the character height is Qt's pixel size
+    } else {
+        const int cell = desc.height == 0 ? 16 : desc.height;
+        int size = cell;
+        font = makeFont(desc, size);
+        while (size > 1 && QFontMetrics(font).height() > cell) {
+            --size;
+            font = makeFont(desc, size);
+        }
+    }
+    auto [pos, inserted] = cache.emplace(key, std::make_unique<Entry>(font));
+    (void)inserted;
+    return *pos->second;
+}
+
+} // namespace
+
+const QFont& resolve(const CFont& font) { return entryFor(font).font; }
+const QFontMetrics& metrics(const CFont& font) { return entryFor(font).metrics; }
+
+} // namespace gdifont

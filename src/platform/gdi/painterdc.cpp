@@ -1,0 +1,173 @@
+#include "platform/gdi/painterdc.h"
+
+#include "platform/gdi/fontresolver.h"
+
+namespace {
+
+QColor qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// GDI's cosmetic dash patterns, in pixels (on, off, ...).
+QList<qreal> dashPattern(int style)
+{
+    switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+QPen qpen(const CPen& pen)
+{
+    if (pen.style == PS_NULL) return QPen(Qt::NoPen);
+    QPen p(qcolor(pen.color));
+    if (pen.width <= 1) {
+        // The thinnest pen: one pixel, the end point left out as LineTo does.
+        p.setWidth(0);
+        p.setCosmetic(true);
+        p.setCapStyle(Qt::FlatCap);
+        const QList<qreal> dashes = dashPattern(pen.style);
+        if (!dashes.isEmpty()) p.setDashPattern(dashes);
+    } else {
+        // Wide pens are solid whatever their style, with round ends and joins.
+        p.setWidth(pen.width);
+        p.setCapStyle(Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+    }
+    return p;
+}
+
+} // namespace
+
+CPainterDC::CPainterDC(QPainter* painter, int dpi) : CDC(dpi), m_painter(painter) { setup(); }
+
+CPainterDC::CPainterDC(QImage* image, int dpi)
+    : CDC(dpi), m_ownPainter(std::make_unique<QPainter>(image)), m_painter(m_ownPainter.get())
+{
+    setup();
+}
+
+CPainterDC::~CPainterDC() { Flush(); }
+
+void CPainterDC::setup()
+{
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void CPainterDC::applyPen(const CPen& pen)
+{
+    if (m_penValid && m_appliedPen == pen) return;
+    m_painter->setPen(qpen(pen));
+    m_appliedPen = pen;
+    m_penValid = true;
+}
+
+void CPainterDC::Flush()
+{
+    if (m_pending.size() >= 2) {
+        applyPen(m_pendingPen);
+        if (m_pending.size() == 2) m_painter->drawLine(m_pending[0], m_pending[1]);
+        else m_painter->drawPolyline(m_pending.data(), int(m_pending.size()));
+    }
+    m_pending.clear();
+}
+
+void CPainterDC::devLine(QPoint from, QPoint to, const CPen& pen)
+{
+    if (!m_pending.empty() && pen == m_pendingPen && m_pending.back() == from) {
+        if (to != from) m_pending.push_back(to);
+        return;
+    }
+    Flush();
+    if (from == to) return;  // GDI draws nothing for a zero-length line
+    m_pendingPen = pen;
+    m_pending = {from, to};
+}
+
+void CPainterDC::drawEllipseDirect(QPainter& p, const CRect& box, const CPen& pen, const CBrush& brush)
+{
+    p.setPen(qpen(pen));
+    p.setBrush(brush.hollow ? QBrush(Qt::NoBrush) : QBrush(qcolor(brush.color)));
+    if (pen.style == PS_NULL || pen.width <= 1)
+        p.drawEllipse(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
+    else
+        p.drawEllipse(QRectF(box.left + pen.width / 2.0, box.top + pen.width / 2.0,
+                             box.Width() - pen.width, box.Height() - pen.width));
+}
+
+void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& brush)
+{
+    Flush();
+    if (box.Width() <= 0 || box.Height() <= 0) return;
+    if (box.Width() > 64 || box.Height() > 64) {
+        drawEllipseDirect(*m_painter, box, pen, brush);
+        m_penValid = false;
+        return;
+    }
+    // Small ellipses are the point markers: drawn once into a stamp, then copied. The stamp
+    // is aliased and either opaque or clear per pixel, so the copy equals a direct drawing.
+    const int margin = std::max(1, pen.width);
+    const StampKey key{pen.style, pen.width, pen.color, brush.hollow, brush.color, box.Width(),
+                       box.Height()};
+    auto it = m_stamps.find(key);
+    if (it == m_stamps.end()) {
+        QImage stamp(box.Width() + 2 * margin, box.Height() + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter p(&stamp);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        drawEllipseDirect(p, CRect(margin, margin, margin + box.Width(), margin + box.Height()),
+                          pen, brush);
+        p.end();
+        it = m_stamps.emplace(key, std::move(stamp)).first;
+    }
+    m_painter->drawImage(QPoint(box.left - margin, box.top - margin), it->second);
+}
+
+void CPainterDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)
+{
+    Flush();
+    if (box.Width() <= 0 || box.Height() <= 0) return;
+    const int inset = pen.style == PS_NULL ? 0 : std::max(1, pen.width);
+    if (!brush.hollow)
+        m_painter->fillRect(QRect(box.left, box.top, box.Width(), box.Height()), qcolor(brush.color));
+    if (pen.style != PS_NULL) {
+        applyPen(pen);
+        m_painter->setBrush(Qt::NoBrush);
+        if (inset <= 1) {
+            m_painter->drawRect(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
+        } else {
+            m_painter->drawRect(QRectF(box.left + inset / 2.0, box.top + inset / 2.0,
+                                       box.Width() - inset, box.Height() - inset));
+        }
+    }
+}
+
+void CPainterDC::devFillRect(const CRect& box, COLORREF color)
+{
+    Flush();
+    if (box.Width() <= 0 || box.Height() <= 0) return;
+    m_painter->fillRect(QRect(box.left, box.top, box.Width(), box.Height()), qcolor(color));
+}
+
+void CPainterDC::devPixel(QPoint p, COLORREF color)
+{
+    Flush();
+    m_painter->fillRect(QRect(p.x(), p.y(), 1, 1), qcolor(color));
+}
+
+void CPainterDC::devText(QPoint topLeft, const QString& text, const CFont& font, COLORREF color,
+                         bool opaque, COLORREF bkColor)
+{
+    Flush();
+    const QFontMetrics& fm = gdifont::metrics(font);
+    if (opaque)
+        m_painter->fillRect(QRect(topLeft.x(), topLeft.y(), fm.horizontalAdvance(text), fm.height()),
+                            qcolor(bkColor));
+    m_painter->setFont(gdifont::resolve(font));
+    m_painter->setPen(qcolor(color));
+    m_penValid = false;
+    m_painter->drawText(QPoint(topLeft.x(), topLeft.y() + fm.ascent()), text);
+}
