@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "record/mathoperation.h"
 
 #include <cmath>
 
@@ -247,8 +248,7 @@ bool CInitSetDlg::OnDiameterChanged(QString& text)
 {
     const bool cut = text.length() > kDiameterTextLimit;
     if (cut) text = text.left(kDiameterTextLimit);
-    // Eight characters always fit the float conversion's buffer, so this is its result.
-    m_fPileDiameter = float(cnum::atof(text));
+    MathOperation::CStringToFloat(text, &m_fPileDiameter);
     return cut;
 }
 
