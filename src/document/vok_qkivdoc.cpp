@@ -4,7 +4,10 @@ namespace {
 int g_documentCounter = 0;
 }
 
-CVOK_QKIVDoc::CVOK_QKIVDoc() : m_WorkRecord(this), m_FileRecord(this), m_nDocSerial(++g_documentCounter) {}
+CVOK_QKIVDoc::CVOK_QKIVDoc() : m_WorkRecord(this), m_FileRecord(this), m_nDocSerial(++g_documentCounter)
+{
+    InitStandards();
+}
 
 CVOK_QKIVDoc::~CVOK_QKIVDoc() = default;
 

@@ -102,7 +102,33 @@ public:
     bool WriteSettingsFile();
 
     // ---- test kinds and standards
+    // The ten kinds with their standards, as every document holds them in m_vecExp.
+    static std::vector<CExp> BuildStandardsTable();
+    // Construction step: builds m_vecExp, takes the project's kind index from its kind name
+    // and, when the loading scheme uses the custom standard, writes the scheme into it.
+    void InitStandards();
+    // block[0..8] := values (a block's entry 0 or its entry 9).
+    static void SetIntervalBlock(int* block, const std::array<int, 9>& values);
+    // block[18] := the threshold's bits, block[19..23] := the five ints.
+    static void SetCriteriaBlock(int* block, float threshold, int count, int period,
+                                 int unloadTime, int lastTime, int holdTime);
+    // Makes a standard of a kind current: load unit, chart curve family, the output
+    // settings' title and the loading scheme's values.
+    void SelectStandard(int kind, int standardIndex);
+    // Readings per level of a new test from its kind and standard; project is not used.
+    void SetLevelReadingCount(CInitSetDlg* project, CDataSetDlg* scheme, std::vector<CExp> table);
+    // Writes the loading scheme into the standard at m_nStandard of the project's kind (its
+    // fast block when the scheme is fast); nothing when kind or index lie outside the table.
+    void WriteSchemeToStandard();
+    // The selected standard is one of the DBJ15-60-2008 standards.
     bool IsDBJ15Standard() const;
+    // The test starts with a preload, drops to a lower second level and then rises; index
+    // -1 asks for the test, a reading index whether that reading lies in the second level.
+    bool IsInitialLoadDip(int index) const;
+    // Curve family of the charts (0 compression, 1 uplift, 2 self-balanced), last set by
+    // SelectStandard; the view hands it to its seven charts.
+    int m_nCurveFamily = 0;
+    Q_SIGNAL void curveFamilyChanged(int family);
 
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
 
