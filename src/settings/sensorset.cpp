@@ -1,6 +1,8 @@
 #include "settings/sensorset.h"
 
 #include "platform/archive.h"
+#include "platform/cnum.h"
+#include "record/mathoperation.h"
 
 #include <memory>
 
@@ -64,4 +66,32 @@ float CSensorSet::FrequencyToDisplacement(int gauge, float f) const
     const double f1 = freq[n];
     const double t = f1 > f0 ? (double(f) - f0) / (f1 - f0) : 0.0;
     return float(disp[n - 1] + t * (double(disp[n]) - disp[n - 1]));
+}
+
+QString CSensorSet::GridCellText(int row, int col) const
+{
+    if (row < 0 || row >= kGridRows || col < 0 || col >= kGridColumns) return {};
+    if (row == 0) {
+        // Gauge headings over each "S"/"F" pair; the pair's cells are merged.
+        return col % 2 == 1 ? cnum::qformat("#%d", col / 2 + 1) : QString();
+    }
+    if (row == 1) {
+        if (col == 0) return QStringLiteral("编号");
+        return col % 2 == 1 ? QStringLiteral("S") : QStringLiteral("F");
+    }
+    const int point = row - 2;
+    if (col == 0) return cnum::qformat("%d", point);
+    const int gauge = (col - 1) / 2;
+    return col % 2 == 1 ? cnum::qformat("%.1f", double(m_fDisplacement[gauge][point]))
+                        : cnum::qformat("%.0f", double(m_fFrequency[gauge][point]));
+}
+
+void CSensorSet::ReadGrid(const CellText& cell)
+{
+    for (int g = 0; g < kGauges; ++g)
+        for (int p = 0; p < kPoints; ++p)
+            MathOperation::CStringToFloat(cell(p + 2, 2 * g + 1), &m_fDisplacement[g][p]);
+    for (int g = 0; g < kGauges; ++g)
+        for (int p = 0; p < kPoints; ++p)
+            MathOperation::CStringToFloat(cell(p + 2, 2 * g + 2), &m_fFrequency[g][p]);
 }

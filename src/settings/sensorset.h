@@ -4,6 +4,10 @@
 // side turns frequency readings into displacements with them; the settings archive keeps
 // them from one test to the next.
 
+#include <QString>
+
+#include <functional>
+
 class CArchive;
 
 class CSensorSet {
@@ -25,6 +29,18 @@ public:
     // point 0 below the table, of point 20 above it, a point's own displacement at its
     // frequency, and linear between the two neighbouring points otherwise.
     float FrequencyToDisplacement(int gauge, float f) const;
+
+    // The calibration grid: 23 rows (gauge headings, "S"/"F" headings, points 0..20) by 33
+    // columns (point numbers, then an "S" and an "F" column per gauge).
+    static constexpr int kGridRows = kPoints + 2;
+    static constexpr int kGridColumns = 2 * kGauges + 1;
+    // Text of a grid cell as the dialog fills it.
+    QString GridCellText(int row, int col) const;
+    // OK of the dialog: every displacement cell, then every frequency cell, read back with
+    // the float conversion (a text that is no number gives its numeric prefix or 0; one
+    // too long for the conversion keeps the old value after its message).
+    using CellText = std::function<QString(int row, int col)>;
+    void ReadGrid(const CellText& cell);
 
     bool operator==(const CSensorSet&) const = default;
 

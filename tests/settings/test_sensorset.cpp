@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "platform/prompt.h"
 #include "settings/sensorset.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,41 @@ TEST(SensorSetLookup, FlatStretchesOfAnEditedTableGiveNoNaN)
         EXPECT_GE(y, set->m_fDisplacement[1][9]);
     }
     EXPECT_EQ(set->FrequencyToDisplacement(1, 14000.0f), set->m_fDisplacement[1][8]);
+}
+
+TEST(SensorSetGrid, CellsShowTheTablesAndReadBack)
+{
+    auto set = std::make_unique<CSensorSet>();
+    EXPECT_EQ(set->GridCellText(0, 0), QString());
+    EXPECT_EQ(set->GridCellText(0, 1), QStringLiteral("#1"));
+    EXPECT_EQ(set->GridCellText(0, 31), QStringLiteral("#16"));
+    EXPECT_EQ(set->GridCellText(1, 0), QStringLiteral("编号"));
+    EXPECT_EQ(set->GridCellText(1, 5), QStringLiteral("S"));
+    EXPECT_EQ(set->GridCellText(1, 32), QStringLiteral("F"));
+    EXPECT_EQ(set->GridCellText(22, 0), QStringLiteral("20"));
+    EXPECT_EQ(set->GridCellText(3, 1), QStringLiteral("47.5"));   // C locale, not "47,5"
+    EXPECT_EQ(set->GridCellText(22, 32), QStringLiteral("19935"));
+    EXPECT_EQ(set->GridCellText(23, 0), QString());
+
+    // Round trip through the cells changes nothing of the default tables.
+    auto copy = std::make_unique<CSensorSet>(*set);
+    copy->ReadGrid([&](int r, int c) { return set->GridCellText(r, c); });
+    EXPECT_TRUE(*copy == *set);
+
+    // One frequency cell of gauge 3 edited, one displacement cell emptied, one too long.
+    const QString tooLong(130, QChar(u'1'));
+    ScriptedPrompt prompt;
+    copy->ReadGrid([&](int r, int c) {
+        if (r == 7 && c == 6) return QStringLiteral("13600x");
+        if (r == 2 && c == 1) return QString();
+        if (r == 3 && c == 1) return tooLong;
+        return set->GridCellText(r, c);
+    });
+    EXPECT_EQ(copy->m_fFrequency[2][5], 13600.0f);
+    EXPECT_EQ(copy->m_fDisplacement[0][0], 0.0f);
+    EXPECT_EQ(copy->m_fDisplacement[0][1], 47.5f);   // kept after the conversion's message
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    copy->m_fFrequency[2][5] = set->m_fFrequency[2][5];
+    copy->m_fDisplacement[0][0] = 50.0f;
+    EXPECT_TRUE(*copy == *set);
 }
