@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 int g_nCommandVariant = 0;
@@ -306,6 +307,14 @@ void CDataSetDlg::BuildIncreasingLoads()
     }
 }
 
+void CDataSetDlg::BuildGradedLoads()
+{
+    if (m_nGradingMode == 0)
+        BuildIncreasingLoads();
+    else
+        BuildEqualLoads();
+}
+
 void CDataSetDlg::BuildUnloadLoads()
 {
     for (int k = 0; k < kUnloadEntries; ++k) {
@@ -317,12 +326,6 @@ void CDataSetDlg::BuildUnloadLoads()
 
 void CDataSetDlg::InitDefaultLoads(int testType)
 {
-    auto buildLoading = [this]() {
-        if (m_nGradingMode == 0)
-            BuildIncreasingLoads();
-        else
-            BuildEqualLoads();
-    };
     const bool page = m_nTemplateId == kWizardTemplate;
     if (m_nInitPass == 1 && page) {
         m_nInitPass = 2;
@@ -330,7 +333,7 @@ void CDataSetDlg::InitDefaultLoads(int testType)
             m_nLoadLevels = 10;
             m_nUnloadLevels = 5;
             DeriveFirstLoadAndStep(testType);
-            buildLoading();
+            BuildGradedLoads();
         }
     }
     if ((m_nInitPass == 0 && page) || m_nTemplateId == kDocumentTemplate) {
@@ -341,10 +344,115 @@ void CDataSetDlg::InitDefaultLoads(int testType)
                 m_nUnloadLevels = 5;
                 DeriveFirstLoadAndStep(testType);
             }
-            buildLoading();
+            BuildGradedLoads();
             BuildUnloadLoads();
         }
     }
+}
+
+// ---- scheme edits
+
+bool CDataSetDlg::SetMaxLoad(float load, int testType)
+{
+    m_fMaxLoad = load;
+    const bool capped = m_fMaxLoad > kMaxLoadLimit;
+    if (capped)
+        m_fMaxLoad = kMaxLoadLimit;
+    if (!m_bCustomLoads) {
+        if (m_nGradingMode == 0) {
+            BuildIncreasingLoads();
+        } else {
+            DeriveFirstLoadAndStep(testType);
+            BuildEqualLoads();
+        }
+        BuildUnloadLoads();
+    }
+    return capped;
+}
+
+void CDataSetDlg::SetFirstLoad(float load, int testType)
+{
+    m_fFirstLoad = load;
+    if (m_nLoadLevels > 0 && m_fLoadStep > 0.0f) {
+        const float limit = testType == kCompositeFoundation ? m_fMaxLoad / m_nLoadLevels
+                                                             : 2 * m_fMaxLoad / m_nLoadLevels;
+        if (m_fFirstLoad > limit)
+            m_nLoadLevels = int(std::ceil((m_fMaxLoad - m_fFirstLoad) / m_fLoadStep)) + 1;
+    }
+    if (!m_bCustomLoads)
+        BuildGradedLoads();
+}
+
+void CDataSetDlg::SetLoadStep(float step)
+{
+    m_fLoadStep = step;
+    // A step of 0 (or less) reaches no maximum; the level count stays.
+    if (m_fLoadStep > 0.0f && m_fMaxLoad / m_fLoadStep > m_nLoadLevels) {
+        const double levels = std::ceil(m_fMaxLoad / m_fLoadStep);
+        m_nLoadLevels = levels > kMaxLoadLevels ? kMaxLoadLevels : int(levels);
+    }
+    m_nLoadLevels = std::min(m_nLoadLevels, kMaxLoadLevels);
+    if (!m_bCustomLoads && m_nGradingMode == 1)
+        BuildEqualLoads();
+}
+
+void CDataSetDlg::SetLoadLevels(int levels)
+{
+    m_nLoadLevels = levels;
+    if (m_nLoadLevels > 0)
+        m_fLoadStep = m_fMaxLoad / m_nLoadLevels;
+    if (!m_bCustomLoads)
+        BuildGradedLoads();
+}
+
+void CDataSetDlg::SetUnloadLevels(int levels)
+{
+    m_nUnloadLevels = levels;
+    if (!m_bCustomLoads)
+        BuildUnloadLoads();
+}
+
+void CDataSetDlg::SetCustomLoads(bool on, int kpa)
+{
+    m_bCustomLoads = on ? 1 : 0;
+    if (on) {
+        m_autoScheme.Save(kpa, m_nUnloadLevels, m_nLoadLevels, m_fMaxLoad, m_fFirstLoad,
+                          m_fLoadStep, m_fCustomLoad, m_fCustomUnload);
+        m_nUnloadLevels = std::min(m_nUnloadLevels, 50);
+        m_nLoadLevels = std::min(m_nLoadLevels, kMaxLoadLevels);
+        int last = -1;
+        for (int i = 0; i < kUnloadEntries; ++i)
+            if (m_fCustomUnload[i] >= 0.0f)
+                last = i;
+        m_nUnloadLevels = last + 1;
+    } else {
+        m_autoScheme.Restore(m_nUnloadLevels, m_nLoadLevels, m_fMaxLoad, m_fFirstLoad,
+                             m_fLoadStep, m_fCustomLoad, m_fCustomUnload);
+    }
+}
+
+int CDataSetDlg::HoldReadingCount(int holdMinutes) const
+{
+    int c = 0;
+    int s = 0;
+    while (s < holdMinutes) {
+        ++c;
+        const int interval = m_nLoadInterval[std::min(c, kIntervals) - 1];
+        // Zero intervals never reach the hold: count it as too long.
+        if (interval <= 0)
+            return kLoadEntries;
+        s += interval;
+    }
+    return c;
+}
+
+bool CDataSetDlg::StoreCustomStandard(CExp& kind) const
+{
+    const int count = int(kind.m_vecStandards.size());
+    if (count == 0 || m_nStandard != count - 1)
+        return false;
+    FillBlock(kind.m_vecStandards[size_t(count - 1)].m_nSlow);
+    return true;
 }
 
 // ---- load texts

@@ -106,12 +106,34 @@ public:
     void BuildEqualLoads();
     // Increasing steps ("递加分级"): increments grow by a constant per level.
     void BuildIncreasingLoads();
+    // Increasing or equal steps by the grading mode.
+    void BuildGradedLoads();
     // Unloading levels down to 0 kN.
     void BuildUnloadLoads();
     // The default level loads a dialog builds when it opens: the wizard page resets the
     // level counts on its first two openings, the document form rebuilds the loads on every
     // opening; nothing while custom loads are on. Advances m_nInitPass.
     void InitDefaultLoads(int testType);
+
+    // ---- what the scheme edits change (values in kN; the dialog shows the messages)
+    static constexpr float kMaxLoadLimit = 200000.0f;
+    static constexpr int kMaxLoadLevels = 100;
+    // Maximum load typed: capped at 200000 kN (true when it was), then the automatic loads.
+    bool SetMaxLoad(float load, int testType);
+    // First load typed: more levels when it exceeds what the level count allows.
+    void SetFirstLoad(float load, int testType);
+    // Step typed: enough levels to reach the maximum, at most 100.
+    void SetLoadStep(float step);
+    void SetLoadLevels(int levels);
+    void SetUnloadLevels(int levels);
+    // Custom loads switched on (keeps the automatic scheme) or off (brings it back).
+    void SetCustomLoads(bool on, int kpa);
+    // Readings one hold of `holdMinutes` spans with the loading intervals; a hold is accepted
+    // while this plus one is at most 20.
+    int HoldReadingCount(int holdMinutes) const;
+    // While the custom standard (last entry of kind) is selected, stores the record's values
+    // as its slow block; false when another standard is selected.
+    bool StoreCustomStandard(CExp& kind) const;
 
     // ---- load texts in display units: scale is the plate area (m²) in kPa mode, else 1
     // save FALSE side of UpdateLoads: "%.0f" texts of the level and scheme loads.

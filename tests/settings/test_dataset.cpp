@@ -293,6 +293,101 @@ TEST(DataSetLoadSchemeBackup, SaveRestoreAndDefaults)
     EXPECT_EQ(std::vector<float>(u, u + 10), std::vector<float>(su, su + 10));
 }
 
+TEST(DataSetSchemeEdits, MaximumStepAndLevelCounts)
+{
+    CDataSetDlg d;
+    EXPECT_TRUE(d.SetMaxLoad(250000.0f, 0));
+    EXPECT_EQ(d.m_fMaxLoad, 200000.0f);
+    EXPECT_FALSE(d.SetMaxLoad(2000.0f, 0));   // equal steps: first and step follow
+    EXPECT_FLOAT_EQ(d.m_fLoadStep, 200.0f);
+    EXPECT_FLOAT_EQ(d.m_fFirstLoad, 400.0f);
+    EXPECT_EQ(loads(d), padded({400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}, 20));
+    EXPECT_EQ(unloads(d), padded({1600, 1200, 800, 400, 0}, 10));
+
+    struct StepCase { float step; int levels; };
+    for (const StepCase k : {StepCase{30.0f, 34}, StepCase{5.0f, 100}, StepCase{200.0f, 10},
+                             StepCase{0.0f, 10}, StepCase{-1.0f, 10}}) {
+        CDataSetDlg s;
+        s.SetLoadStep(k.step);
+        EXPECT_EQ(s.m_nLoadLevels, k.levels) << k.step;
+    }
+
+    CDataSetDlg f;   // 1000 kN, 10 levels, step 100: a first load above 200 adds levels
+    f.SetFirstLoad(250.0f, 0);
+    EXPECT_EQ(f.m_nLoadLevels, 9);
+    EXPECT_EQ(loads(f), padded({250, 350, 450, 550, 650, 750, 850, 950, 1000}, 20));
+    CDataSetDlg composite;
+    composite.SetFirstLoad(150.0f, 4);
+    EXPECT_EQ(composite.m_nLoadLevels, 10);   // ceil(850/100) + 1
+    CDataSetDlg noStep;
+    noStep.m_fLoadStep = 0.0f;
+    noStep.SetFirstLoad(500.0f, 0);
+    EXPECT_EQ(noStep.m_nLoadLevels, 10);
+
+    CDataSetDlg l;
+    l.SetLoadLevels(4);
+    EXPECT_FLOAT_EQ(l.m_fLoadStep, 250.0f);
+    l.SetLoadLevels(0);
+    EXPECT_FLOAT_EQ(l.m_fLoadStep, 250.0f);
+    l.SetUnloadLevels(2);
+    EXPECT_EQ(unloads(l), padded({500, 0}, 10));
+}
+
+TEST(DataSetSchemeEdits, CustomLoadsKeepAndBringBackTheAutomaticScheme)
+{
+    CDataSetDlg d;
+    d.InitDefaultLoads(0);
+    d.SetCustomLoads(true, 0);
+    EXPECT_EQ(d.m_nUnloadLevels, 5);   // 800, 600, 400, 200, 0
+    d.m_fMaxLoad = 1.0f;
+    d.m_fCustomLoad[0] = 5.0f;
+    d.SetCustomLoads(false, 0);
+    EXPECT_EQ(d.m_fMaxLoad, 1000.0f);
+    EXPECT_EQ(loads(d), padded({200, 300, 400, 500, 600, 700, 800, 900, 1000}, 20));
+
+    CDataSetDlg many;
+    many.m_nUnloadLevels = 60;
+    many.BuildUnloadLoads();
+    many.SetCustomLoads(true, 0);
+    EXPECT_EQ(many.m_nUnloadLevels, 10);
+
+    CDataSetDlg never;   // switched off before ever on: the backup's defaults
+    never.SetCustomLoads(false, 0);
+    EXPECT_EQ(never.m_nLoadLevels, 10);
+    EXPECT_EQ(never.m_nUnloadLevels, 5);
+    EXPECT_EQ(never.m_fMaxLoad, 1100.0f);
+    EXPECT_EQ(never.m_fCustomUnload[1], 880.0f);
+}
+
+TEST(DataSetSchemeEdits, HoldTimeReadingCount)
+{
+    CDataSetDlg d;
+    EXPECT_EQ(d.HoldReadingCount(480) + 1, 20);   // the longest hold accepted
+    EXPECT_EQ(d.HoldReadingCount(481) + 1, 21);
+    EXPECT_EQ(d.HoldReadingCount(0), 0);
+    d.m_nLoadInterval[0] = 0;   // would never reach the hold
+    EXPECT_GT(d.HoldReadingCount(60) + 1, 20);
+}
+
+TEST(DataSetSchemeEdits, CustomStandardStoresTheSlowBlock)
+{
+    CExp kind = kindWithStandards();
+    CDataSetDlg d;
+    d.m_nStandard = 0;
+    EXPECT_FALSE(d.StoreCustomStandard(kind));
+    EXPECT_EQ(kind.m_vecStandards[0].m_nSlow[0], 1);
+
+    d.m_nStandard = 2;
+    d.m_bFastLoad = 1;   // the slow block all the same
+    d.m_nLoadInterval[0] = 7;
+    d.m_nHoldTime = 90;
+    EXPECT_TRUE(d.StoreCustomStandard(kind));
+    int expected[24];
+    d.FillBlock(expected);
+    EXPECT_EQ(std::memcmp(kind.m_vecStandards[2].m_nSlow, expected, sizeof expected), 0);
+    EXPECT_EQ(kind.m_vecStandards[2].m_nFast[0], 160);
+}
+
 // ---- copying
 
 TEST(DataSetCopy, CopiesSettingsNotTextsKindOrDialogState)
