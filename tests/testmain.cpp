@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
     // A decimal comma in the user's locale must not change any number the program writes.
     qputenv("LC_ALL", "de_DE.UTF-8");
     QApplication app(argc, argv);
+    // Settings files, the registry stand-in and the program folder go to places of the test.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir programDir;
+    if (qEnvironmentVariableIsEmpty("VOK_QKIV_HOME")) qputenv("VOK_QKIV_HOME", programDir.path().toLocal8Bit());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
     ::testing::InitGoogleTest(&argc, argv);

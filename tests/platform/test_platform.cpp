@@ -158,3 +158,29 @@ TEST(OnScreenKeyboard, StartsTheSetProgramAndEndsIt)
     EXPECT_FALSE(osk::show(1000));
     qunsetenv("VOK_QKIV_OSK");
 }
+
+#include "platform/suspendedthread.h"
+
+#include <atomic>
+
+TEST(SuspendedThread, RunsOnlyOnceResumedAndJoinsOnDestruction)
+{
+    std::atomic<int> runs{0};
+    {
+        SuspendedThread thread([&] { ++runs; });
+        EXPECT_FALSE(thread.WaitFor(50));
+        EXPECT_EQ(runs.load(), 0);
+        thread.Resume();
+        EXPECT_TRUE(thread.WaitFor(5000));
+        EXPECT_TRUE(thread.IsFinished());
+    }
+    EXPECT_EQ(runs.load(), 1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> sawStop{false};
+    {
+        SuspendedThread never([&] { sawStop = stop.load(); });
+        stop = true;
+    }  // never resumed: destruction lets it run, it sees the stop flag and ends
+    EXPECT_TRUE(sawStop.load());
+}
