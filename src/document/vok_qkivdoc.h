@@ -57,8 +57,8 @@ public:
     CTestRecord m_WorkRecord;
     CTestRecord m_FileRecord;
     std::vector<CExp> m_vecExp;
-    CFileVOK m_FileVOK;
-    CFileORG m_FileORG;
+    CFileVOK m_FileVOK{&m_WorkRecord};
+    CFileORG m_FileORG{&m_FileRecord};
 
     bool m_bOpened = false;
     bool m_bAcquisition = false;
@@ -94,6 +94,15 @@ public:
     int m_nLoadSpeed = 30;
     int m_nTopUpSpeed = 20;
     int m_nThirdSpeed = 30;
+
+    // ---- values the binary test-data file carries beside the settings records
+    double m_dLongitude = 0.0;          // test site, shown with six decimals
+    double m_dLatitude = 0.0;
+    QString m_strArchiveNo;             // "原始档案编号" of the report header
+    bool m_bPrevGeneration = false;     // a test of the previous instrument generation (QKIII)
+    float m_fGaugeAdjust[16] = {};      // per-gauge adjustment offsets of the run
+    unsigned char m_nStartMode = 0;     // start-mode switch of the run
+    unsigned char m_nTestRunFlag = 0;   // set while a run has been started
 
     // ---- settings archive beside the program
     static QString SettingsFilePath();

@@ -1,6 +1,93 @@
 #pragma once
-// Reader and writer of the binary test-data file.
+// Reader and writer of the binary test-data file: the current ".VOK"/".ORG" layout, and the
+// reader of the two older acquisition layouts (line-header and packed). Bound to one record,
+// the document's file image; the document's settings records are read and written directly.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class CTestRecord;
+class CVOK_QKIVDoc;
+
+// Fields of a packed-layout header while it is read.
+struct OldOrgHeader_Struct {
+    QString testingUnit;   // offset 0
+    QString projectName;   // offset 9
+    QString pileNo;        // offset 18
+    QString text4;         // offset 27, unused
+    uint8_t kindCode = 0;  // 1..10
+    QString pileLength;    // offset 37
+    QString pileDiameter;  // offset 46
+    float floats[12] = {}; // plate area, design capacity, ten unused
+    uint8_t byte105 = 0;
+    QString testDate;      // "20yy-mm-dd"
+    QString time;
+    uint8_t byte112 = 0;
+    uint8_t gaugeMask = 0; // bit i: gauge i+1 in use
+    uint8_t byte114 = 0;
+};
+
+// The packed-layout reading being decoded.
+struct OldOrgReading_Struct {
+    float load = 0.0f;
+    QString time;
+    float control = 0.0f;
+    float gauge[15] = {};  // the packed layout fills the first 8
+};
 
 class CFileORG {
 public:
+    // Result codes of ParseORG and ParseOldORG.
+    enum ParseResult {
+        kRead = 1,
+        kUnreadable = 0,   // cannot be opened, empty, short or damaged, counts out of range
+        kDebugBuild = -1,  // written by the acquisition software's debugging build
+        kNotBinary = -2,   // ".VOK" mode: not the binary layout, try the text reader
+        kBadHeader = -3,
+        kNewerFormat = -4,
+    };
+    // Result codes of SaveORG.
+    enum SaveResult { kSaved = 0, kSaveFailed = -1 };
+
+    CFileORG();
+    explicit CFileORG(CTestRecord* record);
+
+    void SetRecord(CTestRecord* record) { m_pRecord = record; }
+
+    // Reads the file at path into the record and the document's settings. bVokFile selects
+    // the ".VOK" mode (true) or the ".ORG" mode. Shows "不能打开文件!" when it cannot be opened.
+    int ParseORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile);
+    // The same on a file already in memory; shows nothing.
+    int ParseORGData(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVokFile);
+    // Packed layout.
+    int ParseOldORG(const QString& path);
+    int ParseOldORGData(const QByteArray& bytes);
+
+    // Brings the file image up to date from the document's working copy (its own log kept)
+    // and writes the current layout through a temporary file that replaces the old one only
+    // when it is complete. kSaved, or kSaveFailed with the old file left as it was.
+    int SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile);
+    // The bytes SaveORG writes, from the record as it stands.
+    QByteArray BuildORG(CVOK_QKIVDoc* doc, bool bVokFile);
+
+    // The level count that the file stores: trunc((max - first) / step + 0.5) + 1, or the
+    // scheme's own count when the step cannot give one.
+    static int FileLoadLevels(float maxLoad, float firstLoad, float loadStep, int current);
+
+    // The gauge letters of a channel (gauge table) line: from its first blank on, each T/F is
+    // the on/off letter and each 2/3 the kind of the next gauge. False when the line is empty
+    // or has no blank.
+    static bool ParseGaugeLetters(CTestRecord& record, const QString& line);
+
+    QString m_strFormatDate;
+    QString m_strFormatVersion;
+    CTestRecord* m_pRecord = nullptr;
+    OldOrgHeader_Struct m_oldHeader;
+    OldOrgReading_Struct m_oldReading;
+
+private:
+    int parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVokFile);
+    int parseLineHeader(const QByteArray& bytes);
 };

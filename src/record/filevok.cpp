@@ -1,0 +1,154 @@
+#include "record/filevok.h"
+
+#include "platform/cnum.h"
+#include "platform/gbk.h"
+#include "record/fileorg.h"
+#include "record/testrecord.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kHeadLines = 15;
+constexpr int kHeadLineBytes = 80;
+constexpr int kGauges = 16;
+constexpr int kControlWidth = 10;
+constexpr int kFieldWidth = 12;
+constexpr int kShortGaugeToken = 3;  // a gauge token of this many characters or fewer reads 0
+
+void appendField(QByteArray& out, const QByteArray& text, int width)
+{
+    out.append(text.left(width));
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
+} // namespace
+
+QByteArray CFileVOK::StripLastWord(const QByteArray& line)
+{
+    qsizetype i = line.size();
+    while (i > 0 && line[i - 1] != ' ')
+        --i;
+    while (i > 0 && line[i - 1] == ' ')
+        --i;
+    return line.left(i);
+}
+
+void CFileVOK::AnsiToString(const char* text, QString& out) { out = gbk::decode(QByteArrayView(text)); }
+
+int CFileVOK::ParseVOK(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return ParseVOKData(file.readAll());
+}
+
+int CFileVOK::ParseVOKData(const QByteArray& bytes)
+{
+    if (!m_pRecord)
+        return 0;
+    CTestRecord& rec = *m_pRecord;
+
+    // Text mode: CR LF is one line end; a lone CR stays in the line.
+    m_lines.clear();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = bytes.size();
+        qsizetype len = end - start;
+        if (!last && len > 0 && bytes[end - 1] == '\r')
+            --len;
+        m_lines.push_back(bytes.mid(start, len));
+        start = end + 1;
+    }
+    if (m_lines.size() < size_t(kHeadLines + 1))
+        return 0;
+
+    for (int k = 0; k < kHeadLines; ++k)
+        rec.m_head[k] = gbk::decode(StripLastWord(m_lines[size_t(k)])).left(kHeadLineBytes).trimmed();
+    m_lines.erase(m_lines.begin(), m_lines.begin() + kHeadLines);
+
+    if (!CFileORG::ParseGaugeLetters(rec, rec.m_head[11]))
+        return 0;
+
+    std::vector<Data_Struct> readings;
+    readings.reserve(m_lines.size());
+    QStringList tokens;
+    for (const QByteArray& raw : m_lines) {
+        const QString s = gbk::decode(raw).trimmed();
+        tokens = s.split(' ', Qt::SkipEmptyParts);
+        // A line without control, time and load carries no reading.
+        if (tokens.size() < 3)
+            continue;
+        Data_Struct d;
+        d.control = float(cnum::atof(tokens[0]));
+        d.time = tokens[1];
+        d.load = float(cnum::atof(tokens[2]));
+        d.pressure = -1.0f;  // the layout has no oil pressure
+        for (int g = 0; g < kGauges && 3 + g < tokens.size(); ++g) {
+            const QString& t = tokens[3 + g];
+            d.gauge[g] = t.size() > kShortGaugeToken ? float(cnum::atof(t)) : 0.0f;
+        }
+        readings.push_back(std::move(d));
+    }
+    for (auto& d : readings) {
+        rec.m_savedData.push_back(d);
+        rec.m_data.push_back(std::move(d));
+    }
+    rec.m_bReload = true;
+    return 1;
+}
+
+QByteArray CFileVOK::BuildText() const
+{
+    QByteArray out;
+    if (!m_pRecord)
+        return out;
+    const CTestRecord& rec = *m_pRecord;
+    for (int k = 0; k < kHeadLines; ++k) {
+        out.append(gbk::fixedField(rec.m_head[k], kHeadLineBytes));
+        out.append("\r\n");
+    }
+    // The on/off letters of the gauge line, counted from its first blank.
+    char letters[kGauges] = {};
+    const QString& table = rec.m_head[11];
+    const qsizetype blank = table.indexOf(' ');
+    int n = 0;
+    for (qsizetype i = blank < 0 ? table.size() : blank; i < table.size() && n < kGauges; ++i)
+        if (table.at(i) == 'T' || table.at(i) == 'F')
+            letters[n++] = char(table.at(i).unicode());
+
+    const auto& data = rec.m_data;
+    out.reserve(out.size() + qsizetype(data.size()) * 228);
+    for (size_t i = 0; i < data.size(); ++i) {
+        const Data_Struct& d = data[i];
+        appendField(out, QByteArray::fromStdString(cnum::format("%.0f", double(d.control))), kControlWidth);
+        appendField(out, gbk::encode(d.time), kFieldWidth);
+        appendField(out, QByteArray::fromStdString(cnum::format("%.0f", double(d.load))), kFieldWidth);
+        for (int g = 0; g < kGauges; ++g) {
+            QByteArray v = QByteArray::fromStdString(cnum::format("%.2f", double(d.gauge[g])));
+            if (letters[g] == 'F' && v == "0.00")
+                v = "--";
+            appendField(out, v, kFieldWidth);
+        }
+        if (i + 1 < data.size())
+            out.append("\r\n");
+    }
+    return out;
+}
+
+int CFileVOK::WriteText(const QString& path)
+{
+    const QByteArray bytes = BuildText();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return -1;
+    }
+    return file.commit() ? 0 : -1;
+}

@@ -1,0 +1,246 @@
+// The two older acquisition layouts: line-header files (both variants) and packed files.
+#include "test_fileorg_fixture.h"
+
+#include "platform/oledatetime.h"
+
+using namespace orgfixture;
+
+namespace {
+
+const QString kChannelLine = QStringLiteral("传感器通道 T T F F 2 2 3 3");
+
+// Readings of the line-header layout: N, controls, OLE times, loads, 16 gauge columns.
+void appendOldReadings(QByteArray& b, int n)
+{
+    Out o{b};
+    o.i32(n);
+    for (int i = 0; i < n; ++i) o.f32(100.0f * (i + 1));
+    for (int i = 0; i < n; ++i) o.f64(COleDateTime(2021, 6, 1, 9, 15, i).m_dt);
+    for (int i = 0; i < n; ++i) o.f32(101.0f * (i + 1));
+    for (int g = 0; g < 16; ++g)
+        for (int i = 0; i < n; ++i) o.f32(g + 0.1f * i);
+}
+
+QByteArray channelFile(int n, int blanks = 0)
+{
+    QStringList lines(15);
+    lines[0] = QStringLiteral("旧工程");
+    lines[11] = kChannelLine;
+    lines[12] = QStringLiteral("xx自平衡     0.07");
+    QByteArray b = headerLines(lines);
+    b.append(blanks, ' ');
+    appendOldReadings(b, n);
+    return b;
+}
+
+QByteArray coordinatesFile(int n, int m)
+{
+    QStringList lines(15);
+    lines[2] = QStringLiteral("实验经纬度 113.000000 22.000000");
+    lines[11] = kChannelLine;
+    lines[12] = QStringLiteral("xx自平衡");
+    QByteArray b = headerLines(lines);
+    appendOldReadings(b, n);
+    Out o{b};
+    o.i32(m);
+    for (int i = 0; i < m; ++i) o.u8(uint8_t(i % 2));
+    for (int i = 0; i < m; ++i) { QByteArray t = "entry " + QByteArray::number(i); t.append(30 - t.size(), '\0'); b.append(t); }
+    for (int i = 0; i < m; ++i) o.f64(COleDateTime(2019, 3, 4, 5, 6, 7).m_dt);
+    for (int i = 0; i < m; ++i) o.f32(1.0f + i);
+    for (int i = 0; i < m; ++i) o.f32(2.0f + i);
+    // settings snapshot, 336 bytes
+    for (int i = 0; i < 19; ++i) {
+        if (i == 4 || i == 6 || (i >= 9 && i <= 14) || i >= 16)
+            o.f32(1000.0f + i);
+        else
+            o.i32(i + 1);
+    }
+    for (int i = 0; i < 18; ++i) o.i32(30 + i);
+    o.i32(1);
+    o.i32(0);
+    for (int i = 0; i < 16; ++i) o.i32(i < 4);
+    for (int i = 0; i < 16; ++i) o.u8(i < 4);
+    for (int i = 0; i < 16; ++i) o.u8(i < 2);
+    o.f32(63.0f);
+    o.f32(70.0f);
+    o.f32(200.0f);
+    o.i32(0);      // A/D high below 1: the default comes in
+    o.i32(300);
+    for (int i = 0; i < 16; ++i) o.f32(0.5f * i);
+    return b;
+}
+
+// A packed file: 128-byte header and 69-byte records, floats most significant byte first.
+QByteArray packedFile(int records, int extra, const uint8_t date[3] = nullptr)
+{
+    QByteArray b(128, '\0');
+    auto text = [&b](int off, const char* t) { for (int i = 0; t[i]; ++i) b[off + i] = t[i]; };
+    text(0, "UNIT");
+    text(9, "PROJ");
+    text(18, "PILE9");
+    b[36] = 3;  // composite foundation
+    text(37, "25.5");
+    text(46, "600");
+    putU32be(b, 55, bits(0.0f));  // plate area 0 reads as 1
+    putU32be(b, 59, bits(3000.0f));
+    const uint8_t defaultDate[3] = {0x21, 0x07, 0x15};
+    const uint8_t* d = date ? date : defaultDate;
+    for (int i = 0; i < 3; ++i) b[106 + i] = char(d[i]);
+    b[113] = 0x01;  // gauge 1 in use
+    for (int k = 0; k < records; ++k) {
+        QByteArray r(69, '\0');
+        putU32be(r, 0, bits(200.0f * (k + 1)));
+        r[4] = char(0x10); r[5] = char(0x20 + k); r[6] = char(0x59);
+        putU32be(r, 7, bits(199.0f * (k + 1)));
+        putU32be(r, 11, bits(1.5f * k));           // gauge 1
+        putU32be(r, 11 + 4 * 5, bits(k == 2 ? 7.0f : 0.0f));  // gauge 6 reads once
+        b.append(r);
+    }
+    b.append(extra, '\x7f');
+    return b;
+}
+
+} // namespace
+
+TEST_F(FileOrgTest, ChannelLineVariantReadsLinesLettersAndReadings)
+{
+    ASSERT_EQ(parse(channelFile(2), false), 1);
+    EXPECT_EQ(rec().m_head[0].trimmed(), QStringLiteral("旧工程"));  // trailing blanks stay
+    EXPECT_TRUE(rec().m_head[12].startsWith(QStringLiteral("自平衡")));  // text before the name removed
+    const char flags[4] = {'T', 'T', 'F', 'F'}, kinds[4] = {'2', '2', '3', '3'};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rec().m_gaugeFlag[i], flags[i]);
+        EXPECT_EQ(rec().m_gaugeKind[i], kinds[i]);
+    }
+    EXPECT_EQ(rec().m_gaugeKind[4], '0');  // untouched
+    ASSERT_EQ(rec().m_data.size(), 2u);
+    const Data_Struct& d = rec().m_data[1];
+    EXPECT_FLOAT_EQ(d.control, 200.0f);
+    EXPECT_EQ(d.time, "09:15:01");
+    EXPECT_FLOAT_EQ(d.load, 202.0f);
+    EXPECT_FLOAT_EQ(d.pressure, -1.0f);
+    EXPECT_FLOAT_EQ(d.gauge[15], 15.1f);
+    EXPECT_EQ(rec().m_adHigh, 3716);
+    EXPECT_EQ(rec().m_adLow, 456);
+    EXPECT_EQ(rec().m_version, 0);
+    // The ".VOK" mode does not read older layouts.
+    auto d2 = freshDoc();
+    EXPECT_EQ(d2->m_FileORG.ParseORGData(channelFile(2), d2.get(), true), -2);
+}
+
+TEST_F(FileOrgTest, ChannelLineVariantSkipsPaddingButNotACountThatLooksLikeIt)
+{
+    ASSERT_EQ(parse(channelFile(3, 5), false), 1);
+    EXPECT_EQ(rec().m_data.size(), 3u);
+    // 32 readings: the count's low byte is a blank.
+    auto d = freshDoc();
+    ASSERT_EQ(d->m_FileORG.ParseORGData(channelFile(32), d.get(), false), 1);
+    EXPECT_EQ(d->m_FileRecord.m_data.size(), 32u);
+}
+
+TEST_F(FileOrgTest, ChannelLineWithoutABlankIsRefused)
+{
+    QStringList lines(15);
+    lines[11] = QStringLiteral("传感器通道TTFF");
+    QByteArray b = headerLines(lines);
+    // headerLines pads with blanks; make the line end in a non-blank byte instead.
+    for (int i = 11 * 80; i < 12 * 80; ++i)
+        if (b[i] == ' ') b[i] = 'x';
+    appendOldReadings(b, 1);
+    EXPECT_EQ(parse(b, false), 0);
+}
+
+TEST_F(FileOrgTest, CoordinatesVariantReadsLogAndSettingsSnapshot)
+{
+    ASSERT_EQ(parse(coordinatesFile(2, 3), false), 1);
+    EXPECT_EQ(rec().m_data.size(), 2u);
+    ASSERT_EQ(rec().m_log.size(), 3u);
+    EXPECT_STREQ(rec().m_log[2].text, "entry 2");
+    EXPECT_EQ(rec().m_log[1].kind, 1);
+    EXPECT_EQ(rec().m_log[0].time.Format("%Y-%m-%d %H:%M:%S"), "2019-03-04 05:06:07");  // stored dates kept
+    EXPECT_FLOAT_EQ(rec().m_log[2].newValue, 4.0f);
+    EXPECT_EQ(rec().m_unloadTime, 1);
+    EXPECT_EQ(rec().m_stableCount, 4);
+    EXPECT_FLOAT_EQ(rec().m_stableSettle, 1004.0f);
+    EXPECT_FLOAT_EQ(rec().m_loadDrop, 1018.0f);
+    EXPECT_EQ(rec().m_loadIntervals[0], 30);
+    EXPECT_EQ(rec().m_unloadIntervals[8], 47);
+    EXPECT_EQ(rec().m_openShield, 1);
+    EXPECT_EQ(rec().m_gaugeEnable[3], 1);
+    EXPECT_EQ(rec().m_gaugeEnable[4], 0);
+    EXPECT_EQ(rec().m_gaugeMark[3], 1);
+    EXPECT_EQ(rec().m_gaugeSettle[1], 1);
+    EXPECT_EQ(rec().m_gaugeSettle[2], 0);
+    EXPECT_FLOAT_EQ(rec().m_jackForce, 200.0f);
+    EXPECT_EQ(rec().m_adHigh, 3716);  // stored 0
+    EXPECT_EQ(rec().m_adLow, 300);
+    EXPECT_FLOAT_EQ(rec().m_pressureCoef, 0.0f);
+    EXPECT_FLOAT_EQ(rec().m_gaugeRun[15], 7.5f);
+    // No text is cut before the kind name in this variant.
+    EXPECT_TRUE(rec().m_head[12].startsWith("xx"));
+}
+
+TEST_F(FileOrgTest, PackedLayoutReadsHeaderAndWholeRecords)
+{
+    ASSERT_EQ(parse(packedFile(3, 10), false), 1);
+    const CTestRecord& r = rec();
+    ASSERT_EQ(r.m_data.size(), 3u);
+    EXPECT_EQ(r.m_head[0], "PROJ");
+    EXPECT_EQ(r.m_head[1], "PILE9");
+    EXPECT_EQ(r.m_head[3], "2021-07-15");
+    EXPECT_EQ(r.m_head[4], "3000.000000");
+    EXPECT_EQ(r.m_head[5], "25.5");
+    EXPECT_EQ(r.m_head[6], "600");
+    EXPECT_EQ(r.m_head[9], "1.000000");
+    EXPECT_EQ(r.m_head[10], "UNIT");
+    EXPECT_EQ(r.m_head[12], QStringLiteral("复合地基"));
+    EXPECT_FLOAT_EQ(r.m_data[2].control, 600.0f);
+    EXPECT_EQ(r.m_data[1].time, "10:21:59");
+    EXPECT_FLOAT_EQ(r.m_data[2].load, 597.0f);
+    EXPECT_FLOAT_EQ(r.m_data[2].gauge[0], 3.0f);
+    EXPECT_FLOAT_EQ(r.m_data[0].pressure, -1.0f);
+    // Gauge 1 from the mask, gauge 6 because it read non-zero once.
+    for (int g = 0; g < 16; ++g) {
+        const bool on = g == 0 || g == 5;
+        SCOPED_TRACE(g);
+        EXPECT_EQ(r.m_gaugeFlag[g], on ? 'T' : 'F');
+        EXPECT_EQ(r.m_inUse[g], on);
+        if (g < 8) {
+            EXPECT_EQ(r.m_gaugeKind[g], on ? '2' : '3');
+        }
+    }
+    EXPECT_FLOAT_EQ(r.m_pressureCoef, 0.0f);
+}
+
+TEST_F(FileOrgTest, PackedLayoutDates)
+{
+    struct Case { uint8_t date[3]; int result; const char* text; };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00}, 1, "2010-02-03"},
+        {{0x99, 0x12, 0x31}, 1, "2099-12-31"},
+        {{0x2A, 0x01, 0x01}, 0, nullptr},  // not a decimal digit
+    };
+    for (const Case& c : cases) {
+        auto d = freshDoc();
+        EXPECT_EQ(d->m_FileORG.ParseORGData(packedFile(1, 0, c.date), d.get(), false), c.result);
+        if (c.text) {
+            EXPECT_EQ(d->m_FileRecord.m_head[3], c.text);
+        }
+    }
+}
+
+TEST_F(FileOrgTest, ShortOlderFilesAreRefusedOrReadWhole)
+{
+    // Shorter than the packed header: refused. Line-header files cut anywhere: refused.
+    EXPECT_EQ(parse(packedFile(0, 0).left(100), false), 0);
+    const QByteArray coords = coordinatesFile(2, 2);
+    for (qsizetype len = 1200; len < coords.size(); len += 7) {
+        auto d = freshDoc();
+        ASSERT_EQ(d->m_FileORG.ParseORGData(coords.left(len), d.get(), false), 0) << len;
+        ASSERT_TRUE(d->m_FileRecord.m_data.empty()) << len;
+    }
+    // A count the file cannot hold is refused before anything is reserved.
+    QByteArray huge = channelFile(1);
+    putU32le(huge, 1200, 100000);
+    EXPECT_EQ(parse(huge, false), 0);
+}
