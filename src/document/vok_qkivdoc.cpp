@@ -1,18 +1,199 @@
 #include "vok_qkivdoc.h"
 
+#include "document/appcontext.h"
+#include "platform/prompt.h"
+#include "platform/suspendedthread.h"
+
 namespace {
+
 int g_documentCounter = 0;
+
+constexpr int kRunThreadWaitMs = 10000;
+
+bool sameReading(const Data_Struct& a, const Data_Struct& b)
+{
+    if (a.control != b.control || a.load != b.load || a.time != b.time) return false;
+    for (int g = 0; g < 16; ++g)
+        if (a.gauge[g] != b.gauge[g]) return false;
+    return true;
 }
+
+// The run of an acquisition test; the polling of the data box is not part of this build,
+// so the run ends as soon as it is resumed or asked to stop.
+void TestRunThread(CVOK_QKIVDoc*) {}
+
+} // namespace
 
 CVOK_QKIVDoc::CVOK_QKIVDoc() : m_WorkRecord(this), m_FileRecord(this), m_nDocSerial(++g_documentCounter)
 {
+    SetGaugeDefaults();
+    ReadSettingsFile();
+    if (m_nCoordMode < 0 || m_nCoordMode > 2) m_nCoordMode = 1;
     InitStandards();
 }
 
-CVOK_QKIVDoc::~CVOK_QKIVDoc() = default;
+CVOK_QKIVDoc::~CVOK_QKIVDoc()
+{
+    StopRunThread();
+    WriteSettingsFile();
+}
+
+void CVOK_QKIVDoc::SetGaugeDefaults()
+{
+    for (int i = 0; i < 16; ++i) {
+        const bool firstEight = i < 8;
+        m_bRunGaugeInUse[i] = firstEight;
+        m_dlgSensorSet.m_bEnable[i] = firstEight ? TRUE : FALSE;
+        m_dlgSensorSet.m_bPresent[i] = true;
+        m_dlgSensorSet.m_bSettlement[i] = true;
+        m_dlgSensorSet.m_nDirection[i] = 1;
+    }
+}
 
 void CVOK_QKIVDoc::SetTitle(const QString& title)
 {
     m_strTitle = title;
     emit titleChanged(title);
+}
+
+bool CVOK_QKIVDoc::OnNewDocument()
+{
+    emit viewVisibilityRequested(false);
+    ReadSettingsFile();
+    m_dlgWizard.SetDocument(this);
+    if (m_dlgWizard.DoModal() != IDOK) return false;
+
+    m_dlgInitSet.CopySettings(m_dlgWizard.m_initPage);
+    m_dlgDataSet.CopySettings(m_dlgWizard.m_dataPage);
+    const int kind = CExp::KindIndex(m_dlgInitSet.m_strTestType);
+    if (kind >= 0) SelectStandard(kind, m_dlgDataSet.m_nStandard);
+    SetLevelReadingCount(&m_dlgInitSet, &m_dlgDataSet, m_vecExp);
+    m_fRunPressureCoef = m_dlgDataSet.m_fPressureCoef;
+    m_nAdHigh = m_dlgDataSet.m_conversion.m_nAdHigh;
+    m_nAdLow = m_dlgDataSet.m_conversion.m_nAdLow;
+    m_dlgSensorSet.CopySettings(m_dlgWizard.m_sensorPage);
+    TakeGaugesIntoRecord();
+    m_WorkRecord.m_testType = m_dlgInitSet.m_strTestType;
+    m_nDecimals = m_dlgSensorSet.m_nDecimals;
+    m_bAcquisition = true;
+    WriteSettingsFile();
+
+    CAppContext& app = AfxGetAppContext();
+    if (app.m_bManualRecord) {
+        m_bAcquisition = true;
+        m_bStarted = true;
+        app.m_bManualRecord = 0;
+        m_bManualTest = true;
+        m_dlgInitSet.m_strDeviceIp = QStringLiteral("-1");
+        if (m_dlgInitSet.m_strDeviceId.isEmpty()) m_dlgInitSet.m_strDeviceId = QStringLiteral("-1");
+    } else {
+        m_bManualTest = false;
+        if (!ConnectDataBox()) return false;
+    }
+    UpdateRecordHeader();
+    SetTitle(QStringLiteral("实验编号（桩号）：") + m_dlgInitSet.m_strPileNo);
+    emit viewVisibilityRequested(true);
+    emit maximizeRequested();
+    return true;
+}
+
+void CVOK_QKIVDoc::TakeGaugesIntoRecord()
+{
+    int enable[16];
+    for (int i = 0; i < 16; ++i) {
+        m_bRunGaugeInUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
+        enable[i] = m_dlgSensorSet.m_bEnable[i];
+    }
+    m_WorkRecord.SetChannelsInUse(enable);
+    for (int i = 0; i < 16; ++i) {
+        m_WorkRecord.m_inUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
+        m_WorkRecord.m_gaugeKind[i] = m_dlgSensorSet.m_bSettlement[i] ? '2' : '3';
+    }
+}
+
+bool CVOK_QKIVDoc::ConnectDataBox()
+{
+    CAppContext& app = AfxGetAppContext();
+    bool ok = false;
+    const int address = m_dlgInitSet.m_strDeviceIp.toInt(&ok, 16);
+    for (DocAddrInfo& node : app.m_nodes) {
+        if (!ok || node.nAddress != address || node.pDoc) continue;
+        node.pDoc = this;
+        m_nNodeAddress = static_cast<unsigned char>(address);
+        CreateRunThread();
+        return true;
+    }
+    AfxMessageBox(QStringLiteral("连接数据箱失败，请检查采集网络和所选的设备地址!"), MB_ICONWARNING);
+    return false;
+}
+
+bool CVOK_QKIVDoc::RestoreRunState()
+{
+    if (m_WorkRecord.m_data.empty()) {
+        AfxMessageBox(QStringLiteral("数据中无记录，无法恢复"));
+        return false;
+    }
+    return true;
+}
+
+void CVOK_QKIVDoc::CreateRunThread()
+{
+    if (m_hRunThread) return;
+    m_bStopRun = false;
+    m_hRunThread = std::make_unique<SuspendedThread>([this] { TestRunThread(this); });
+}
+
+void CVOK_QKIVDoc::StopRunThread()
+{
+    if (!m_hRunThread) return;
+    m_bStopRun = true;
+    m_hRunThread->Resume();
+    // The run reads this document: it is waited for to the end, never left running.
+    m_hRunThread->WaitFor(kRunThreadWaitMs);
+    m_hRunThread->Join();
+    m_hRunThread.reset();
+}
+
+bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const
+{
+    const std::vector<Data_Struct>& now = m_WorkRecord.m_data;
+    const std::vector<Data_Struct>& saved = m_WorkRecord.m_savedData;
+    if (now.size() != saved.size()) return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!sameReading(now[i], saved[i])) return true;
+    return false;
+}
+
+bool CVOK_QKIVDoc::HasUnsavedChanges() const { return ReadingsDifferFromSaved() || IsModified(); }
+
+QString CVOK_QKIVDoc::ManualSavePrompt() const
+{
+    const int kind = m_dlgInitSet.m_nTestType;
+    const char* wording = kind >= 4 ? "数据已修改,是否保存试点编号为:%1 的文件?"
+                        : kind == 2 ? "数据已修改,是否保存锚杆编号为:%1 的文件?"
+                                    : "数据已修改,是否保存试桩编号为:%1 的文件?";
+    return QString::fromUtf8(wording).arg(m_dlgInitSet.m_strPileNo);
+}
+
+bool CVOK_QKIVDoc::OnCloseDocument()
+{
+    if (m_bAcquisition) {
+        if (m_bTestRunning
+            && AfxMessageBox(QStringLiteral("实验正在进行,确定要关闭吗?"), MB_YESNO) != IDYES)
+            return false;
+        StopRunThread();
+        if (m_bManualTest && HasUnsavedChanges()
+            && AfxMessageBox(ManualSavePrompt(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+            OnFileSave();
+        for (DocAddrInfo& node : AfxGetAppContext().m_nodes)
+            if (node.nAddress == m_nNodeAddress && node.pDoc == this) node.pDoc = nullptr;
+    }
+    if (m_bOpened && HasUnsavedChanges()) {
+        const QString text = m_bGenerated
+            ? QStringLiteral("是否保存实验编号为:%1 的手动记录文件?").arg(m_dlgInitSet.m_strPileNo)
+            : QStringLiteral("数据已修改,是否保存实验编号为:%1 的文件?").arg(m_dlgInitSet.m_strPileNo);
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) OnFileSave();
+    }
+    emit closeRequested();
+    return true;
 }

@@ -22,7 +22,10 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/suspendedthread.h"
+
 #include <array>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -47,10 +50,31 @@ public:
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title);
 
+    // The readings of the working copy differ from those last loaded or saved (exact
+    // comparison; the oil pressure is not compared).
+    bool ReadingsDifferFromSaved() const;
+    // Readings, settings or log changed since the last load or save.
+    bool HasUnsavedChanges() const;
+
+    // ---- record header and settings (kept in step with each other)
+    void UpdateRecordHeader();
+    void UpdateSettingsFromRecord();
+
+    // ---- acquisition side
+    bool ConnectDataBox();
+    bool RestoreRunState();
+    void CreateRunThread();
+    // Asks the run thread to stop and waits until it has ended.
+    void StopRunThread();
+
 signals:
     void titleChanged(const QString& title);
     // The document wants its frame closed and itself destroyed.
     void closeRequested();
+    // Hide the view while the wizard runs, show it once the test is set up.
+    void viewVisibilityRequested(bool visible);
+    // Restore the main window, then maximise it.
+    void maximizeRequested();
 
 public:
     // ---- records and file classes
@@ -71,6 +95,7 @@ public:
     float m_fViewScale = 1000.0f;
     int m_nCoordMode = 1;         // chart coordinate mode 0..2
     int m_nCurveStart = 0;        // 1: the load-settlement curve starts at the first detail row
+    unsigned char m_bOver500Readings = 0;  // a load level holds more readings than the 500 chart time slots
 
     // ---- settings records
     CDataSetDlg m_dlgDataSet;
@@ -103,6 +128,9 @@ public:
     float m_fGaugeAdjust[16] = {};      // per-gauge adjustment offsets of the run
     unsigned char m_nStartMode = 0;     // start-mode switch of the run
     unsigned char m_nTestRunFlag = 0;   // set while a run has been started
+
+    // Gauges 1-8 in use, all 16 present settlement gauges pointing down.
+    void SetGaugeDefaults();
 
     // ---- settings archive beside the program
     static QString SettingsFilePath();
@@ -139,12 +167,28 @@ public:
     int m_nCurveFamily = 0;
     Q_SIGNAL void curveFamilyChanged(int family);
 
+    bool m_bGenerateGauge[16] = {};   // gauges the manual-record generator fills
+    float m_fGaugeValues[16] = {};    // per-gauge values taken from files of the acquisition layout
+
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
+
+    std::unique_ptr<SuspendedThread> m_hRunThread;
+
+private:
+    bool OpenOrgFile(const QString& pathName);
+    bool OpenVokFile(const QString& pathName);
+    void ApplyLegacyFixups();
+    void TakeGaugesFromRecord();
+    void TakeGaugesIntoRecord();
+    void SaveAsChosen(const QString& chosen);
+    void RefreshSavedData();
+    QString ManualSavePrompt() const;
 
     QString m_strPathName;
     QString m_strTitle;
     bool m_bModified = false;
 
+public:
     // Guards the records while a worker thread writes readings and the window reads them.
     std::recursive_mutex m_recordLock;
 

@@ -1,0 +1,138 @@
+#include "docfixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+TEST_F(DocumentTest, ANewManualRecordTestIsSetUpFromTheWizard)
+{
+    m_app.m_bManualRecord = 1;
+    wizardAnswersOk([](CWizard& w) {
+        w.m_initPage.m_strPileNo = QStringLiteral("102");
+        w.m_initPage.m_strProjectName = QStringLiteral("北区");
+    });
+    CVOK_QKIVDoc doc;
+    QSignalSpy maximized(&doc, &CVOK_QKIVDoc::maximizeRequested);
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.m_bAcquisition);
+    EXPECT_TRUE(doc.m_bStarted);
+    EXPECT_TRUE(doc.m_bManualTest);
+    EXPECT_EQ(m_app.m_bManualRecord, 0);
+    EXPECT_EQ(doc.m_dlgInitSet.m_strDeviceIp, QStringLiteral("-1"));
+    EXPECT_EQ(doc.m_dlgInitSet.m_strDeviceId, QStringLiteral("-1"));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("实验编号（桩号）：102"));
+    EXPECT_EQ(doc.m_WorkRecord.m_head[1], QStringLiteral("102"));
+    EXPECT_EQ(doc.m_WorkRecord.m_head[0], QStringLiteral("北区"));
+    EXPECT_EQ(maximized.count(), 1);
+    EXPECT_TRUE(QFile::exists(CVOK_QKIVDoc::SettingsFilePath()));
+}
+
+TEST_F(DocumentTest, ACancelledWizardCreatesNoTestAndWritesNoArchive)
+{
+    CWizard::SetRunner([](CWizard&) { return int(IDCANCEL); });
+    CVOK_QKIVDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_FALSE(QFile::exists(CVOK_QKIVDoc::SettingsFilePath()));
+}
+
+TEST_F(DocumentTest, ANetworkedTestNeedsAFreeNodeOfItsAddress)
+{
+    wizardAnswersOk([](CWizard& w) { w.m_initPage.m_strDeviceIp = QStringLiteral("1a"); });
+    {
+        CVOK_QKIVDoc doc;
+        EXPECT_FALSE(doc.OnNewDocument());
+        EXPECT_FALSE(m_prompt.shown.empty());
+    }
+    m_app.m_nodes.push_back({0x1a, 0x12345678, 0, nullptr});
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(m_app.m_nodes[0].pDoc, &doc);
+    EXPECT_EQ(doc.m_nNodeAddress, 0x1a);
+    ASSERT_TRUE(doc.m_hRunThread);
+    EXPECT_FALSE(doc.m_hRunThread->IsFinished());   // created suspended
+
+    EXPECT_TRUE(doc.OnCloseDocument());
+    EXPECT_EQ(m_app.m_nodes[0].pDoc, nullptr);
+    EXPECT_FALSE(doc.m_hRunThread);
+}
+
+TEST_F(DocumentTest, DocumentsAreNumberedInCreationOrder)
+{
+    auto first = std::make_unique<CVOK_QKIVDoc>();
+    const int n = first->m_nDocSerial;
+    first.reset();
+    CVOK_QKIVDoc second;
+    CVOK_QKIVDoc third;
+    EXPECT_EQ(second.m_nDocSerial, n + 1);
+    EXPECT_EQ(third.m_nDocSerial, n + 2);
+}
+
+TEST_F(DocumentTest, ClosingAnUnchangedTestAsksNothingAndAChangedOneAsks)
+{
+    CVOK_QKIVDoc doc;
+    addReadings(doc);
+    doc.m_WorkRecord.m_savedData = doc.m_WorkRecord.m_data;
+    doc.m_bOpened = true;
+    doc.m_dlgInitSet.m_strPileNo = QStringLiteral("7");
+    QSignalSpy closed(&doc, &CVOK_QKIVDoc::closeRequested);
+    EXPECT_TRUE(doc.OnCloseDocument());
+    EXPECT_TRUE(m_prompt.shown.empty());
+    EXPECT_EQ(closed.count(), 1);
+
+    doc.m_WorkRecord.m_data[2].pressure += 1.0f;   // the oil pressure is not compared
+    EXPECT_FALSE(doc.ReadingsDifferFromSaved());
+    doc.m_WorkRecord.m_data[2].gauge[1] += 0.01f;
+    m_prompt.answers.push_back(IDNO);
+    EXPECT_TRUE(doc.OnCloseDocument());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数据已修改,是否保存实验编号为:7 的文件?"));
+}
+
+TEST_F(DocumentTest, ClosingAChangedManualRecordTestUsesTheWordingOfItsKind)
+{
+    struct Case { int kind; const char* text; };
+    const Case cases[] = {
+        {0, "数据已修改,是否保存试桩编号为:P1 的文件?"},
+        {2, "数据已修改,是否保存锚杆编号为:P1 的文件?"},
+        {5, "数据已修改,是否保存试点编号为:P1 的文件?"},
+    };
+    for (const Case& c : cases) {
+        CVOK_QKIVDoc doc;
+        doc.m_bAcquisition = true;
+        doc.m_bManualTest = true;
+        doc.m_dlgInitSet.m_nTestType = c.kind;
+        doc.m_dlgInitSet.m_strPileNo = QStringLiteral("P1");
+        addReadings(doc);
+        m_prompt.answers.push_back(IDNO);
+        EXPECT_TRUE(doc.OnCloseDocument());
+        EXPECT_EQ(m_prompt.lastText(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(DocumentTest, ClosingWhileATestRunsIsRefusedOnNo)
+{
+    CVOK_QKIVDoc doc;
+    doc.m_bAcquisition = true;
+    doc.m_bTestRunning = true;
+    m_prompt.answers.push_back(IDNO);
+    QSignalSpy closed(&doc, &CVOK_QKIVDoc::closeRequested);
+    EXPECT_FALSE(doc.OnCloseDocument());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("实验正在进行,确定要关闭吗?"));
+    EXPECT_EQ(closed.count(), 0);
+}
+
+TEST_F(DocumentTest, TheRecordHeaderFollowsTheSettings)
+{
+    CVOK_QKIVDoc doc;
+    doc.m_dlgDataSet.m_fMaxLoad = 1000.0f;
+    doc.m_dlgDataSet.m_fLoadStep = 100.0f;
+    doc.m_dlgDataSet.m_fLoadDropAllowed = 2.0f;
+    doc.m_dlgDataSet.m_bFastLoad = 0;
+    doc.m_dlgDataSet.m_bHoldTimeOn = 0;
+    doc.m_dlgInitSet.m_strPressSensorNo = QStringLiteral("#1");
+    doc.m_dlgSensorSet.m_bSettlement[1] = false;
+    doc.UpdateRecordHeader();
+    EXPECT_EQ(doc.m_FileRecord.m_head[13], QStringLiteral("1000.00 100.00  2.00    00"));
+    EXPECT_EQ(doc.m_FileRecord.m_head[14], QStringLiteral("#1           12"));
+    EXPECT_EQ(doc.m_FileRecord.m_head[11],
+              QStringLiteral("传感器表 T T T T T T T T F F F F F F F F      2 3 2 2 2 2 2 2 2 2 2 2 2 2 2 2"));
+    EXPECT_EQ(doc.m_WorkRecord.m_head[13], doc.m_FileRecord.m_head[13]);
+}

@@ -1,0 +1,135 @@
+#include "document/vok_qkivdoc.h"
+#include "platform/archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Each test gets a program folder of its own, so archives do not leak between tests.
+class SettingsArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHome = qgetenv("VOK_QKIV_HOME");
+        qputenv("VOK_QKIV_HOME", m_dir.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("VOK_QKIV_HOME", m_previousHome); }
+
+    QString archivePath() const { return m_dir.filePath(QStringLiteral("VOK_QKIVINFO.ini")); }
+    QByteArray archiveBytes() const
+    {
+        QFile f(archivePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeArchive(const QByteArray& bytes) const
+    {
+        QFile f(archivePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_previousHome;
+};
+
+} // namespace
+
+TEST_F(SettingsArchive, FirstStartHasDefaultsAndClosingWritesTheTaggedArchive)
+{
+    {
+        CVOK_QKIVDoc doc;
+        EXPECT_EQ(doc.m_nLoadSpeed, 30);
+        EXPECT_EQ(doc.m_nTopUpSpeed, 20);
+        EXPECT_EQ(doc.m_nCoordMode, 1);
+        EXPECT_FALSE(QFile::exists(archivePath()));
+    }
+    const QByteArray bytes = archiveBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.left(4), QByteArray::fromHex("fffeff14"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 4), 20),
+              QStringLiteral("VOK_QKIVINFO_1.0.0.3"));
+}
+
+TEST_F(SettingsArchive, TheLastClosedDocumentSeedsTheNext)
+{
+    {
+        CVOK_QKIVDoc doc;
+        doc.m_nLoadSpeed = 55;
+        doc.m_nCoordMode = 2;
+        doc.m_nCurveStart = 1;
+        doc.m_dlgInitSet.m_strProjectName = QStringLiteral("江边大桥");
+        doc.m_dlgSensorSet.m_SensorSet = CSensorSet();
+        doc.m_dlgSensorSet.m_SensorSet.m_fDisplacement[3][5] = 7.5f;
+    }
+    CVOK_QKIVDoc next;
+    EXPECT_EQ(next.m_nLoadSpeed, 55);
+    EXPECT_EQ(next.m_nCoordMode, 2);
+    EXPECT_EQ(next.m_nCurveStart, 1);
+    EXPECT_EQ(next.m_dlgInitSet.m_strProjectName, QStringLiteral("江边大桥"));
+    EXPECT_EQ(next.m_dlgSensorSet.m_SensorSet.m_fDisplacement[3][5], 7.5f);
+}
+
+TEST_F(SettingsArchive, ACoordinateModeOutOfRangeBecomesOne)
+{
+    { CVOK_QKIVDoc doc; doc.m_nCoordMode = 5; }
+    CVOK_QKIVDoc next;
+    EXPECT_EQ(next.m_nCoordMode, 1);
+}
+
+TEST_F(SettingsArchive, AnotherTagIsNotReadBeyondItAndTheCalibrationTakesItsDefaults)
+{
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    ar << QStringLiteral("VOK_QKIVINFO_1.0.0.4") << int32_t(77) << int32_t(66) << int32_t(0) << int32_t(0);
+    writeArchive(bytes);
+
+    CVOK_QKIVDoc doc;
+    EXPECT_EQ(doc.m_nLoadSpeed, 30);
+    EXPECT_EQ(doc.m_nCoordMode, 1);
+    EXPECT_EQ(doc.m_dlgSensorSet.m_SensorSet.m_fDisplacement[0][0], CSensorSet().m_fDisplacement[0][0]);
+}
+
+TEST_F(SettingsArchive, AnArchiveCutInsideTheLoadingSchemeKeepsWhatCameBefore)
+{
+    {
+        CVOK_QKIVDoc doc;
+        doc.m_nLoadSpeed = 44;
+        doc.m_dlgInitSet.m_strProjectName = QStringLiteral("A-7");
+        doc.m_dlgInitSet.m_initSetAdd.m_fAddedWeight = 12.5f;
+        doc.m_dlgDataSet.m_fMaxLoad = 4321.0f;
+        doc.m_dlgSensorSet.m_SensorSet.m_fDisplacement[0][0] = 99.0f;
+    }
+    QByteArray bytes = archiveBytes();
+    // The loading scheme starts after the tag, four ints and the two project blocks.
+    QByteArray head;
+    CArchive ar(&head, CArchive::store);
+    ar << QStringLiteral("VOK_QKIVINFO_1.0.0.3") << int32_t(0) << int32_t(0) << int32_t(0) << int32_t(0);
+    CInitSetDlg project;
+    project.m_strProjectName = QStringLiteral("A-7");
+    project.Serialize(ar);
+    InitSetAdd().Serialize(ar);
+    writeArchive(bytes.left(head.size() + 20));
+
+    CVOK_QKIVDoc doc;
+    EXPECT_EQ(doc.m_nLoadSpeed, 44);
+    EXPECT_EQ(doc.m_dlgInitSet.m_strProjectName, QStringLiteral("A-7"));
+    EXPECT_EQ(doc.m_dlgInitSet.m_initSetAdd.m_fAddedWeight, 12.5f);
+    EXPECT_EQ(doc.m_dlgDataSet.m_fMaxLoad, CDataSetDlg().m_fMaxLoad);   // no half-read block
+    EXPECT_EQ(doc.m_dlgSensorSet.m_SensorSet.m_fDisplacement[0][0], CSensorSet().m_fDisplacement[0][0]);
+}
+
+TEST_F(SettingsArchive, AWriteThatCannotReplaceTheArchiveReportsFailure)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("VOK_QKIVINFO.ini")));
+    CVOK_QKIVDoc doc;
+    EXPECT_FALSE(doc.WriteSettingsFile());
+    EXPECT_TRUE(QFileInfo(archivePath()).isDir());
+    QDir(archivePath()).removeRecursively();
+}
