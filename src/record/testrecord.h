@@ -170,6 +170,7 @@ private:
     void fixLiveRow();
     void appendLiveCopy();
     void syncIntakeVectors();
+    void closeLastLevel(float control);
 };
 
 // Minutes from begin to end ("hh:mm:ss"): one midnight crossing, any started minute counted.

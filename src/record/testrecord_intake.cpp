@@ -71,6 +71,15 @@ void CTestRecord::appendLiveCopy()
     m_xtable.push_back({m_increment.back(), m_average.back(), m_inLevel.back()});
 }
 
+// The cumulative time and the summary row of the current last level.
+void CTestRecord::closeLastLevel(float control)
+{
+    m_totalTime.back() = sumOf(m_levelTime);
+    m_ztable.back() = {control, static_cast<int>(m_levelTime.back()),
+                       static_cast<int>(m_totalTime.back()), m_levelSettle.back(),
+                       m_totalSettle.back()};
+}
+
 bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool append)
 {
     for (int i = 0; i < 16; ++i)
@@ -117,10 +126,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
         m_levelTime.back() = float(MinutesBetween(m_beginTime, m_endTime));
         if (m_data[n - 2].control != m_data[n - 1].control)
             m_beginTime = m_data[n - 1].time;
-        m_totalTime.back() = sumOf(m_levelTime);
-        m_ztable.back() = {m_data[n - 1].control, static_cast<int>(m_levelTime.back()),
-                           static_cast<int>(m_totalTime.back()), m_levelSettle.back(),
-                           m_totalSettle.back()};
+        closeLastLevel(m_data[n - 1].control);
         appendLiveCopy();
         return true;
     }
@@ -141,10 +147,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
         m_endTime = m_data[n - 2].time;
         m_levelTime.back() = float(MinutesBetween(m_beginTime, m_endTime));
         m_beginTime = m_data[n - 1].time;
-        m_totalTime.back() = sumOf(m_levelTime);
-        m_ztable.back() = {m_data[n - 2].control, static_cast<int>(m_levelTime.back()),
-                           static_cast<int>(m_totalTime.back()), m_levelSettle.back(),
-                           m_totalSettle.back()};
+        closeLastLevel(m_data[n - 2].control);
         m_levelSettle.push_back(m_inLevel.back());
         m_totalSettle.push_back(m_average.back());
         m_levelTime.push_back(0.0f);
@@ -155,10 +158,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
         m_totalSettle.back() = m_average.back();
         m_endTime = m_data[n - 1].time;
         m_levelTime.back() = float(MinutesBetween(m_beginTime, m_endTime));
-        m_totalTime.back() = sumOf(m_levelTime);
-        m_ztable.back() = {m_data[n - 1].control, static_cast<int>(m_levelTime.back()),
-                           static_cast<int>(m_totalTime.back()), m_levelSettle.back(),
-                           m_totalSettle.back()};
+        closeLastLevel(m_data[n - 1].control);
     }
     return true;
 }
@@ -185,9 +185,6 @@ bool CTestRecord::RemoveLastReading()
     m_endTime = m_data.back().time;
     m_beginTime = m_data[first].time;
     m_levelTime.back() = float(MinutesBetween(m_beginTime, m_endTime));
-    m_totalTime.back() = sumOf(m_levelTime);
-    m_ztable.back() = {m_data.back().control, static_cast<int>(m_levelTime.back()),
-                       static_cast<int>(m_totalTime.back()), m_levelSettle.back(),
-                       m_totalSettle.back()};
+    closeLastLevel(m_data.back().control);
     return true;
 }

@@ -1,9 +1,8 @@
 // The document's reading sink: both record copies, the removal order, the record lock.
 
-#include "document/vok_qkivdoc.h"
+#include "record/test_recalc_fixture.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,22 +13,11 @@ namespace {
 
 Data_Struct sinkReading(float control, const char* time, float gauge)
 {
-    Data_Struct d;
-    d.control = control;
-    d.time = QString::fromLatin1(time);
-    d.gauge[0] = gauge;
-    return d;
+    return makeReading(control, time, {gauge});
 }
 
-class ReadingSinkTest : public ::testing::Test {
+class ReadingSinkTest : public RecordTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("VOK_QKIV_HOME", m_home.path().toLocal8Bit());
-        doc = std::make_unique<CVOK_QKIVDoc>();
-    }
-    QTemporaryDir m_home;
-    std::unique_ptr<CVOK_QKIVDoc> doc;
     const bool inUse[16] = {true};
 };
 
