@@ -1,0 +1,250 @@
+#pragma once
+// The curve chart control of the main view. The view places seven of them (control ids 1162
+// to 1168); each draws one curve of the document's working test record, chosen by its id:
+// Q-s, s-lgQ, s-lgt, s-t, Q-t, lgQ-lgs and the equivalent Q-s curve of the self-balanced
+// test. It builds its own point series from the record, scales its axes and renders through
+// the GDI-like device context into a memory bitmap that the paint copies to the window.
+//
+// The operations are spread over several source files:
+//   graph.cpp              construction, record binding, rescale entry, style
+//   graph_points.cpp       the point series
+//   graph_scale.cpp        axis scaling and its rounding rules
+//   graph_paint.cpp        paint pipeline, layout, report and saved pictures
+//   graph_helpers.cpp      pens, fonts, brushes, titles, grid, scales, labels, marks
+//   graph_render.cpp       renderer frame: prologue, frames, ladders, mapping, curve walk
+//   graph_render_load.cpp  Q-s, s-lgQ and Q-t charts
+//   graph_render_time.cpp  s-lgt and s-t charts
+//   graph_render_log.cpp   lgQ-lgs and equivalent Q-s charts
+
+#include "chart/graphpagesetup.h"
+#include "platform/gdi/cdc.h"
+#include "platform/wintypes.h"
+#include "print/printstyle.h"
+#include "record/dotstruct.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class CGraphHost;
+class CTestRecord;
+class CVOK_QKIVDoc;
+
+class CGraph : public QWidget {
+    Q_OBJECT
+public:
+    using Mark_Struct = ::Mark_Struct;
+
+    // Control ids of the seven charts.
+    enum ChartId {
+        kQs = 1162, kSlgQ = 1163, kSlgt = 1164, kSt = 1165, kQt = 1166, kLgQLgs = 1167,
+        kEquivQs = 1168,
+    };
+
+    explicit CGraph(int controlId, QWidget* parent = nullptr);
+    ~CGraph() override;
+
+    int GetDlgCtrlID() const { return m_nControlId; }
+
+    // ---- record and style
+    void SetData(CTestRecord* record);
+    void UpdateScale();
+    void ApplyPrintStyle();
+
+    // ---- point series and axes
+    void BuildPoints(CTestRecord* record);
+    void CalcScale();
+
+    // ---- paint pipeline
+    void OnPaint();
+    void DrawBackground(CDC* dc);
+    void Draw(CDC* dc);
+    BOOL RenderScreen(CDC* dc);
+    // The memory bitmap of the last paint.
+    const QImage& memoryBitmap() const { return m_memBitmap; }
+
+    // ---- picture hooks used by the paint pipeline
+    void DrawInRect(CDC* dc, int left, int top, int right, int bottom);
+    void DrawSelectedPoint(CDC* dc);
+    void SaveBitmapFile(const QImage& bitmap);
+    // Where the report pictures go: "bitmap%d.emf" / "bitmap%d.bmp" in the process's own
+    // temporary folder, %d = control id - 1161.
+    QString ReportPicturePath(const char* extension) const;
+
+    // ---- drawing helpers
+    BOOL SelectPen(CDC* dc, int kind, int unused = 0);
+    BOOL SelectFont(CDC* dc, int kind, int unused = 0);
+    BOOL SelectBrush(CDC* dc, int kind, int unused = 0);
+    int GetMarkerHalfSize(int unused1 = 0, int unused2 = 0) const;
+    void GetCurveTitles(QString& qs, QString& slgq, QString& slgt, QString& st, QString& qt,
+                        QString& lglg) const;
+    BOOL DrawGrid(CDC* dc, CRect rc);
+    void DrawXScale(CDC* dc, CRect rc, int unused1, int unused2, COLORREF labelColour, int unused3);
+    void DrawLoadLabels(CDC* dc, CRect rc);
+    void DrawEquivalentLoadLabels(CDC* dc, CRect rc);
+    void DrawMarks(CDC* dc, CRect rc, BOOL bothGroups);
+
+    // ---- rounding rules of the axis scaling (all on 32-bit floats)
+    static float RoundTens(float x);
+    static float RoundDecade(float x);
+    static int DecadeCount(float decade);
+    static float RoundSettlement(float x);
+
+    // ---- the window
+    CGraphHost* GetHost() const;
+    CVOK_QKIVDoc* GetDocument() const;
+
+    // ---- members (defaults set by the constructor)
+    CTestRecord* m_pRecord = nullptr;
+    PrintStyle m_style;
+    CPen m_penWork, m_penGreen, m_penWhiteDot, m_penYellowDot, m_penCyanDot, m_penWhiteDashDot;
+    CPen m_penBlack1, m_penBlack2;
+    CFont m_fontWork, m_fontPrint;
+    CBrush m_brushWork;
+    unsigned char m_bReportPicture = 0;
+    unsigned char m_bDragging = 0;
+    unsigned char m_bPointSelected = 0;
+    unsigned char m_bRescale = 1;
+    unsigned char m_bStandardView = 0;
+    unsigned char m_bMouseTick = 1;
+    int m_nSelIndex = -1;
+    int m_nLoadingCount = 0;
+    CRect m_rcClient, m_rcBody, m_rcPlot, m_rcLeftBand;
+    int m_nStretchBottom = -1;
+    int m_nScrollOffset = 0;
+    float m_fTitleFrac = 0.11f;
+    float m_fAxisFracX = 0.9f;
+    float m_fAxisFracY = 0.8f;
+    CPoint m_ptCur, m_ptNext;
+    int m_nAxisLenX = 0;
+    int m_nAxisLenY = 0;
+    int m_nDivX = 10;
+    int m_nDivY = 5;
+    float m_fZoomX = 1.0f;
+    float m_fZoomY = 1.0f;
+    float m_fStretchY = 1.0f;
+    float m_fScrollY = 0.0f;
+    int m_nChannel = -1;
+    float m_fDataMaxX = 0, m_fDataMaxY = 0, m_fDataMinY = 0;
+    float m_fLoadAxisMax = 1.0f;
+    float m_fTimeAxisMin = 0;
+    float m_fLogTimeMin = 0;
+    float m_fSettleAxisMax = 0;
+    float m_fSettleAxisMin = 0;
+    float m_fSettleSpan = 0;
+    float m_fFitLoadMax = 0, m_fFitSettleMax = 0, m_fFitSettleMin = 0;
+    int m_nCurveFamily = 1;
+    float m_fLevelTime[11] = {0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210};
+    float m_fTimeSlot[500] = {};
+    unsigned char m_bPrintBlack = 0;
+    int m_nArrowHalfWidth = 4;
+    int m_nArrowLength = 5;
+    float m_fCursorX = 0, m_fCursorY = 0;
+    std::vector<Dot_Struct> m_vecQs, m_vecQsLoading, m_vecTimeSettle, m_vecTimeSettle2, m_vecQt,
+        m_vecEquivQs;
+    std::vector<float> m_vecReadingTime;
+    int m_nPageCount = 1;
+    int m_nFirstPage = 1;
+    GraphPageSetup_Struct m_pageSetup;
+    unsigned char m_bDrawEnabled = 1;
+    std::vector<Mark_Struct> m_marks;
+    int m_bSaveEmf = 0;
+    int m_bSavePicture = 0;
+    QString m_strPictureFile;
+    unsigned char m_bBuildBalance = 0;  // no effect: nothing sets it
+    unsigned char m_bFreezeAxes = 0;    // no effect: nothing sets it
+    unsigned char m_bKeepPrintBlack = 0;  // the picture renderer draws in black
+    CSize m_lastPictureSize;            // size of the last report or saved picture
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // ---- document values the chart reads (defaults when there is no document)
+    struct Env {
+        CVOK_QKIVDoc* doc = nullptr;
+        bool reversed = false;
+        bool equivalentMethod = false;
+        int tabCount = 0;
+        int testKind = 0;
+        bool kPa = false;
+        float plateArea = 1.0f;
+        int coordMode = 0;
+        int curveStart = 0;
+        bool dbj15 = false;
+        bool excelExport = false;
+        int lastInterval = 30;
+        bool bothGroups = false;
+    };
+    Env env() const;
+    bool initialLoadDip(int index) const;
+    float loadUnit(const Env& e) const { return e.kPa ? e.plateArea : 1.0f; }
+
+    void layout(int width, int height, bool reportPicture);
+    void computeLevelTimes();
+    void renderPicture(int width, int height, bool metafile, bool saved);
+
+    // ---- renderer frame (graph_render.cpp)
+    enum Frame { kUpward, kDownward, kTwoSided };
+    enum Ladder { kUpLadder, kDownLadder, kLowerHalf, kUpperHalf };
+    // Ladder label values: min + i*(max-min)/5n (negated under the reversed sign), the
+    // distance i*(max-min)/5n, or i*max/5n.
+    enum LabelRule { kOneSided, kRange, kMaxOnly };
+    struct WalkRule {
+        Frame frame = kDownward;
+        bool upper = false;          // the upper curve of the two-sided frame
+        bool reversed = false;       // one-sided frames measured from the far end
+        bool unloadingPen = false;
+        bool logarithmic = false;
+        bool startPoint = false;
+        float skipFirstBelow = 0.0f;   // point 0 left out when its load is below this
+        float smallLoadAtLeft = 0.0f;  // loads below this are placed on the vertical axis
+    };
+    // Applies the zoom factors to the axis maxima and puts the maxima back afterwards.
+    struct ZoomScope {
+        ZoomScope(CGraph& g, bool loadToo);
+        ~ZoomScope();
+        CGraph& graph;
+        float load, settle;
+    };
+    void drawFrame(CDC* dc, Frame frame);
+    void axisLengths(bool twoSided, bool raiseX = true);
+    void drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* format, int fixedLabelX = 0);
+    void textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
+    int averageCharWidth(CDC* dc);
+    bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
+    bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;
+    void marker(CDC* dc, CPoint p);
+    void curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const WalkRule& rule, const Env& e);
+    bool downwardCurveWanted(const Env& e, bool recordCodesOnly) const;
+    bool upwardCurveWanted(const Env& e, bool recordCodesOnly) const;
+    float startDisplacement(const Env& e) const;
+    void legend(CDC* dc, const QString* parts, const int* fontKinds, const int* xs, const int* ys, int count);
+
+    // ---- chart kinds
+    void renderQs(CDC* dc, const Env& e);
+    void renderSlgQ(CDC* dc, const Env& e);
+    void renderQt(CDC* dc, const Env& e);
+    void renderSlgt(CDC* dc, const Env& e);
+    void renderSt(CDC* dc, const Env& e);
+    void renderLgQLgs(CDC* dc, const Env& e);
+    void renderEquivQs(CDC* dc, const Env& e);
+    // The per-level polylines of the time charts; map turns (time, value) into pixels.
+    void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule,
+                   const std::function<bool(float, float, int&, int&)>& map, const Env& e);
+
+    // ---- point builder parts (graph_points.cpp)
+    void buildEquivalent(const Env& e);
+
+    // ---- helpers' shared parts
+    double pixelsPerMm() const;
+    int horizontalBase(const CRect& rc) const;
+    void drawLabelTick(CDC* dc, const CRect& rc, int x, int length);
+
+    int m_nControlId;
+    QImage m_memBitmap;
+    bool m_bitmapFresh = false;
+};

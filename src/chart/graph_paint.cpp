@@ -1,0 +1,215 @@
+#include "chart/graph.h"
+
+#include "chart/metafile.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/cnum.h"
+#include "platform/gdi/painterdc.h"
+#include "platform/gdi/screencaps.h"
+#include "record/testrecord.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// GetSysColor(COLOR_WINDOW) of the standard scheme.
+constexpr COLORREF kWindowColour = 0xFFFFFF;
+
+int truncInt(double v) { return int(std::trunc(v)); }
+
+} // namespace
+
+void CGraph::computeLevelTimes()
+{
+    const CVOK_QKIVDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const int* I = doc->m_dlgDataSet.m_nLoadInterval;
+    m_fLevelTime[0] = 0.0f;
+    for (int k = 1; k <= 9; ++k) m_fLevelTime[k] = m_fLevelTime[k - 1] + float(I[k - 1]);
+    m_fLevelTime[10] = m_fLevelTime[9] + float(I[8]);
+}
+
+void CGraph::layout(int width, int height, bool reportPicture)
+{
+    m_rcClient = CRect(0, 0, width, height);
+    const double f = m_fTitleFrac;  // the float 0.11, products in double
+    const double H = m_rcClient.Height();
+    const double b0 = m_rcClient.bottom - H * f;
+    m_nStretchBottom = reportPicture ? truncInt(b0) : truncInt(b0 * m_fStretchY);
+    if (m_nStretchBottom == -1 || m_nStretchBottom < b0) m_nStretchBottom = truncInt(b0);
+    m_nScrollOffset = truncInt(((m_nStretchBottom - m_rcClient.top - H) + H * f) * m_fScrollY);
+    if (m_nScrollOffset < 0) m_nScrollOffset = 0;
+    m_rcBody = CRect(m_rcClient.left, truncInt(m_rcClient.top + H * f - m_nScrollOffset),
+                     m_rcClient.right, m_nStretchBottom - m_nScrollOffset);
+    const int Wb = m_rcBody.Width();
+    const int Hb = m_rcBody.Height();
+    m_rcPlot = CRect(truncInt(Wb * f), m_rcBody.top, Wb, m_rcBody.top + Hb);
+    m_rcLeftBand = CRect(0, m_rcBody.top, truncInt(Wb * f), m_rcBody.top + Hb);
+}
+
+void CGraph::OnPaint()
+{
+    const int W = std::max(0, width());
+    const int H = std::max(0, height());
+    computeLevelTimes();
+    layout(W, H, m_bReportPicture != 0);
+
+    m_memBitmap = QImage(std::max(1, W), std::max(1, H), QImage::Format_RGB32);
+    m_memBitmap.fill(Qt::white);
+    {
+        CPainterDC dc(&m_memBitmap, screencaps::dpi());
+        DrawBackground(&dc);
+        if (m_pRecord && !m_pRecord->m_data.empty() && m_bDrawEnabled) {
+            BuildPoints(m_pRecord);
+            if (m_bRescale == 1) CalcScale();
+            if (m_fSettleAxisMax != 0.0f || m_fLoadAxisMax != 0.0f) Draw(&dc);
+            if (m_bPointSelected == 1) DrawSelectedPoint(&dc);
+        }
+    }
+    m_bitmapFresh = true;
+    update();
+
+    // Report picture for the Word or Excel export.
+    if (m_bDrawEnabled && m_bReportPicture) {
+        const int w = m_style.m_nAspect != 0 ? 600 : 466;
+        int right = w;
+        int bottom = 700;
+        const Env e = env();
+        const int id = m_nControlId;
+        const int layoutKind = m_style.m_nCurveLayout;
+        const bool halved = (layoutKind == 1 && (id == kQs || id == kSlgt))
+                            || (layoutKind == 2 && (id == kSlgQ || id == kSlgt))
+                            || (layoutKind == 3 && (id == kQs || id == kSlgQ || id == kSlgt))
+                            || id == kSt || id == kQt || id == kLgQLgs;
+        if (!e.excelExport && halved) {
+            right = e.coordMode == 1 ? w / 2 : w / 2 + 30;
+            bottom = 700 / 2 + 20;
+        }
+        renderPicture(right, bottom, m_style.m_nPictureFormat == 1, false);
+    }
+    // Picture saved from the context menu.
+    if (m_bSavePicture) renderPicture(400, 600, m_bSaveEmf != 0, true);
+}
+
+void CGraph::renderPicture(int width, int height, bool metafile, bool saved)
+{
+    m_lastPictureSize = {width, height};
+    const auto draw = [&](CDC* target) {
+        target->SetBkMode(TRANSPARENT);
+        target->FillSolidRect(CRect(0, 0, width, height), kWindowColour);
+        if (m_pRecord && !m_pRecord->m_data.empty()) {
+            BuildPoints(m_pRecord);
+            if (saved || (m_bDragging && m_bPointSelected)) CalcScale();
+            if (m_fSettleAxisMax != 0.0f || m_fLoadAxisMax != 0.0f)
+                DrawInRect(target, 0, 0, width, height);
+        }
+        target->Flush();
+    };
+    if (metafile) {
+        // The user's own file for a saved picture; the numbered report file otherwise.
+        const QString file = saved && !m_strPictureFile.isEmpty() ? m_strPictureFile
+                                                                   : ReportPicturePath("emf");
+        CMetaFile meta;
+        if (CDC* target = meta.Create(file, width, height, 96, 1)) {
+            draw(target);
+            meta.Close();
+        }
+        return;
+    }
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    {
+        CPainterDC target(&bitmap, screencaps::dpi());
+        draw(&target);
+    }
+    SaveBitmapFile(bitmap);
+}
+
+void CGraph::paintEvent(QPaintEvent*)
+{
+    if (!m_bitmapFresh || m_memBitmap.size() != size()) OnPaint();
+    m_bitmapFresh = false;  // the next paint repeats every step from the record
+    QPainter p(this);
+    p.drawImage(0, 0, m_memBitmap);
+}
+
+void CGraph::DrawBackground(CDC* dc)
+{
+    dc->SetBkMode(TRANSPARENT);
+    if (parentWidget() != nullptr) dc->FillSolidRect(m_rcClient, m_style.m_crBackground);
+}
+
+void CGraph::Draw(CDC* dc) { RenderScreen(dc); }
+
+void CGraph::DrawInRect(CDC* dc, int left, int top, int right, int bottom)
+{
+    // The whole chart laid out in the picture rectangle, in black.
+    const CRect client = m_rcClient, body = m_rcBody, plot = m_rcPlot, band = m_rcLeftBand;
+    const int stretch = m_nStretchBottom, scroll = m_nScrollOffset;
+    layout(right - left, bottom - top, true);
+    const CPoint org = dc->SetViewportOrg(left, top);
+    m_bKeepPrintBlack = 1;
+    RenderScreen(dc);
+    m_bKeepPrintBlack = 0;
+    dc->SetViewportOrg(org.x, org.y);
+    m_rcClient = client;
+    m_rcBody = body;
+    m_rcPlot = plot;
+    m_rcLeftBand = band;
+    m_nStretchBottom = stretch;
+    m_nScrollOffset = scroll;
+}
+
+void CGraph::DrawSelectedPoint(CDC* dc)
+{
+    // The read-out of the selected level or reading beside the plot's top-left corner.
+    const CFont old = dc->SelectObject(CFont(QStringLiteral("Arial"), 14, FW_NORMAL));
+    const COLORREF oldColour = dc->SetTextColor(0x0000FF);
+    dc->TextOut(m_rcPlot.left + 5, m_rcPlot.top + 5,
+                cnum::qformat("%.2f, %.2f", double(m_fCursorX), double(m_fCursorY)));
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(old);
+}
+
+QString CGraph::ReportPicturePath(const char* extension) const
+{
+    static QTemporaryDir folder;
+    return QDir(folder.path()).filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
+}
+
+void CGraph::SaveBitmapFile(const QImage& bitmap)
+{
+    const QString file = m_bReportPicture ? ReportPicturePath("bmp") : m_strPictureFile;
+    if (file.isEmpty() || bitmap.isNull()) return;
+    // 24 bits per pixel, bottom-up rows padded to four bytes, no colour table.
+    const int w = bitmap.width(), h = bitmap.height();
+    const int stride = (w * 3 + 3) & ~3;
+    const quint32 imageSize = quint32(stride) * quint32(h);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0x4D42) << quint32(54 + imageSize) << quint16(0) << quint16(0) << quint32(54);
+    out << quint32(40) << qint32(w) << qint32(h) << quint16(1) << quint16(24) << quint32(0)
+        << imageSize << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
+    QByteArray row(stride, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = char(qBlue(line[x]));
+            row[3 * x + 1] = char(qGreen(line[x]));
+            row[3 * x + 2] = char(qRed(line[x]));
+        }
+        out.writeRawData(row.constData(), stride);
+    }
+    QSaveFile f(file);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes);
+        f.commit();
+    }
+}

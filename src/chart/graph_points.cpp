@@ -1,0 +1,171 @@
+#include "chart/graph.h"
+
+#include "document/vok_qkivdoc.h"
+#include "record/testrecord.h"
+
+#include <cmath>
+
+namespace {
+
+// Readings beyond the 500 time slots of a level get this time.
+constexpr float kBeyondSlots = -999999.0f;
+
+bool levelChange(float a, float b) { return std::fabs(b - a) > 0.1; }
+
+} // namespace
+
+void CGraph::BuildPoints(CTestRecord* record)
+{
+    if (record == nullptr) return;
+    const Env e = env();
+    const std::vector<Data_Struct>& data = record->m_data;
+    const int n = int(data.size());
+
+    m_vecQs.clear();
+    m_vecQsLoading.clear();
+    m_vecTimeSettle.clear();
+    m_vecTimeSettle2.clear();
+    m_vecQt.clear();
+    m_vecReadingTime.clear();
+    m_nLoadingCount = 0;
+
+    // 1. Time slots of the n-th reading of a level.
+    for (int k = 0; k < 10; ++k) m_fTimeSlot[k] = m_fLevelTime[k + 1];
+    for (int k = 10; k < 500; ++k) m_fTimeSlot[k] = m_fTimeSlot[k - 1] + float(e.lastInterval);
+
+    // 2. Scheduled reading times; a level starts where the control load changes at all.
+    if (e.doc) e.doc->m_bOver500Readings = 0;
+    m_vecReadingTime.reserve(size_t(n));
+    int p = 0;
+    for (int k = 0; k < n; ++k) {
+        float t = 0.0f;
+        if (k > 0 && data[k].control == data[k - 1].control) {
+            if (p < 500) {
+                t = m_fTimeSlot[p];
+            } else {
+                t = kBeyondSlots;
+                if (e.doc) e.doc->m_bOver500Readings = 1;
+            }
+            ++p;
+        } else if (e.dbj15 && data[k].control != 0.0f) {
+            t = m_fTimeSlot[0];
+            p = 1;
+        } else {
+            p = 0;
+        }
+        m_vecReadingTime.push_back(t);
+    }
+
+    const bool oneGauge = m_nChannel >= 0 && m_nChannel <= 15;
+    const auto totalTime = [&](size_t row) {
+        if (row >= record->m_ztable.size()) return 0.0f;
+        const float t = float(record->m_ztable[row].totalTime);
+        return e.reversed ? -t : t;
+    };
+
+    // 3./4. Q-s and Q-t.
+    if (oneGauge) {
+        const int g = m_nChannel;
+        for (int k = 0; k + 1 < n; ++k) {
+            if (levelChange(data[k].control, data[k + 1].control)) {
+                m_vecQs.push_back({data[k].control, data[k].gauge[g]});
+                m_vecQt.push_back({data[k].control, totalTime(m_vecQt.size())});
+            }
+            if (k == n - 2) {
+                m_vecQs.push_back({data[n - 1].control, data[n - 1].gauge[g]});
+                m_vecQt.push_back({data[n - 1].control, totalTime(m_vecQt.size())});
+            }
+        }
+    } else {
+        for (size_t i = 0; i < record->m_ztable.size(); ++i) {
+            const Ztable_Struct& row = record->m_ztable[i];
+            m_vecQs.push_back({row.load, row.totalSettle});
+            m_vecQt.push_back({row.load, totalTime(i)});
+        }
+    }
+
+    // s-t and s-lgt: every reading up to the first drop of the load (an initial dip excepted).
+    const bool second = e.bothGroups;
+    m_vecTimeSettle.reserve(size_t(n));
+    for (int j = 0; j < n; ++j) {
+        const float t = m_vecReadingTime[size_t(j)];
+        if (oneGauge) {
+            m_vecTimeSettle.push_back({t, data[j].gauge[m_nChannel]});
+            if (second && size_t(j) < record->m_upXtable.size())
+                m_vecTimeSettle2.push_back({t, data[j].gauge[m_nChannel]});
+        } else {
+            const float y = size_t(j) < record->m_xtable.size() ? record->m_xtable[j].average : 0.0f;
+            m_vecTimeSettle.push_back({t, y});
+            if (second && size_t(j) < record->m_upXtable.size())
+                m_vecTimeSettle2.push_back({t, record->m_upXtable[j].average});
+        }
+        if (j == n - 1) break;
+        if (data[j + 1].control < data[j].control && !initialLoadDip(j + 1)) break;
+    }
+
+    // 5. The loading part of the Q-s curve.
+    if (!m_vecQs.empty()) {
+        size_t i = 0;
+        while (i + 1 < m_vecQs.size()
+               && (m_vecQs[i + 1].x > m_vecQs[i].x || (i == 0 && initialLoadDip(-1)))) {
+            m_vecQsLoading.push_back(m_vecQs[i]);
+            ++i;
+        }
+        m_vecQsLoading.push_back(m_vecQs[i]);
+        m_nLoadingCount = int(i) + 1;
+    }
+
+    // 6. The equivalent Q-s curve, for the mean only.
+    if (!oneGauge) buildEquivalent(e);
+}
+
+void CGraph::buildEquivalent(const Env& e)
+{
+    m_vecEquivQs.clear();
+    if (e.doc == nullptr || m_pRecord == nullptr) return;
+    const InitSetAdd& add = e.doc->m_dlgInitSet.m_initSetAdd;
+    const double L = add.m_fUpperPileLength;
+    const double E = add.m_fPileModulus;
+    const double rho = add.m_fConcreteDensity;
+    const double gamma = add.m_fResistanceRatio;
+    const double Wa = add.m_fAddedWeight;
+    const double D = e.doc->m_dlgInitSet.m_fPileDiameter;
+    const double A = 3.14 * (D / 2.0) * (D / 2.0);
+    // A zero modulus, diameter or resistance ratio leaves no curve instead of infinite points.
+    if (!(E > 0.0) || !(A > 0.0) || !(gamma > 0.0)) return;
+    const double W0 = rho * 10.0 * 3.14 * L * (D / 1000.0 / 2.0) * (D / 1000.0 / 2.0) / 1000.0 + Wa;
+    const std::vector<Ztable_Struct>& rows = m_pRecord->m_ztable;
+
+    const auto point = [&](double Qu, size_t k) {
+        const double Qd = rows[k].load;
+        const double sd = rows[k].totalSettle;
+        const bool below = Qu < W0;
+        const double x = below ? Qd : (Qu - W0) / gamma + Qd;
+        const double up = below ? 0.0 : (Qu - W0) * L * 1000.0 / (E * 2.0 * A * gamma);
+        const double down = Qd * L * 1000.0 / (E * A);
+        m_vecEquivQs.push_back({float(x), float(sd + up + down)});
+    };
+
+    if (e.equivalentMethod) {
+        for (size_t k = 0; k < rows.size(); ++k) point(rows[k].load, k);
+        return;
+    }
+    const std::vector<Dot_Struct>& bal = m_pRecord->m_balancePoints;
+    if (bal.empty() || m_vecQs.empty()) return;
+    const size_t lastBal = bal.size() - 1;
+    const size_t lastQs = m_vecQs.size() - 1;
+    double Qu = 0.0;
+    for (size_t k = 0; k < m_vecQs.size(); ++k) {
+        if (k < lastQs && m_vecQs[k].x - m_vecQs[k + 1].x > 0.01) break;
+        const float s = m_vecQs[k].y;
+        for (size_t j = 0; j < bal.size(); ++j) {
+            if (j < lastBal && bal[j].x - bal[j + 1].x > 0.01) break;
+            if (j < lastBal && bal[j].y < s && s <= bal[j + 1].y) {
+                Qu = bal[j].x + (s - bal[j].y) * (bal[j + 1].x - bal[j].x) / (bal[j + 1].y - bal[j].y);
+                break;
+            }
+            if (j < lastQs) Qu = m_vecQs[j].x;
+        }
+        if (k < rows.size()) point(Qu, k);
+    }
+}

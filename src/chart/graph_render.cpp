@@ -1,0 +1,287 @@
+#include "chart/graph.h"
+
+#include "document/vok_qkivdoc.h"
+#include "platform/cnum.h"
+#include "record/testrecord.h"
+
+#include <cmath>
+
+namespace {
+
+int truncInt(double v) { return int(std::trunc(v)); }
+
+// Pixel values that a value of the data cannot reach; such points are not drawn.
+bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
+
+} // namespace
+
+BOOL CGraph::RenderScreen(CDC* dc)
+{
+    if (m_pRecord == nullptr) return FALSE;
+    const Env e = env();
+    m_bPrintBlack = m_bKeepPrintBlack;
+    dc->SetBkMode(TRANSPARENT);
+
+    QString titles[6] = {QStringLiteral("Q-s曲线"), QStringLiteral("s-lgQ曲线"),
+                         QStringLiteral("s-lgt曲线"), QStringLiteral("s-t曲线"),
+                         QStringLiteral("Q-t曲线"), QStringLiteral("lgQ-lgs曲线")};
+    QString title = titles[2];
+    GetCurveTitles(titles[0], titles[1], titles[2], titles[3], titles[4], titles[5]);
+    if (m_nControlId >= kQs && m_nControlId <= kLgQLgs) title = titles[m_nControlId - kQs];
+
+    const int T = m_rcBody.top;
+    CRect band(m_rcBody.left, truncInt(T - m_rcClient.Height() * double(m_fTitleFrac)),
+               m_rcBody.right, T);
+    if (e.testKind != 3) {
+        const CFont saved = dc->GetCurrentFont();
+        SelectFont(dc, 2);
+        dc->DrawText(title, band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        dc->SelectObject(saved);
+    }
+
+    switch (m_nControlId) {
+    case kQs: renderQs(dc, e); break;
+    case kSlgQ: renderSlgQ(dc, e); break;
+    case kSlgt: renderSlgt(dc, e); break;
+    case kSt:
+        if (e.testKind == 3 && e.tabCount == 4) renderEquivQs(dc, e);
+        else renderSt(dc, e);
+        break;
+    case kQt: renderQt(dc, e); break;
+    case kLgQLgs: renderLgQLgs(dc, e); break;
+    case kEquivQs:
+        if (e.testKind == 3 && e.tabCount == 7) renderEquivQs(dc, e);
+        break;
+    default: break;
+    }
+    dc->Flush();
+    return TRUE;
+}
+
+CGraph::ZoomScope::ZoomScope(CGraph& g, bool loadToo)
+    : graph(g), load(g.m_fLoadAxisMax), settle(g.m_fSettleAxisMax)
+{
+    if (loadToo) g.m_fLoadAxisMax *= g.m_fZoomX;
+    g.m_fSettleAxisMax *= g.m_fZoomY;
+}
+
+CGraph::ZoomScope::~ZoomScope()
+{
+    graph.m_fLoadAxisMax = load;
+    graph.m_fSettleAxisMax = settle;
+}
+
+void CGraph::drawFrame(CDC* dc, Frame frame)
+{
+    SelectPen(dc, 0);
+    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    const int a = m_nArrowHalfWidth, l = m_nArrowLength;
+    const auto line = [dc](int x1, int y1, int x2, int y2) {
+        dc->MoveTo(x1, y1);
+        dc->LineTo(x2, y2);
+    };
+    const auto rightTip = [&](int y) {
+        line(R - 10, y, R - 10 - l, y - a);
+        line(R - 10, y, R - 10 - l, y + a);
+    };
+    const auto topTip = [&] {
+        line(L, T, L - a, T + l);
+        line(L, T, L + a, T + l);
+    };
+    const auto bottomTip = [&] {
+        line(L, B, L - a, B - l);
+        line(L, B, L + a, B - l);
+    };
+    switch (frame) {
+    case kUpward:
+        line(L, B, L, T);
+        line(L, B, R - 10, B);
+        rightTip(B);
+        topTip();
+        break;
+    case kDownward:
+        line(L, T, L, B);
+        line(L, T, R - 10, T);
+        rightTip(T);
+        bottomTip();
+        break;
+    case kTwoSided:
+        line(L, B, L, T);
+        line(L, M, R - 10, M);
+        rightTip(M);
+        topTip();
+        bottomTip();
+        break;
+    }
+}
+
+void CGraph::axisLengths(bool twoSided, bool raiseX)
+{
+    m_nAxisLenX = truncInt(m_rcPlot.Width() * double(m_fAxisFracX));
+    const int divX = std::max(1, m_nDivX);
+    if (raiseX) {
+        while (m_nAxisLenX % divX != 0) ++m_nAxisLenX;
+    }
+    m_nAxisLenY = truncInt(m_rcPlot.Height() * double(m_fAxisFracY));
+    const int steps = std::max(1, (twoSided ? 10 : 5) * m_nDivY);
+    while (m_nAxisLenY % steps != 0) ++m_nAxisLenY;
+}
+
+void CGraph::textOut(CDC* dc, int fontKind, int x, int y, const QString& text)
+{
+    const CFont saved = dc->GetCurrentFont();
+    SelectFont(dc, fontKind);
+    dc->TextOut(x, y, text);
+    dc->SelectObject(saved);
+}
+
+int CGraph::averageCharWidth(CDC* dc)
+{
+    return dc->GetTextExtent(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ")).cx / 52;
+}
+
+void CGraph::drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* format, int fixedLabelX)
+{
+    const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    const bool twoSided = ladder == kLowerHalf || ladder == kUpperHalf;
+    const int n = std::max(1, m_nDivY);
+    const int stepY = m_nAxisLenY / ((twoSided ? 10 : 5) * n);
+    const float max = m_fSettleAxisMax, min = m_fSettleAxisMin;
+    const bool reversed = env().reversed;
+
+    const CFont savedFont = dc->GetCurrentFont();
+    SelectFont(dc, 0);
+    const int w = averageCharWidth(dc);
+    for (int i = ladder == kUpperHalf ? 1 : 0; i <= 5 * n; ++i) {
+        int y = 0;
+        switch (ladder) {
+        case kUpLadder: y = B - stepY * i; break;
+        case kDownLadder: y = T + stepY * i; break;
+        case kLowerHalf: y = M + stepY * i; break;
+        case kUpperHalf: y = M - stepY * i; break;
+        }
+        const bool major = i % 5 == 0;
+        SelectPen(dc, 0);
+        dc->MoveTo(L, y);
+        dc->LineTo(L - (major ? 5 : 3), y);
+        if (!major) continue;
+        float value = 0.0f;
+        switch (rule) {
+        case kOneSided:
+            value = reversed ? -min - float(5 * n - i) * (max - min) / float(5 * n)
+                             : min + float(i) * (max - min) / float(5 * n);
+            break;
+        case kRange: value = float(i) * (max - min) / float(5 * n); break;
+        case kMaxOnly: value = float(i) * max / float(5 * n); break;
+        }
+        const QString label = cnum::qformat(format, double(value));
+        const int x = fixedLabelX != 0 ? fixedLabelX : L - 5 - int(label.size()) * w;
+        dc->TextOut(x, y - 8, label);
+    }
+    dc->SelectObject(savedFont);
+}
+
+bool CGraph::mapLoad(float load, bool logarithmic, const Env& e, int& x) const
+{
+    const float q = load / loadUnit(e);
+    const float lenX = float(m_nAxisLenX);
+    float v;
+    if (logarithmic) {
+        const float logMax = std::log10(m_fLoadAxisMax);
+        if (!(q > 0.0f) || !(logMax > 0.0f)) return false;
+        v = float(m_rcPlot.left) + std::log10(q) * lenX / logMax;
+    } else {
+        if (m_fLoadAxisMax == 0.0f) return false;
+        v = float(m_rcPlot.left) + q * lenX / m_fLoadAxisMax;
+    }
+    if (!pixelOk(v)) return false;
+    x = truncInt(v);
+    return true;
+}
+
+bool CGraph::mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const
+{
+    const float lenY = float(m_nAxisLenY);
+    const float d = s - m_fSettleAxisMin;
+    const int T = m_rcPlot.top, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    float v;
+    switch (frame) {
+    case kUpward: v = float(reversed ? B - m_nAxisLenY : B) - d * lenY / m_fSettleSpan; break;
+    case kDownward: v = float(reversed ? T + m_nAxisLenY : T) + d * lenY / m_fSettleSpan; break;
+    default:
+        v = upper ? float(M) - d * lenY / (2.0f * m_fSettleSpan)
+                  : float(M) + d * lenY / (2.0f * m_fSettleSpan);
+        break;
+    }
+    if (!pixelOk(v)) return false;
+    y = truncInt(v);
+    return true;
+}
+
+void CGraph::marker(CDC* dc, CPoint p)
+{
+    const int r = GetMarkerHalfSize();
+    const CBrush saved = dc->GetCurrentBrush();
+    SelectBrush(dc, 0);
+    dc->Ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
+    dc->SelectObject(saved);
+}
+
+float CGraph::startDisplacement(const Env& e) const
+{
+    if (e.curveStart == 1 && m_pRecord && !m_pRecord->m_xtable.empty())
+        return m_pRecord->m_xtable[0].inLevel;
+    return 0.0f;
+}
+
+void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const WalkRule& rule,
+                       const Env& e)
+{
+    const size_t n = series.size();
+    for (size_t i = 0; i < n; ++i) {
+        SelectPen(dc, 1);
+        if (rule.unloadingPen) {
+            if (i > 0 && series[i].x - series[i - 1].x < 0.1) SelectPen(dc, 2);
+            if (n > 2 && i == 1 && series[1].x - series[2].x < 0.1) SelectPen(dc, 1);
+        }
+        if (i == 0 && rule.skipFirstBelow > 0.0f && series[0].x < rule.skipFirstBelow) continue;
+        int x = 0, y = 0;
+        bool ok;
+        if (rule.smallLoadAtLeft > 0.0f && series[i].x < rule.smallLoadAtLeft) {
+            x = m_rcPlot.left;
+            ok = true;
+        } else {
+            ok = mapLoad(series[i].x, rule.logarithmic, e, x);
+        }
+        ok = ok && mapSettle(series[i].y, rule.frame, rule.upper, rule.reversed, y);
+        if (!ok) continue;
+        if (i == 0 && rule.startPoint) {
+            int sy = 0;
+            if (mapSettle(startDisplacement(e), rule.frame, rule.upper, rule.reversed, sy))
+                dc->MoveTo(m_rcPlot.left, sy);
+        }
+        m_ptCur = {x, y};
+        dc->LineTo(x, y);
+        marker(dc, m_ptCur);
+    }
+}
+
+bool CGraph::downwardCurveWanted(const Env& e, bool recordCodesOnly) const
+{
+    if (m_nChannel < 0 || m_nChannel > 15) return true;
+    if (e.testKind == 3 && !recordCodesOnly)
+        return e.doc && e.doc->m_dlgSensorSet.m_nDirection[m_nChannel] == 1;
+    return m_pRecord && m_pRecord->m_gaugeKind[m_nChannel] != '3';
+}
+
+bool CGraph::upwardCurveWanted(const Env& e, bool recordCodesOnly) const
+{
+    if (!e.bothGroups) return false;
+    if (m_nChannel < 0 || m_nChannel > 15) return true;
+    if (e.testKind == 3 && !recordCodesOnly)
+        return e.doc && e.doc->m_dlgSensorSet.m_nDirection[m_nChannel] == 0;
+    return m_pRecord && m_pRecord->m_gaugeKind[m_nChannel] == '3';
+}

@@ -1,0 +1,181 @@
+#include "chart/graph.h"
+
+#include "platform/cnum.h"
+#include "record/testrecord.h"
+
+#include <cmath>
+
+namespace {
+
+int truncInt(double v) { return int(std::trunc(v)); }
+bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
+
+} // namespace
+
+void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule,
+                       const std::function<bool(float, float, int&, int&)>& map, const Env& e)
+{
+    const size_t n = series.size();
+    const std::vector<Data_Struct>& data = m_pRecord->m_data;
+    const auto label = [&](size_t i, CPoint p) {
+        const float q = i < data.size() ? data[i].control : 0.0f;
+        const QString text = e.kPa ? cnum::qformat("%.0f (kPa)", double(q / e.plateArea))
+                                   : cnum::qformat("%.0f (kN)", double(q));
+        textOut(dc, 0, p.x + 10, p.y - 7, text);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const float t = series[i].x;
+        if (!(t > 0.01f)) continue;  // the first reading of a level, or beyond the 500 slots
+        int x = 0, y = 0;
+        if (!map(t, series[i].y, x, y)) continue;
+        m_ptCur = {x, y};
+        SelectPen(dc, 1);
+        if (i + 1 < n) {
+            const float t2 = series[i + 1].x;
+            const bool joined = dbjRule ? (t2 - t > 0.01f) : (t2 > 0.01f);
+            int x2 = 0, y2 = 0;
+            if (joined && map(t2, series[i + 1].y, x2, y2)) {
+                m_ptNext = {x2, y2};
+                dc->MoveTo(m_ptCur);
+                dc->LineTo(m_ptNext);
+                marker(dc, m_ptCur);
+                continue;
+            }
+        }
+        marker(dc, m_ptCur);
+        label(i, m_ptCur);
+    }
+}
+
+void CGraph::renderSlgt(CDC* dc, const Env& e)
+{
+    if (m_vecTimeSettle.empty()) return;
+    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    const int family = m_nCurveFamily;
+    const Frame frame = family == 1 ? kUpward : (family == 2 ? kTwoSided : kDownward);
+    drawFrame(dc, frame);
+    ZoomScope zoom(*this, family == 1 || family == 2);
+    axisLengths(frame == kTwoSided, frame != kDownward);
+
+    if (frame == kDownward) {
+        drawLadder(dc, kDownLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, T + 1, QStringLiteral("lgt(min)"));
+    } else if (frame == kUpward) {
+        drawLadder(dc, kUpLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("δ(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, B - 18, QStringLiteral("lgt(min)"));
+    } else {
+        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, M + 1, QStringLiteral("lgt(min)"));
+    }
+
+    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float logMin = m_fLogTimeMin;
+    const float logRange = std::log10(m_fLoadAxisMax) - logMin;
+    const bool reversed = e.reversed;
+    // upper: the upward curve of the self-balanced layout.
+    const auto mapper = [&](bool upper) {
+        return [=, this](float t, float v, int& x, int& y) {
+            if (!(logRange > 0.0f)) return false;
+            const float X = float(L) + (std::log10(t) - logMin) * float(m_nAxisLenX) / logRange;
+            const float d = v - min;
+            float Y;
+            if (frame == kDownward) Y = reversed ? float(T) + Ly + d * Ly / S : float(T) + d * Ly / S;
+            else if (frame == kUpward) Y = reversed ? float(B) - Ly - d * Ly / S : float(B) - d * Ly / S;
+            else if (!upper) Y = reversed ? float(T) + Ly + d * Ly / S : float(M) + d * Ly / (2 * S);
+            else Y = reversed ? float(T) + Ly - d * Ly / S : float(M) - d * Ly / (2 * S);
+            if (!pixelOk(X) || !pixelOk(Y)) return false;
+            x = truncInt(X);
+            y = truncInt(Y);
+            return true;
+        };
+    };
+
+    if (frame != kTwoSided) {
+        levelWalk(dc, m_vecTimeSettle, e.dbj15, mapper(false), e);
+        return;
+    }
+    const int h = m_style.m_nTitleFontSize;
+    const int W2 = m_rcPlot.Width() / 2;
+    if (downwardCurveWanted(e, false)) {
+        levelWalk(dc, m_vecTimeSettle, false, mapper(false), e);
+        textOut(dc, 2, W2, B, QStringLiteral("s"));
+        textOut(dc, 0, W2 + h / 2, B + (2 * h) / 3, QStringLiteral("下"));
+        textOut(dc, 2, W2 + h, B, QStringLiteral("-lgt曲线"));
+    }
+    if (upwardCurveWanted(e, false)) {
+        const bool mean = m_nChannel < 0 || m_nChannel > 15;
+        levelWalk(dc, mean ? m_vecTimeSettle2 : m_vecTimeSettle, false, mapper(true), e);
+        textOut(dc, 2, W2, T - h, QStringLiteral("s"));
+        textOut(dc, 0, W2 + h / 2, T - (2 * h) / 3, QStringLiteral("上"));
+        textOut(dc, 2, W2 + h, T - h, QStringLiteral("-lgt曲线"));
+    }
+}
+
+void CGraph::renderSt(CDC* dc, const Env& e)
+{
+    if (m_vecTimeSettle.empty()) return;
+    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    const int family = m_nCurveFamily;
+    const Frame frame = family == 1 ? kUpward : (family == 2 ? kTwoSided : kDownward);
+    drawFrame(dc, frame);
+    ZoomScope zoom(*this, family == 1 || family == 2);
+    axisLengths(frame == kTwoSided, frame != kDownward);
+
+    if (frame == kDownward) {
+        drawLadder(dc, kDownLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, T + 1, QStringLiteral("t(min)"));
+    } else if (frame == kUpward) {
+        drawLadder(dc, kUpLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("δ(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, B - 18, QStringLiteral("t(min)"));
+    } else {
+        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, M + 1, QStringLiteral("t(min)"));
+    }
+
+    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float tmax = m_fLoadAxisMax;
+    const bool reversed = e.reversed;
+    const auto mapper = [&](bool upper) {
+        return [=, this](float t, float v, int& x, int& y) {
+            if (tmax == 0.0f) return false;
+            const float X = float(L) + t * float(m_nAxisLenX) / tmax;
+            const float d = v - min;
+            float Y;
+            if (frame == kDownward) Y = reversed ? float(T) + Ly + d * Ly / S : float(T) + d * Ly / S;
+            else if (frame == kUpward) Y = reversed ? float(B) - Ly - d * Ly / S : float(B) - d * Ly / S;
+            else if (!upper) Y = reversed ? float(T) + Ly + d * Ly / S : float(M) + d * Ly / (2 * S);
+            else Y = reversed ? float(T) + Ly - d * Ly / S : float(M) - d * Ly / (2 * S);
+            if (!pixelOk(X) || !pixelOk(Y)) return false;
+            x = truncInt(X);
+            y = truncInt(Y);
+            return true;
+        };
+    };
+    if (frame != kTwoSided) {
+        levelWalk(dc, m_vecTimeSettle, e.dbj15, mapper(false), e);
+        return;
+    }
+    if (downwardCurveWanted(e, false)) levelWalk(dc, m_vecTimeSettle, false, mapper(false), e);
+    if (upwardCurveWanted(e, false)) {
+        const bool mean = m_nChannel < 0 || m_nChannel > 15;
+        levelWalk(dc, mean ? m_vecTimeSettle2 : m_vecTimeSettle, false, mapper(true), e);
+    }
+}
