@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -117,6 +118,11 @@ BOOL CGridCtrl::Create(const CRect& rect, QWidget* parent, UINT nID, DWORD /*dwS
     m_nID = nID;
     setObjectName(QString::number(nID));
     setGeometry(rect.toQRect());
+    if (!isVisible()) {
+        // Lay out the viewport now: callers size and fill the table before it is shown.
+        QResizeEvent resize(size(), size());
+        QApplication::sendEvent(this, &resize);
+    }
     m_bCreated = true;
     SetFont(m_GridLogFont);
     if (m_bTitleTips && !m_pTitleTip) m_pTitleTip = new CTitleTip(this);

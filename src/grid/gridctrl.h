@@ -317,7 +317,10 @@ public:
     // Prints every page of the table alone onto a device (a self-contained job).
     BOOL PrintTo(QPaintDevice* device);
     int GetGridPageOf(int nJobPage) const { return nJobPage - m_nFirstPage + 1; }
-    int GetPageOfRow(int nRow) const;  // 1-based page that holds a body row, 0 when none
+    int GetPageOfRow(int nRow) const;
+    int GetPageRowsHeight() const { return m_nPageRowsHeight; }
+    CSize GetLogicalPageSize() const { return m_LogicalPageSize; }
+    CSize GetPrintCharSize() const { return m_CharSize; }  // 1-based page that holds a body row, 0 when none
     static QString PageNumberText(int nStyle, int nNumber, int nTotal);
     static QString PileLabel(int nTestKind);
     static int MarginToPixels(int mm, int dpi);

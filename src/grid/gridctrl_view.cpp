@@ -516,7 +516,7 @@ void CGridCtrl::WidenHeadingColumns()
         for (int row = 0; row < m_nFixedRowCount; ++row) {
             const CGridCell* cell = GetCell(row, col);
             if (cell->m_bCovered || cell->m_nColSpan > 0) continue;
-            const int width = TextWidth(cell->m_nFont, false, cell->m_Text.toString()) + 2 * m_nCellMargin;
+            const int width = TextWidth(cell->m_nFont, false, cell->m_Text.toString());
             if (m_ColWidths[size_t(col)] < width + 15) {
                 m_ColWidths[size_t(col)] = width + 15;
                 changed = true;
