@@ -125,7 +125,7 @@ QString bcdText(const unsigned char* b, const char* sep)
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             out += QLatin1String(sep);
-        out += QString::number(b[i] >> 4) + QString::number(b[i] & 0x0F);
+        out += cnum::qformat("%d%d", b[i] >> 4, b[i] & 0x0F);
     }
     return out;
 }

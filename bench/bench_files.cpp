@@ -1,0 +1,88 @@
+// Reading a 20,000-reading ".VOK" file into a recomputed record, and saving it.
+#include "document/vok_qkivdoc.h"
+#include "record/fileorg.h"
+#include "record/testrecord.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kReadings = 20000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<CVOK_QKIVDoc> doc;
+    QString path;
+
+    Fixture()
+    {
+        qputenv("VOK_QKIV_HOME", dir.path().toLocal8Bit());
+        doc = std::make_unique<CVOK_QKIVDoc>();
+        path = dir.filePath("bench.VOK");
+        for (int i = 0; i < 8; ++i) {
+            doc->m_dlgSensorSet.m_bPresent[i] = true;
+            doc->m_dlgSensorSet.m_bEnable[i] = TRUE;
+        }
+        CTestRecord& w = doc->m_WorkRecord;
+        w.m_data.reserve(kReadings);
+        for (int i = 0; i < kReadings; ++i) {
+            Data_Struct d;
+            d.control = 100.0f * float(1 + i / 400);  // 50 levels of 400 readings
+            const int s = i * 7;
+            d.time = QString::asprintf("%02d:%02d:%02d", (s / 3600) % 24, (s / 60) % 60, s % 60);
+            d.load = d.control + 0.5f;
+            d.pressure = d.control / 40.0f;
+            for (int g = 0; g < 8; ++g)
+                d.gauge[g] = 0.001f * float(i) + 0.1f * float(g);
+            w.m_data.push_back(d);
+        }
+        doc->m_FileORG.SaveORG(path, doc.get(), true);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ReadVokAndRecalculate(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto doc = std::make_unique<CVOK_QKIVDoc>();
+        const int result = doc->m_FileORG.ParseORG(f.path, doc.get(), true);
+        doc->m_FileRecord.RecalculateAll();
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        doc.reset();  // the document's own teardown is not part of reading
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadVokAndRecalculate)->Unit(benchmark::kMillisecond);
+
+void BM_SaveVok(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.doc->m_FileORG.SaveORG(f.path, f.doc.get(), true));
+}
+BENCHMARK(BM_SaveVok)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
