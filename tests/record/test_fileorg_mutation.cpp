@@ -81,7 +81,7 @@ TEST_F(FileOrgTest, RandomlyDamagedFilesNeverCrash)
         ASSERT_GE(result, -4);
         ASSERT_LE(result, 1);
         if (result != 1) {
-            ASSERT_TRUE(d->m_FileRecord.m_data.empty() || !vok) << round;
+            ASSERT_TRUE(d->m_FileRecord.m_data.empty()) << round;
         }
         // Whatever was read is consistent.
         ASSERT_EQ(d->m_FileRecord.m_data.size(), d->m_FileRecord.m_savedData.size());
