@@ -1,0 +1,103 @@
+#pragma once
+// Resource and command ids of the program: menus, toolbar, accelerators, strings.
+
+namespace res {
+
+enum ResourceId : int {
+    IDR_MAINFRAME = 128,        // menu, toolbar and accelerators of the frame
+    IDR_VOK_QKIVTYPE = 129,     // document template: menu and document string
+    IDS_OLE_INIT_FAILED = 100,
+    IDS_PROGRESS_PANE = 101,    // forty blanks that size status pane 3
+    IDB_TOOLBAR_HOT = 147,
+    IDB_TOOLBAR_NORMAL = 148,
+    IDB_TOOLBAR_DISABLED = 155,
+    IDS_IDLE_MESSAGE = 57345,   // "就绪"
+};
+
+enum CommandId : int {
+    // the class library's standard commands
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,      // "输出设置" here
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616,        // first recent file; the menu's place holder
+    ID_FILE_MRU_FILE4 = 57619,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_WINDOW_NEW = 57648,
+    ID_WINDOW_ARRANGE = 57649,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE_HORZ = 57651,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+
+    // the program's own commands
+    ID_DELETE_ROW = 32819,
+    ID_ADD_FOLLOWING = 32820,
+    ID_MANUAL_RECORD = 32821,
+    ID_INVERT_DISPLACEMENT = 32822,
+    ID_NORMALISE_PRESSURE = 32823,
+    ID_SENSOR_SETTINGS = 32826,
+    ID_DATA_SETTINGS = 32827,
+    ID_INSERT_ROW_BEFORE = 32828,
+    ID_EXPORT_EXCEL = 32829,
+    ID_EXPORT_WORD = 32830,
+    ID_PRINT_SELECT = 32831,
+    ID_CHART_QS = 32832,
+    ID_CHART_SLGT = 32834,
+    ID_PRINT_QS = 32841,
+    ID_PRINT_SLGQ = 32842,
+    ID_PRINT_SLGT = 32843,
+    ID_PRINT_SUMMARY = 32844,
+    ID_PRINT_DETAIL = 32845,
+    ID_PRINT_REPORT = 32846,
+    ID_PRINT_LOG = 32847,
+    ID_CHART_SLGQ = 32848,
+    ID_NEXT_LOAD_STEP = 32858,
+    ID_INPUT_LOCK = 32860,
+    ID_ALARM_SETTINGS = 32863,
+    ID_HELP_MANUAL = 32865,
+    ID_HELP_SUPPORT = 32866,
+    ID_RECOVER_PROJECT = 32867,
+    ID_PASSWORD_CHANGE = 32868,
+    ID_NEXT_DOCUMENT = 32878,
+    ID_TABLE_EXPAND = 32881,
+    ID_FILE_SAVE_AS_NODOC = 32897,    // Save As of menu 128: no handler, stays disabled
+    ID_FILE_SAVE_AS = 32898,
+    ID_FACTORY_RESET = 32903,
+    ID_RESTART = 32905,
+    ID_SWITCH_USER = 32916,
+    ID_SOFT_KEYBOARD = 32929,
+    ID_SHOW_LOG = 32931,
+    ID_ON_SCREEN_KEYBOARD = 32932,
+    ID_DELETE_LEVEL = 32943,
+    ID_INSERT_LEVEL_BEFORE = 32945,
+    ID_MULTIPLY_FOLLOWING = 32947,
+    ID_SHIFT_CURVE = 32953,
+    ID_START_GENERATION = 32977,
+    ID_ADD_UNLOAD_DATA = 32979,
+    ID_UNDO = 32981,
+    ID_EXPORT_LOG = 32986,
+    ID_INSERT_ROW_AFTER = 32988,
+    ID_INSERT_LEVEL_AFTER = 32989,
+    ID_COORD_MODE1 = 32992,
+    ID_COORD_MODE2 = 32994,
+    ID_AXIS_LIMITS = 32996,
+    ID_BEST_VIEW = 32999,
+    ID_AUX_CURVE = 33005,
+    ID_STANDARD_VIEW = 33007,
+    ID_COORD_MODE3 = 33009,
+    ID_INIT_SETTINGS = 32815,
+    ID_EQUIVALENT_LOAD = 33031,
+};
+
+} // namespace res

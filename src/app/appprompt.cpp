@@ -1,0 +1,31 @@
+#include "app/appprompt.h"
+
+#include "app/filedialogex.h"
+
+#include <QApplication>
+
+CAppPrompt::CAppPrompt()
+{
+    // The platform's own prompt is the one in use while none is installed.
+    IPrompt* installed = setPrompt(nullptr);
+    m_base = &prompt();
+    setPrompt(installed);
+}
+
+int CAppPrompt::MessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    return m_base->MessageBox(text, caption, type);
+}
+
+QString CAppPrompt::GetOpenFileName(const FileChoice& choice)
+{
+    // Opening keeps the standard dialog where the system puts it.
+    return m_base->GetOpenFileName(choice);
+}
+
+QString CAppPrompt::GetSaveFileName(const FileChoice& choice)
+{
+    CFileDialogEx dlg(false, choice.defaultExt, choice.fileName, choice.filter, QApplication::activeWindow());
+    if (!choice.caption.isEmpty()) dlg.setWindowTitle(choice.caption);
+    return dlg.exec() == QDialog::Accepted ? dlg.GetPathName() : QString();
+}

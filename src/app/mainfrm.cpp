@@ -1,0 +1,533 @@
+#include "app/mainfrm.h"
+
+#include "app/childfrm.h"
+#include "app/doctemplate.h"
+#include "app/vok_qkiv.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/cnum.h"
+#include "platform/onscreenkeyboard.h"
+#include "platform/prompt.h"
+#include "res/accelerators.h"
+#include "res/menus.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "res/toolbar.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+using namespace res;
+
+int CMainFrame::s_nProgressStepMs = 100;
+
+namespace {
+
+// Commands whose item carries a check mark that the update pass sets.
+bool isCheckCommand(int id)
+{
+    switch (id) {
+    case ID_SOFT_KEYBOARD: case ID_VIEW_TOOLBAR: case ID_VIEW_STATUS_BAR:
+    case ID_COORD_MODE1: case ID_COORD_MODE2: case ID_COORD_MODE3: case ID_AUX_CURVE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QIcon iconFromStrips(int index)
+{
+    static const QImage normal = toolbarStrip(IDB_TOOLBAR_NORMAL);
+    static const QImage hot = toolbarStrip(IDB_TOOLBAR_HOT);
+    static const QImage disabled = toolbarStrip(IDB_TOOLBAR_DISABLED);
+    auto cut = [index](const QImage& strip) {
+        QImage img = strip.copy(index * kToolbarImageSize, 0, kToolbarImageSize, kToolbarImageSize)
+                         .convertToFormat(QImage::Format_ARGB32);
+        // White is the transparent colour of the strips.
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) img.setPixel(x, y, 0);
+        return QPixmap::fromImage(img);
+    };
+    QIcon icon;
+    icon.addPixmap(cut(normal), QIcon::Normal);
+    icon.addPixmap(cut(hot), QIcon::Active);
+    icon.addPixmap(cut(disabled), QIcon::Disabled);
+    return icon;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
+{
+    // Place and caption; the caption never shows a document name.
+    setGeometry(211, 147, 635, 443);
+    setWindowTitle(QStringLiteral("VOK静载分析软件"));
+    setObjectName(QStringLiteral("mainFrame"));
+    OnCreate();
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_progressJob.reset();
+}
+
+void CMainFrame::OnCreate()
+{
+    m_wndMDIClient = new QMdiArea(this);
+    m_wndMDIClient->setObjectName(QStringLiteral("mdiClient"));
+    setCentralWidget(m_wndMDIClient);
+    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (auto* child = qobject_cast<CChildFrame*>(w)) {
+            OnChildActivated(child);
+        } else {
+            UpdateCommandUI();
+        }
+    });
+
+    // Toolbar 128: flat buttons of 32 x 32 with a separator between neighbours.
+    m_wndToolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_wndToolBar->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
+    m_wndToolBar->setMovable(true);
+    const std::vector<int>& buttons = toolbarButtons();
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        if (k > 0) m_wndToolBar->addSeparator();
+        const int id = buttons[k];
+        QAction* a = AddCommandAction(id, commandTooltip(id), m_wndToolBar);
+        a->setIcon(iconFromStrips(int(k)));
+        a->setToolTip(commandTooltip(id));
+        a->setStatusTip(commandPrompt(id));
+        m_wndToolBar->addAction(a);
+        m_toolbarActions.insert(id, a);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    // The restore-project button stays hidden.
+    m_wndToolBar->widgetForAction(m_toolbarActions.value(ID_RECOVER_PROJECT))->setVisible(false);
+    m_toolbarActions.value(ID_RECOVER_PROJECT)->setVisible(false);
+
+    m_wndStatusBar = new CMyStatusBar(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(m_wndStatusBar);
+
+    // Accelerator table 128.
+    for (const Accelerator& acc : acceleratorTable()) {
+        QAction* a = AddCommandAction(acc.id, QString(), this);
+        a->setShortcut(acc.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
+    BuildMenus();
+    ShowMenu(IDR_MAINFRAME);
+
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        move(avail.center() - rect().center());
+    }
+
+    m_wndProgress = new CMacProgressCtrl(m_wndStatusBar);
+    m_wndProgress->setObjectName(QStringLiteral("progress"));
+    m_wndProgress->SetColor(CMacProgressCtrl::MakeRGB(0, 0, 255));
+    m_wndProgress->SetRange(0, 100);
+    m_wndProgress->SetStep(1);
+    m_wndProgress->show();
+    m_bProgressCreated = true;
+    connect(m_wndStatusBar, &CMyStatusBar::paneGeometryChanged, this, &CMainFrame::PlaceProgress);
+    PlaceProgress();
+
+    // The class library's idle pass keeps the toolbar's states current.
+    m_idleTimer.setInterval(200);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    m_idleTimer.start();
+    UpdateCommandUI();
+}
+
+QAction* CMainFrame::AddCommandAction(int id, const QString& text, QObject* parent)
+{
+    auto* a = new QAction(text, parent);
+    a->setData(id);
+    if (isCheckCommand(id)) a->setCheckable(true);
+    const QString prompt = commandPrompt(id);
+    if (!prompt.isEmpty()) a->setStatusTip(prompt);
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_commandActions[id].append(a);
+    return a;
+}
+
+QMenu* CMainFrame::BuildPopup(const MenuItem& item, int menuId)
+{
+    auto* menu = new QMenu(item.text, this);
+    for (const MenuItem& sub : item.items) {
+        switch (sub.kind) {
+        case MenuItem::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItem::Popup:
+            menu->addMenu(BuildPopup(sub, menuId));
+            break;
+        case MenuItem::Command: {
+            QAction* a = AddCommandAction(sub.id, sub.text, menu);
+            if (sub.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            if (sub.inactive) a->setEnabled(false);
+            menu->addAction(a);
+            if (sub.id == ID_SHOW_LOG && menuId == IDR_VOK_QKIVTYPE) {
+                m_pShowLogAction = a;
+                m_pChartMenu = menu;
+            }
+            break;
+        }
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    return menu;
+}
+
+void CMainFrame::BuildMenus()
+{
+    for (const int menuId : {int(IDR_MAINFRAME), int(IDR_VOK_QKIVTYPE)}) {
+        QList<QMenu*>& menus = menuId == IDR_MAINFRAME ? m_menus128 : m_menus129;
+        for (const MenuItem& popup : menuResource(menuId)) {
+            QMenu* m = BuildPopup(popup, menuId);
+            menus << m;
+            if (popup.text == QStringLiteral("文件(&F)")) m_fileMenus << m;
+        }
+    }
+}
+
+void CMainFrame::ShowMenu(int menuId)
+{
+    if (m_bPrintMode || m_nCurrentMenu == menuId) return;
+    menuBar()->clear();
+    for (QMenu* m : menuId == IDR_MAINFRAME ? m_menus128 : m_menus129) menuBar()->addMenu(m);
+    m_nCurrentMenu = menuId;
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    auto* child = qobject_cast<CChildFrame*>(m_wndMDIClient->currentSubWindow());
+    if (child && child->GetActiveDocument() && child->isVisible()) return child;
+    return nullptr;
+}
+
+CVOK_QKIVDoc* CMainFrame::GetActiveDocument() const
+{
+    CChildFrame* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+void CMainFrame::OnChildActivated(CChildFrame*)
+{
+    UpdateShowLogItem();
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateShowLogItem()
+{
+    // "显示日志" is offered only to the higher user level, always at the end of the popup.
+    if (!m_pChartMenu || !m_pShowLogAction) return;
+    m_pChartMenu->removeAction(m_pShowLogAction);
+    if (AfxGetAppContext().m_nUserLevel == 2) {
+        m_pShowLogAction->setText(QStringLiteral("显示日志"));
+        m_pChartMenu->addAction(m_pShowLogAction);
+    }
+}
+
+// ---------------------------------------------------------------- update pass
+
+CMainFrame::CmdUI CMainFrame::CommandState(int id) const
+{
+    const CAppContext& ctx = AfxGetAppContext();
+    CVOK_QKIVDoc* doc = GetActiveDocument();
+    CChildFrame* child = MDIGetActive();
+    CDocTemplate* tmpl = m_pApp->GetDocTemplate();
+    const size_t docCount = tmpl ? tmpl->GetDocuments().size() : 0;
+
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+        return {m_pApp->RecentFiles().GetCount() > id - ID_FILE_MRU_FILE1, -1};
+
+    switch (id) {
+    // the application's
+    case ID_APP_ABOUT: case ID_FILE_OPEN: case ID_MANUAL_RECORD: case ID_APP_EXIT:
+        return {true, -1};
+    case ID_FILE_NEW: return {m_pApp->CanFileNew(), -1};
+    case ID_NEXT_DOCUMENT: return {docCount >= 2, -1};
+    case ID_RECOVER_PROJECT: return {m_pApp->HasFreeNode(), -1};
+
+    // the document's, while one is active
+    case ID_FILE_SAVE: case ID_FILE_SAVE_AS:
+        return {doc && !doc->m_bManualTest, -1};
+    case ID_FILE_CLOSE: return {doc != nullptr, -1};
+    // the output settings: the document's rule while one is active, else the node list
+    case ID_FILE_PRINT_SETUP:
+        return {doc ? !doc->m_bManualTest : !ctx.m_nodes.empty(), -1};
+
+    // the child frame's
+    case ID_INPUT_LOCK: return {child != nullptr, -1};
+
+    // the frame's
+    case ID_WINDOW_CASCADE: case ID_WINDOW_TILE_HORZ: case ID_WINDOW_ARRANGE:
+        return {child != nullptr, -1};
+    case ID_TABLE_EXPAND: return {child && child->isMaximized(), -1};
+    case ID_RESTART: case ID_ON_SCREEN_KEYBOARD: return {true, -1};
+    case ID_SOFT_KEYBOARD: return {true, ctx.m_bSoftKeyboard ? 1 : 0};
+    case ID_VIEW_TOOLBAR: return {true, m_wndToolBar->isVisible() ? 1 : 0};
+    case ID_VIEW_STATUS_BAR: return {true, m_wndStatusBar->isVisible() ? 1 : 0};
+    case ID_COORD_MODE1: case ID_COORD_MODE2: case ID_COORD_MODE3: {
+        const int mode = id == ID_COORD_MODE1 ? 0 : id == ID_COORD_MODE2 ? 1 : 2;
+        return {true, doc ? (doc->m_nCoordMode == mode ? 1 : 0) : -1};
+    }
+    default:
+        // No handler yet: the class library greys such items.
+        return {false, -1};
+    }
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    ShowMenu(MDIGetActive() ? IDR_VOK_QKIVTYPE : IDR_MAINFRAME);
+    for (auto it = m_commandActions.cbegin(); it != m_commandActions.cend(); ++it) {
+        const CmdUI ui = CommandState(it.key());
+        for (QAction* a : it.value()) {
+            a->setEnabled(ui.enabled);
+            if (ui.checked >= 0 && a->isCheckable()) a->setChecked(ui.checked == 1);
+        }
+    }
+    UpdateRecentFileMenus();
+}
+
+void CMainFrame::UpdateRecentFileMenus()
+{
+    const QStringList files = m_pApp->RecentFiles().Files();
+    QStringList wanted;
+    for (int i = 0; i < files.size(); ++i)
+        wanted << QStringLiteral("&") + QString::number(i + 1) + QLatin1Char(' ') + QDir::toNativeSeparators(files[i]);
+    if (m_bRecentBuilt && wanted == m_recentShown) return;
+    m_bRecentBuilt = true;
+    m_recentShown = wanted;
+
+    for (QAction* a : m_recentActions) delete a;
+    m_recentActions.clear();
+    for (QMenu* menu : m_fileMenus) {
+        // The place holder stands where the list goes; it shows only while the list is empty.
+        QAction* holder = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == ID_FILE_MRU_FILE1 && !a->isSeparator()) holder = a;
+        if (!holder) continue;
+        holder->setVisible(files.isEmpty());
+        QAction* before = nullptr;
+        const QList<QAction*> all = menu->actions();
+        const qsizetype at = all.indexOf(holder);
+        if (at + 1 < all.size()) before = all[at + 1];
+        for (int i = 0; i < wanted.size(); ++i) {
+            auto* a = new QAction(wanted[i], menu);
+            a->setData(ID_FILE_MRU_FILE1 + i);
+            a->setStatusTip(commandPrompt(ID_FILE_MRU_FILE1 + i));
+            connect(a, &QAction::triggered, this, [this, i] { m_pApp->OnOpenRecentFile(i); });
+            menu->insertAction(before, a);
+            m_recentActions << a;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- routing
+
+void CMainFrame::OnCommand(int id)
+{
+    if (!CommandState(id).enabled) return;
+    // Save As in touch mode brings up the on-screen keyboard before the dialog.
+    if (id == ID_FILE_SAVE_AS && AfxGetAppContext().m_bSoftKeyboard) osk::show();
+
+    CVOK_QKIVDoc* doc = GetActiveDocument();
+    CDocTemplate* tmpl = m_pApp->GetDocTemplate();
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) {
+        m_pApp->OnOpenRecentFile(id - ID_FILE_MRU_FILE1);
+        UpdateCommandUI();
+        return;
+    }
+    switch (id) {
+    case ID_FILE_SAVE: if (doc) tmpl->m_ops.fileSave(*doc); break;
+    case ID_FILE_SAVE_AS: if (doc) tmpl->m_ops.fileSaveAs(*doc); break;
+    case ID_FILE_CLOSE: if (doc) tmpl->CloseDocument(doc); break;
+    case ID_INPUT_LOCK: break;   // the lock command does nothing
+    case ID_APP_ABOUT: m_pApp->OnAppAbout(); break;
+    case ID_FILE_NEW: m_pApp->OnFileNew(); break;
+    case ID_FILE_OPEN: m_pApp->OnFileOpen(); break;
+    case ID_MANUAL_RECORD: m_pApp->OnManualRecord(); break;
+    case ID_NEXT_DOCUMENT: m_pApp->OnNextDocument(); break;
+    case ID_APP_EXIT: m_pApp->OnAppExit(); break;
+    case ID_FILE_PRINT_SETUP: OnOutputSettings(); break;
+    case ID_WINDOW_CASCADE: m_wndMDIClient->cascadeSubWindows(); break;
+    case ID_WINDOW_TILE_HORZ: m_wndMDIClient->tileSubWindows(); break;
+    case ID_WINDOW_ARRANGE: break;   // no minimised icons to arrange here
+    case ID_RESTART: OnRestart(); break;
+    case ID_SOFT_KEYBOARD: {
+        unsigned char& on = AfxGetAppContext().m_bSoftKeyboard;
+        on = on ? 0 : 1;
+        break;
+    }
+    case ID_ON_SCREEN_KEYBOARD: osk::show(); break;
+    case ID_VIEW_TOOLBAR: m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); break;
+    case ID_VIEW_STATUS_BAR: m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible()); break;
+    case ID_COORD_MODE1: OnCoordMode(0); break;
+    case ID_COORD_MODE2: OnCoordMode(1); break;
+    case ID_COORD_MODE3: OnCoordMode(2); break;
+    default: break;
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnCoordMode(int mode)
+{
+    if (CVOK_QKIVDoc* doc = GetActiveDocument()) doc->m_nCoordMode = mode;
+}
+
+void CMainFrame::OnOutputSettings()
+{
+    if (!m_runPrintSetDialog || !m_runPrintSetDialog(m_dlgPrintSet)) return;
+    OnRefreshViews();
+    UpdateChartStyles();
+}
+
+void CMainFrame::UpdateChartStyles()
+{
+    // The charts take the applied style once the main view holds them.
+}
+
+void CMainFrame::OnRefreshViews()
+{
+    for (CVOK_QKIVDoc* doc : m_pApp->GetDocTemplate()->GetDocuments())
+        if (CChildFrame* f = m_pApp->GetDocTemplate()->FrameOf(doc))
+            if (QWidget* view = f->GetActiveView()) view->update();
+}
+
+// ---------------------------------------------------------------- restart and close
+
+void CMainFrame::OnRestart()
+{
+    m_bRestartPending = true;
+    close();
+}
+
+bool CMainFrame::OnClose()
+{
+    CDocTemplate* tmpl = m_pApp->GetDocTemplate();
+    // A running test keeps the frame open; so does a document bound to a node whose test runs.
+    bool running = false;
+    for (const DocAddrInfo& node : AfxGetAppContext().m_nodes)
+        if (node.pDoc && node.pDoc->m_bTestRunning) running = true;
+    for (CVOK_QKIVDoc* doc : tmpl->GetDocuments())
+        if (doc->m_bTestRunning) running = true;
+    if (running) {
+        AfxMessageBox(QStringLiteral("有实验正在进行，请停止相关实验后再退出!"));
+        m_bRestartPending = false;
+        return false;
+    }
+    // Every document closes (each may ask to save); one that stays open stops the close.
+    while (!tmpl->GetDocuments().empty()) {
+        if (!tmpl->CloseDocument(tmpl->GetDocuments().front())) {
+            m_bRestartPending = false;
+            UpdateCommandUI();
+            return false;
+        }
+    }
+    m_bClosing = true;
+    // The new instance starts once the program's files are written, at exit.
+    if (m_bRestartPending) m_pApp->m_bRestartOnExit = true;
+    m_bRestartPending = false;
+    m_idleTimer.stop();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (OnClose()) event->accept();
+    else event->ignore();
+}
+
+// ---------------------------------------------------------------- status and progress
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceProgress();
+}
+
+void CMainFrame::PlaceProgress()
+{
+    if (!m_wndProgress) return;
+    m_wndProgress->setGeometry(m_wndStatusBar->GetItemRect(3).toQRect());
+    m_wndProgress->raise();
+}
+
+int CMainFrame::StartProgress(int n)
+{
+    m_wndProgress->SetPos(0);
+    m_wndProgress->show();
+    // One animation at a time: an earlier one would drive the bar of this export too.
+    m_progressJob = std::make_unique<QTimer>();
+    m_nProgressStep = 0;
+    m_nProgressLimit = n * 1000;
+    m_progressJob->setInterval(s_nProgressStepMs);
+    connect(m_progressJob.get(), &QTimer::timeout, this, [this] {
+        if (m_nProgressStep >= m_nProgressLimit || GetProgressPos() > 98) {
+            m_progressJob.release()->deleteLater();
+            return;
+        }
+        OnProgressPos(0, m_nProgressStep % 100);
+        ++m_nProgressStep;
+    });
+    m_progressJob->start();
+    return 0;
+}
+
+int CMainFrame::StopProgress()
+{
+    if (m_progressJob) m_progressJob.release()->deleteLater();
+    m_wndProgress->SetPos(0);
+    m_wndProgress->SetColor(CMacProgressCtrl::MakeRGB(0, 0, 255));
+    m_wndProgress->hide();
+    return 0;
+}
+
+int CMainFrame::GetProgressPos() const { return m_bClosing ? 100 : m_wndProgress->GetPos(); }
+
+void CMainFrame::OnProgressPos(int, int lParam)
+{
+    m_wndProgress->SetPos(m_wndProgress->isVisible() ? lParam : 0);
+}
+
+void CMainFrame::OnSensorState(const QString& pileId, int state, int sensorNo)
+{
+    switch (state) {
+    case 0: m_wndStatusBar->GetTextArray(1)->append(pileId + cnum::qformat("号桩,%d号超值", sensorNo)); break;
+    case 1: m_wndStatusBar->SetPaneText(2, pileId + cnum::qformat("号桩,%d号连接中断", sensorNo)); break;
+    case 2: m_wndStatusBar->SetPaneText(1, QStringLiteral("传感器测量正常")); break;
+    case 3: m_wndStatusBar->SetPaneText(2, QStringLiteral("传感器连接正常")); break;
+    default: break;
+    }
+}
+
+void CMainFrame::ToggleToolbarMenus()
+{
+    // The document menu's popups go and come back by identity, whatever the bar holds.
+    if (m_wndToolBar->isVisible()) {
+        menuBar()->clear();
+        m_nCurrentMenu = 0;
+        m_bPrintMode = true;
+        m_wndToolBar->hide();
+    } else {
+        m_bPrintMode = false;
+        ShowMenu(MDIGetActive() ? IDR_VOK_QKIVTYPE : IDR_MAINFRAME);
+        m_wndToolBar->show();
+    }
+}

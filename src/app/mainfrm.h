@@ -1,0 +1,126 @@
+#pragma once
+// The MDI main window: menus 128 and 129, the toolbar, the status bar with its progress bar,
+// the document windows, and the frame's commands (restart, close, touch mode, coordinate
+// modes, output settings, progress display).
+
+#include "app/macprogressctrl.h"
+#include "app/mystatusbar.h"
+#include "print/printsetdlg.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace res { struct MenuItem; }
+
+class CChildFrame;
+class CVOK_QKIVApp;
+class CVOK_QKIVDoc;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Enabled state and check mark of a command as the update pass gives it.
+    struct CmdUI {
+        bool enabled = false;
+        int checked = -1;   // -1 no check mark handling, 0 clear, 1 set
+    };
+
+    explicit CMainFrame(CVOK_QKIVApp* app);
+    ~CMainFrame() override;
+
+    // ---- commands
+    // Routes a command like a menu click: nothing happens while it is disabled.
+    void OnCommand(int id);
+    CmdUI CommandState(int id) const;
+    // The update pass: enables and checks every action, refreshes the recent files.
+    void UpdateCommandUI();
+    // Every action that raises the command (menu items, toolbar button, accelerators).
+    QList<QAction*> CommandActions(int id) const { return m_commandActions.value(id); }
+    QAction* ToolbarAction(int id) const { return m_toolbarActions.value(id); }
+    const QList<QAction*>& RecentFileActions() const { return m_recentActions; }
+    // The menu resource shown in the menu bar: 128 or 129, 0 while printing.
+    int CurrentMenu() const { return m_nCurrentMenu; }
+    QMenu* ChartMenu() const { return m_pChartMenu; }
+
+    // ---- document windows
+    QMdiArea* MDIClient() const { return m_wndMDIClient; }
+    CChildFrame* MDIGetActive() const;
+    CVOK_QKIVDoc* GetActiveDocument() const;
+    void OnChildActivated(CChildFrame* frame);
+
+    // ---- status bar and progress
+    CMyStatusBar& StatusBar() { return *m_wndStatusBar; }
+    CMacProgressCtrl& Progress() { return *m_wndProgress; }
+    int StartProgress(int n);
+    int StopProgress();
+    int GetProgressPos() const;
+    void OnProgressPos(int wParam, int lParam);   // WM_PROGRESS_POS
+    // Sensor report of the acquisition side (WM_SENSOR_STATE).
+    void OnSensorState(const QString& pileId, int state, int sensorNo);
+    static int s_nProgressStepMs;   // one step of the progress animation
+
+    void ToggleToolbarMenus();
+    void UpdateChartStyles();
+    void OnRefreshViews();
+    // Runs the output-settings dialog on m_dlgPrintSet; true on OK. No dialog: false.
+    std::function<bool(CPrintSetDlg&)> m_runPrintSetDialog;
+
+    // ---- state
+    bool m_bPrintPageFlag = false;
+    bool m_bClosing = false;
+    bool m_bProgressCreated = false;
+    bool m_bRestartPending = false;
+    CPrintSetDlg m_dlgPrintSet;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnCreate();
+    void BuildMenus();
+    QMenu* BuildPopup(const res::MenuItem& item, int menuId);
+    QAction* AddCommandAction(int id, const QString& text, QObject* parent);
+    void ShowMenu(int menuId);
+    void UpdateRecentFileMenus();
+    void PlaceProgress();
+    void UpdateShowLogItem();
+
+    void OnOutputSettings();
+    void OnCoordMode(int mode);
+    void OnRestart();
+    bool OnClose();
+
+    CVOK_QKIVApp* m_pApp;
+    CMyStatusBar* m_wndStatusBar = nullptr;
+    CMacProgressCtrl* m_wndProgress = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QMdiArea* m_wndMDIClient = nullptr;
+
+    QHash<int, QList<QAction*>> m_commandActions;
+    QHash<int, QAction*> m_toolbarActions;
+    QList<QMenu*> m_menus128;
+    QList<QMenu*> m_menus129;
+    QList<QMenu*> m_fileMenus;
+    QList<QAction*> m_recentActions;
+    QStringList m_recentShown;
+    bool m_bRecentBuilt = false;
+    QMenu* m_pChartMenu = nullptr;
+    QAction* m_pShowLogAction = nullptr;
+    int m_nCurrentMenu = 0;
+    bool m_bPrintMode = false;
+    QTimer m_idleTimer;
+
+    std::unique_ptr<QTimer> m_progressJob;
+    int m_nProgressStep = 0;
+    int m_nProgressLimit = 0;
+};

@@ -1,0 +1,146 @@
+#include "app/vok_qkiv.h"
+
+#include "app/childfrm.h"
+#include "app/doctemplate.h"
+#include "app/mainfrm.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/prompt.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+
+#include <algorithm>
+
+std::mutex g_csNetwork;
+std::mutex g_csGprs;
+std::atomic<bool> g_bNetworkFormed{false};
+std::atomic<bool> g_bGprsPortOpen{false};
+
+namespace {
+CVOK_QKIVApp* g_pApp = nullptr;
+}
+
+CVOK_QKIVApp* AfxGetApp() { return g_pApp; }
+
+CVOK_QKIVApp::CVOK_QKIVApp()
+{
+    m_startProcess = [](const QString& program, const QStringList& args) {
+        return QProcess::startDetached(program, args);
+    };
+    // No account until start-up gives the higher level.
+    m_context.m_nUserLevel = 0;
+    AfxSetAppContext(&m_context);
+    g_pApp = this;
+}
+
+CVOK_QKIVApp::~CVOK_QKIVApp()
+{
+    m_pTemplate.reset();
+    m_pMainWnd.reset();
+    AfxSetAppContext(nullptr);
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
+{
+    // The profile lives under the application key; the recent-file list holds 4 entries.
+    m_recentFiles.ReadList();
+
+    m_pTemplate = std::make_unique<CDocTemplate>(&m_recentFiles);
+    m_pTemplate->m_ops = m_documentOperations;
+    m_context.m_pDocTemplate = m_pTemplate.get();
+    m_context.m_nUserLevel = 2;
+
+    m_pMainWnd = std::make_unique<CMainFrame>(this);
+    m_pTemplate->SetMDIClient(m_pMainWnd->MDIClient());
+
+    // A file named on the command line opens before the frame shows; without one no empty
+    // document is made.
+    const QString file = arguments.value(0);
+    if (!file.isEmpty() && !m_pTemplate->OpenDocumentFile(file)) return false;
+
+    m_pMainWnd->show();
+    m_pMainWnd->UpdateCommandUI();
+    g_bNetworkFormed = false;
+    g_bGprsPortOpen = false;
+    return true;
+}
+
+int CVOK_QKIVApp::ExitInstance()
+{
+    // Everything is written by now: documents closed, the profile flushed.
+    QSettings(QStringLiteral("VOK_QKIV"), QStringLiteral("VOK_QKIV")).sync();
+    if (m_bRestartOnExit) {
+        m_bRestartOnExit = false;
+        m_startProcess(QCoreApplication::applicationFilePath(), {});
+    }
+    return 0;
+}
+
+void CVOK_QKIVApp::OnAppAbout()
+{
+    QMessageBox::about(m_pMainWnd.get(), QStringLiteral("关于 VOK静载分析软件"),
+                       QStringLiteral("VOK静载分析软件\n版本号:1.3.180104"));
+}
+
+bool CVOK_QKIVApp::HasFreeNode() const
+{
+    return std::any_of(m_context.m_nodes.begin(), m_context.m_nodes.end(),
+                       [](const DocAddrInfo& n) { return n.pDoc == nullptr; });
+}
+
+bool CVOK_QKIVApp::CanFileNew() const { return g_bNetworkFormed && HasFreeNode(); }
+
+void CVOK_QKIVApp::OnFileNew() { m_pTemplate->OpenDocumentFile(QString()); }
+
+void CVOK_QKIVApp::OnFileOpen()
+{
+    FileChoice choice;
+    choice.caption = QStringLiteral("打开");
+    choice.filter = m_pTemplate->OpenFilter();
+    const QString path = prompt().GetOpenFileName(choice);
+    if (!path.isEmpty()) m_pTemplate->OpenDocumentFile(path);
+}
+
+void CVOK_QKIVApp::OnOpenRecentFile(int index)
+{
+    const QString path = m_recentFiles[index];
+    if (path.isEmpty()) return;
+    // An entry that no longer opens leaves the list.
+    if (!m_pTemplate->OpenDocumentFile(path)) m_recentFiles.Remove(m_recentFiles.Files().indexOf(path));
+}
+
+void CVOK_QKIVApp::OnManualRecord()
+{
+    m_context.m_bManualRecord = 1;
+    m_pTemplate->OpenDocumentFile(QString());
+}
+
+void CVOK_QKIVApp::OnNextDocument()
+{
+    CVOK_QKIVDoc* active = m_pMainWnd->GetActiveDocument();
+    const std::vector<CVOK_QKIVDoc*> docs = m_pTemplate->GetDocuments();
+    if (!active || docs.empty()) return;
+    size_t next = 0;
+    for (size_t i = 0; i < docs.size(); ++i)
+        if (docs[i]->m_nDocSerial == active->m_nDocSerial) next = (i + 1) % docs.size();
+    if (CChildFrame* frame = m_pTemplate->FrameOf(docs[next])) {
+        if (QWidget* view = frame->GetActiveView()) view->update();
+        frame->ActivateFrame();
+    }
+}
+
+void CVOK_QKIVApp::OnAppExit()
+{
+    if (m_pMainWnd) m_pMainWnd->close();
+}
+
+void CVOK_QKIVApp::ReportUnhandledFault(const QString& what)
+{
+    AfxMessageBox(QStringLiteral("程序内部错误:") + what
+                      + QStringLiteral("\n请保存已修改的数据后重新启动程序。"),
+                  MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The application object: brings the program up and down, holds what belongs to no single
+// document (template, user level, node list, next-New and next-Open modes, alarm flags) and
+// carries the application's commands.
+
+#include "app/doctemplate.h"
+#include "app/recentfilelist.h"
+#include "document/appcontext.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CMainFrame;
+class CVOK_QKIVDoc;
+
+// Serialises every exchange with the acquisition network and the GPRS modem link.
+extern std::mutex g_csNetwork;
+extern std::mutex g_csGprs;
+extern std::atomic<bool> g_bNetworkFormed;
+extern std::atomic<bool> g_bGprsPortOpen;
+
+class CVOK_QKIVApp : public QObject {
+    Q_OBJECT
+public:
+    CVOK_QKIVApp();
+    ~CVOK_QKIVApp() override;
+
+    // Start-up; arguments without the program name. False ends the program.
+    bool InitInstance(const QStringList& arguments);
+    // After the main window is gone: starts the new instance of a restart.
+    int ExitInstance();
+
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CDocTemplate* GetDocTemplate() const { return m_pTemplate.get(); }
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+    CAppContext& Context() { return m_context; }
+
+    // ---- commands
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(int index);
+    void OnManualRecord();
+    void OnNextDocument();
+    bool CanFileNew() const;
+    bool HasFreeNode() const;
+    void OnAppExit();
+
+    // Reports a fault that reached the event loop instead of ending without a word.
+    void ReportUnhandledFault(const QString& what);
+
+    // The document operations the template is built with (the document's own).
+    CDocTemplate::Operations m_documentOperations = CDocTemplate::DocumentOperations();
+    // Starts a process detached (program, arguments); replaced in tests.
+    std::function<bool(const QString&, const QStringList&)> m_startProcess;
+    // Set by an accepted close of a restart: the new instance starts at exit.
+    bool m_bRestartOnExit = false;
+
+    // ---- the application's state
+    std::array<std::atomic<bool>, 10> m_bAlarmBusy{};
+    bool m_bWiredLink = false;
+    std::atomic<bool> m_bGprsSuspended{false};
+
+private:
+    CAppContext m_context;
+    CRecentFileList m_recentFiles{4};
+    std::unique_ptr<CDocTemplate> m_pTemplate;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+};
+
+// The running application; null before it is built and after it is gone.
+CVOK_QKIVApp* AfxGetApp();
