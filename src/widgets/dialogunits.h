@@ -1,0 +1,14 @@
+#pragma once
+// Dialog units of a font: a quarter of the average character width across, an eighth of the
+// character height down. The entry dialogs keep the proportions they were designed in.
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QSize>
+
+inline QSize dialogUnits(const QFont& font, int x, int y)
+{
+    const QFontMetrics fm(font);
+    const int baseX = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    return {(x * baseX + 2) / 4, (y * fm.height() + 4) / 8};
+}
