@@ -3,6 +3,7 @@
 #include "platform/cnum.h"
 #include "platform/prompt.h"
 #include "widgets/dialogunits.h"
+#include "widgets/touchkey.h"
 #include "widgets/touchplacement.h"
 
 #include <QGridLayout>
@@ -80,12 +81,8 @@ void CInputNumDlg::Build()
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             const KeyCell& cell = kKeys[r][c];
-            auto* b = new QPushButton(QString::fromUtf8(cell.text), this);
+            auto* b = new CTouchKey(QString::fromUtf8(cell.text), keySize(font(), QString::fromUtf8(cell.text), key), this);
             b->setObjectName(QString::number(cell.id));
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setAutoDefault(false);
-            b->setMinimumSize(key);
-            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
             grid->addWidget(b, r, c);
             m_buttons.insert(cell.id, b);
             const int id = cell.id;
@@ -95,7 +92,7 @@ void CInputNumDlg::Build()
     m_buttons.value(IDC_OKKEY)->setDefault(true);
     layout->addLayout(grid, 1);
     const QSize designed = dialogUnits(font(), 72, 68);
-    resize(designed.expandedTo(layout->sizeHint()));
+    resize(designed.expandedTo(layout->minimumSize()));
 }
 
 int CInputNumDlg::DoModal()
@@ -113,7 +110,7 @@ void CInputNumDlg::OnInitDialog()
 {
     m_nPoints = m_strValue.contains(QLatin1Char('.')) ? 1 : 0;
     m_nExtraHeight = touch::extraHeight(m_rcTarget, true);
-    const QSize designed = dialogUnits(font(), 72, 68).expandedTo(layout()->sizeHint());
+    const QSize designed = dialogUnits(font(), 72, 68).expandedTo(layout()->minimumSize());
     const int w = designed.width();
     const int h = designed.height();
     // The extra height makes room for the window's frame; whatever the frame does not take

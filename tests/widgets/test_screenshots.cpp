@@ -23,7 +23,7 @@ void expectKeysLaidOut(const QWidget& w)
     ASSERT_FALSE(buttons.isEmpty());
     for (auto* a : buttons) {
         const QRect ra(a->mapTo(&w, QPoint(0, 0)), a->size());
-        EXPECT_TRUE(w.rect().contains(ra)) << a->text().toStdString();
+        EXPECT_TRUE(w.rect().contains(ra)) << a->text().toStdString() << " " << ra.x() << "," << ra.y() << " " << ra.width() << "x" << ra.height() << " in " << w.width() << "x" << w.height();
         EXPECT_GE(a->width(), a->fontMetrics().horizontalAdvance(a->text().split('\n').first()) / 2);
         for (auto* b : buttons) {
             if (a == b) continue;
@@ -42,5 +42,17 @@ TEST(Screenshots, NumericKeypad)
     dlg.m_strValue = QStringLiteral("1250.5");
     dlg.m_rcTarget = CRect(100, 100, 200, 120);
     save(dlg, "keypad");
+    expectKeysLaidOut(dlg);
+}
+
+#include "widgets/inputstrdlg.h"
+
+TEST(Screenshots, Keyboard)
+{
+    CInputStrDlg dlg;
+    dlg.m_strCaption = QStringLiteral("工程名称");
+    dlg.m_strValue = QStringLiteral("Pile 12#");
+    dlg.m_rcTarget = CRect(20, 20, 220, 40);
+    save(dlg, "keyboard");
     expectKeysLaidOut(dlg);
 }
