@@ -77,6 +77,16 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
             if (std::find(m_docs.begin(), m_docs.end(), doc) != m_docs.end()) DestroyDocument(doc);
         }, Qt::QueuedConnection);
     });
+    // Restore the main window, then maximise it once the open has finished.
+    connect(doc, &CVOK_QKIVDoc::maximizeRequested, this, [this] {
+        QWidget* main = m_pMDIClient ? m_pMDIClient->window() : nullptr;
+        if (!main) return;
+        main->showNormal();
+        QMetaObject::invokeMethod(main, &QWidget::showMaximized, Qt::QueuedConnection);
+    });
+    connect(doc, &CVOK_QKIVDoc::viewVisibilityRequested, frame, [frame](bool visible) {
+        if (QWidget* view = frame->GetActiveView()) view->setVisible(visible);
+    });
     // The window exists (hidden) while the document reads its file, which sets its title.
     if (m_pMDIClient) m_pMDIClient->addSubWindow(frame);
 

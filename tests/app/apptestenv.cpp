@@ -72,7 +72,7 @@ void ShellTest::Start(const QStringList& args)
     };
     fake.fileSave = [this](CVOK_QKIVDoc&) { m_log << QStringLiteral("save"); };
     fake.fileSaveAs = [this](CVOK_QKIVDoc&) { m_log << QStringLiteral("saveas"); };
-    m_app->m_documentOperations = fake;
+    if (!m_realDocuments) m_app->m_documentOperations = fake;
     const bool ok = m_app->InitInstance(args);
     m_frame = m_app->GetMainWnd();
     m_tmpl = m_app->GetDocTemplate();

@@ -41,4 +41,5 @@ protected:
     CDocTemplate* m_tmpl = nullptr;
     QStringList m_log;          // what the fake documents were asked, in order
     bool m_refuseClose = false; // the fake's close answers "keep open"
+    bool m_realDocuments = false; // Start() keeps the document's own operations
 };
