@@ -56,3 +56,20 @@ TEST(Screenshots, Keyboard)
     save(dlg, "keyboard");
     expectKeysLaidOut(dlg);
 }
+
+#include "widgets/dlg_select.h"
+#include "widgets/inputtimedlg.h"
+
+TEST(Screenshots, PickerAndTimeEntry)
+{
+    CDlg_Select picker;
+    const char* kinds[] = {"单桩竖向抗压", "单桩竖向抗拔", "岩石锚杆抗拔", "自平衡", "复合地基",
+                           "浅层平板", "深层平板", "岩基"};
+    for (int i = 0; i < 8; ++i) picker.m_strItems[i] = QString::fromUtf8(kinds[i]);
+    picker.m_szCaption = QStringLiteral("实验类型");
+    save(picker, "picker");
+    expectKeysLaidOut(picker);
+
+    CInputTimeDlg time;
+    save(time, "timeentry");
+}
