@@ -11,6 +11,7 @@
 
 #include "acquisition/gprsregister.h"
 #include "document/exp.h"
+#include "document/undostack.h"
 #include "record/fileorg.h"
 #include "record/filevok.h"
 #include "record/testrecord.h"
@@ -25,9 +26,13 @@
 #include "platform/suspendedthread.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class CCmdUI;
+class IDocView;
 
 class CVOK_QKIVDoc : public QObject {
     Q_OBJECT
@@ -59,6 +64,79 @@ public:
     // ---- record header and settings (kept in step with each other)
     void UpdateRecordHeader();
     void UpdateSettingsFromRecord();
+
+    // ---- view
+    // The document's first (and only) view; null until a view attaches.
+    IDocView* GetFirstView() const { return m_pView; }
+    void AttachView(IDocView* view) { m_pView = view; }
+
+    // ---- command routing: the frame asks the active document first
+    // Runs the document's handler of a command; false when the document has none.
+    bool OnCmdMsg(int id);
+    // The document's update handler of a command; false when the document has none.
+    bool OnUpdateCmdUI(CCmdUI* ui);
+
+    // ---- settings commands (project information, loading scheme, gauges)
+    // Runs the document's own settings record of a command as the modal dialog and returns
+    // IDOK or IDCANCEL. The dialogs install it; without one every dialog is cancelled.
+    using SettingsDialogRunner = std::function<int(CVOK_QKIVDoc&, int commandId)>;
+    static void SetSettingsDialogRunner(SettingsDialogRunner runner);
+    int RunSettingsDialog(int commandId);
+    void OnInitSet();
+    void OnDataSet();
+    void OnSensorSet();
+    void OnUpdateInitSet(CCmdUI* ui);
+    void OnUpdateDataSet(CCmdUI* ui);
+    void OnUpdateSensorSet(CCmdUI* ui);
+    void OnUpdatePasswordModify(CCmdUI* ui);
+    // The view's data-editing commands are enabled unless an acquisition runs; displacement
+    // inversion also not for the self-balanced kind.
+    void OnUpdateDataEditing(CCmdUI* ui);
+
+    // ---- modification log
+    // One kind-1 entry in the file image for every value that differs from before.
+    int LogInitSetChanges(const CInitSetDlg& before);
+    int LogDataSetChanges(const CDataSetDlg& before);
+    int LogSensorSetChanges(const CSensorSetDlg& before);
+    // The log the log table shows, as 80-byte lines, to a text file the user chooses.
+    void OnExportLog();
+
+    // ---- undo
+    // 0 when a snapshot of the kind was pushed, 1 when the state equals the kind's newest
+    // snapshot and nothing was pushed.
+    int SaveUndo(int kind);
+    // SaveUndo for a caller that may withdraw its snapshot again with WithdrawUndo.
+    CUndoTicket BeginUndo(int kind);
+    // Undoes the ticket's snapshot if it is still the newest entry; true when it did.
+    bool WithdrawUndo(const CUndoTicket& ticket);
+    void OnUndo();
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnRedo();
+    void OnUpdateRedo(CCmdUI* ui);
+    bool IsDataUndoCurrent() const;
+    bool IsProjectInfoUndoCurrent() const;
+    bool IsSetUndoCurrent() const;
+    bool IsSensorUndoCurrent() const;
+    bool IsViewUndoCurrent() const;
+    bool IsGraphUndoCurrent() const;
+    bool IsMarkUndoCurrent() const;
+    int PushDataUndo();
+    int PushProjectInfoUndo();
+    int PushSetUndo();
+    int PushSensorUndo();
+    int PushViewUndo();
+    int PushGraphUndo();
+    int PushMarkUndo();
+    // Snapshots of the current state, as the pushes take them.
+    CProjectInfo_UNDO_Struct MakeProjectInfoSnapshot() const;
+    CSet_UNDO_Struct MakeSetSnapshot() const;
+    CSensor_UNDO_Struct MakeSensorSnapshot() const;
+    // The current settings equal a snapshot by the kind's rule.
+    bool ProjectInfoEquals(const CProjectInfo_UNDO_Struct& snap) const;
+    bool SetEquals(const CSet_UNDO_Struct& snap) const;
+    bool SensorEquals(const CSensor_UNDO_Struct& snap) const;
+    CUndoStack_Struct m_undo;
+    CUndoStack_Struct m_redo;   // never filled: there is no redo
 
     // ---- acquisition side
     bool ConnectDataBox();
@@ -168,6 +246,8 @@ public:
     Q_SIGNAL void curveFamilyChanged(int family);
 
     bool m_bGenerateGauge[16] = {};   // gauges the manual-record generator fills
+    bool m_bGaugesFixed = false;      // the acquisition or generation start fixed the gauges
+    int m_nGenerationStarted = 0;     // the generator has started on this manual-record test
     float m_fGaugeValues[16] = {};    // per-gauge values taken from files of the acquisition layout
 
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
@@ -184,6 +264,10 @@ private:
     void RefreshSavedData();
     QString ManualSavePrompt() const;
 
+    // The record's in-use flags, gauge kinds and on/off letters from the gauge settings.
+    void ApplyGaugesToRecord();
+
+    IDocView* m_pView = nullptr;
     QString m_strPathName;
     QString m_strTitle;
     bool m_bModified = false;

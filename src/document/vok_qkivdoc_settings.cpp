@@ -1,7 +1,18 @@
 #include "vok_qkivdoc.h"
 
+#include "document/appcontext.h"
+#include "document/cmdui.h"
+#include "document/commandids.h"
+#include "document/idocview.h"
 #include "platform/cnum.h"
+#include "platform/gbk.h"
 #include "platform/oledatetime.h"
+#include "platform/prompt.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
 
 namespace {
 
@@ -116,5 +127,403 @@ void CVOK_QKIVDoc::UpdateSettingsFromRecord()
         m_dlgSensorSet.m_bSettlement[i] = r.m_gaugeSettle[i] != 0;
         m_dlgSensorSet.m_nDirection[i] = r.m_gaugeDirection[i];
         m_fGaugeValues[i] = r.m_gaugeRun[i];
+    }
+}
+
+// ---------------------------------------------------------------- settings commands
+
+namespace {
+
+CVOK_QKIVDoc::SettingsDialogRunner& settingsDialogRunner()
+{
+    static CVOK_QKIVDoc::SettingsDialogRunner runner;
+    return runner;
+}
+
+// Gauge kind and settlement flag a change of the test kind gives every gauge: '2'/1 for the
+// settlement kinds, '3'/0 for the two uplift kinds; 0 leaves the self-balanced kind's gauges.
+char gaugeKindFor(int kind)
+{
+    switch (kind) {
+    case CExp::kUplift: case CExp::kAnchor: return '3';
+    case CExp::kSelfBalanced: return 0;
+    default: return kind >= 0 && kind < CExp::kKindCount ? '2' : 0;
+    }
+}
+
+// The settings record of dialog `to` becomes `from` again, except the pointers to the open
+// dialog and to the document, which belong to the live record.
+void restoreScheme(CDataSetDlg& to, const CDataSetDlg& from)
+{
+    CDataSetDlg::Controls* controls = to.m_pControls;
+    CInitSetDlg* project = to.m_pProjectSettings;
+    CVOK_QKIVDoc* doc = to.m_pDoc;
+    to = from;
+    to.m_pControls = controls;
+    to.m_pProjectSettings = project;
+    to.m_pDoc = doc;
+}
+
+} // namespace
+
+void CVOK_QKIVDoc::SetSettingsDialogRunner(SettingsDialogRunner runner)
+{
+    settingsDialogRunner() = std::move(runner);
+}
+
+int CVOK_QKIVDoc::RunSettingsDialog(int commandId)
+{
+    const SettingsDialogRunner& runner = settingsDialogRunner();
+    return runner ? runner(*this, commandId) : IDCANCEL;
+}
+
+void CVOK_QKIVDoc::ApplyGaugesToRecord()
+{
+    const CSensorSetDlg& g = m_dlgSensorSet;
+    int enable[16];
+    for (int i = 0; i < 16; ++i) enable[i] = g.m_bEnable[i];
+    m_WorkRecord.SetChannelsInUse(enable);
+    for (int i = 0; i < 16; ++i) {
+        m_WorkRecord.m_gaugeKind[i] = g.m_bSettlement[i] ? '2' : '3';
+        const bool on = g.m_bEnable[i] != 0;
+        m_WorkRecord.m_inUse[i] = on;
+        m_WorkRecord.m_gaugeFlag[i] = on ? 'T' : 'F';
+    }
+}
+
+void CVOK_QKIVDoc::OnInitSet()
+{
+    CInitSetDlg& p = m_dlgInitSet;
+    p.m_strDeviceIp = cnum::qformat("%02x", unsigned(m_nNodeAddress));
+    CInitSetDlg backup;
+    backup.CopySettings(p);
+    // Cancel puts back everything, whatever the dialog's handlers already took over.
+    const CInitSetDlg beforeDialog = p;
+    const CProjectInfo_UNDO_Struct beforeState = MakeProjectInfoSnapshot();
+    IDocView* view = GetFirstView();
+    const CUndoTicket ticket = BeginUndo(kUndoProjectInfo);
+
+    const bool ok = RunSettingsDialog(doccmd::ID_INIT_SETTINGS) == IDOK;
+    bool unitSet = false;
+    bool changed = false;
+    if (ok) {
+        unitSet = p.m_nLoadUnit != 0;
+        m_WorkRecord.m_testType = p.m_strTestType;
+        const int kindAtOpen = p.m_nTestTypeAtOpen >= 0 ? p.m_nTestTypeAtOpen : backup.m_nTestType;
+        if (p.m_nTestType != kindAtOpen) {
+            if (const char gaugeKind = gaugeKindFor(CExp::KindIndex(p.m_strTestType))) {
+                for (int i = 0; i < 16; ++i) {
+                    m_WorkRecord.m_gaugeKind[i] = gaugeKind;
+                    m_dlgSensorSet.m_bSettlement[i] = gaugeKind == '2';
+                }
+            }
+            SelectStandard(p.m_nTestType, 0);
+        }
+        m_WorkRecord.RecalculateAll();
+        UpdateRecordHeader();
+        if (view) view->UpdateTableLayout();
+        changed = beforeState.m_info.m_nLoadUnit != (unitSet ? 1 : 0) || !ProjectInfoEquals(beforeState);
+        if (IsProjectInfoUndoCurrent()) WithdrawUndo(ticket);
+    } else {
+        p = beforeDialog;
+        WithdrawUndo(ticket);
+    }
+    if (m_bStarted) LogInitSetChanges(backup);
+    if (ok) p.m_nLoadUnit = unitSet ? 1 : 0;
+    m_WorkRecord.RecalculateAll();
+    if (view) {
+        view->ApplyTestKind();
+        view->ResetDetailScrollBars();
+    }
+    if (changed) SetModifiedFlag();
+}
+
+void CVOK_QKIVDoc::OnDataSet()
+{
+    CDataSetDlg& s = m_dlgDataSet;
+    CDataSetDlg backup;
+    backup.CopySettings(s);
+    s.m_nTestKind = m_dlgInitSet.m_nTestType;
+    // Cancel puts back the whole scheme with its conversion block, the command variant and
+    // the oil pressures that a changed conversion marked for recomputation.
+    const CDataSetDlg beforeDialog = s;
+    const CSet_UNDO_Struct beforeState = MakeSetSnapshot();
+    IDocView* view = GetFirstView();
+    const CUndoTicket ticket = BeginUndo(kUndoSet);
+
+    if (RunSettingsDialog(doccmd::ID_DATA_SETTINGS) == IDOK) {
+        m_nAdHigh = s.m_nAdHigh;
+        m_nAdLow = s.m_nAdLow;
+        m_fRunPressureCoef = s.m_fPressureCoef;
+        if (m_bStarted) LogDataSetChanges(backup);
+        m_WorkRecord.RecalculateAll();
+        if (view) {
+            view->ApplyTestKind();
+            view->UpdateTableLayout();
+            view->ResetDetailScrollBars();
+        }
+        const bool changed = !SetEquals(beforeState);
+        if (IsSetUndoCurrent()) WithdrawUndo(ticket);
+        if (s.m_bCustomStandard) WriteSchemeToStandard();
+        if (changed) {
+            UpdateRecordHeader();
+            SetModifiedFlag();
+        }
+        return;
+    }
+    restoreScheme(s, beforeDialog);
+    g_nCommandVariant = beforeState.m_nCommandVariant;
+    std::vector<Data_Struct>& data = m_WorkRecord.m_data;
+    if (beforeState.m_pressures.size() == data.size())
+        for (size_t i = 0; i < data.size(); ++i) data[i].pressure = beforeState.m_pressures[i];
+    WithdrawUndo(ticket);
+}
+
+void CVOK_QKIVDoc::OnSensorSet()
+{
+    CSensorSetDlg& g = m_dlgSensorSet;
+    if (m_bAcquisition) {
+        if (!m_bGaugesFixed) {
+            for (int i = 0; i < 16; ++i) {
+                g.m_bPresent[i] = m_bRunGaugeInUse[i];
+                g.m_bEnable[i] = m_bRunGaugeInUse[i] ? TRUE : FALSE;
+            }
+        }
+        if (m_bManualTest) {
+            for (int i = 0; i < 16; ++i) g.m_bPresent[i] = m_bRunGaugeInUse[i];
+            for (int i = 0; i < 16; ++i) {
+                if (m_nGenerationStarted == 0) {
+                    g.m_bPresent[i] = true;
+                } else {
+                    g.m_bPresent[i] = m_bGenerateGauge[i];
+                    if (!m_bGenerateGauge[i]) g.m_bEnable[i] = FALSE;
+                }
+            }
+        }
+    }
+    CSensorSetDlg backup;
+    backup.CopySettings(g);
+    for (int i = 0; i < 16; ++i) {
+        g.m_fPrevSensorValue[i] = g.m_fSensorValue[i];
+        g.m_bHasData[i] = m_WorkRecord.m_hasData[i];
+        for (int j = 0; j < 16; ++j) g.m_bSource[i][j] = false;
+    }
+    const CUndoTicket ticket = BeginUndo(kUndoSensor);
+    g.m_nTestKind = m_dlgInitSet.m_nTestType;
+    const CSensorSetDlg beforeDialog = g;
+    const CSensor_UNDO_Struct beforeState = MakeSensorSnapshot();
+
+    if (RunSettingsDialog(doccmd::ID_SENSOR_SETTINGS) != IDOK) {
+        // Back first, so that withdrawing the snapshot shifts no table value.
+        g = beforeDialog;
+        WithdrawUndo(ticket);
+        return;
+    }
+
+    if (!m_bGaugesFixed)
+        for (int i = 0; i < 16; ++i) m_bRunGaugeInUse[i] = g.m_bEnable[i] != 0;
+    ApplyGaugesToRecord();
+    bool filled = false;
+    for (int i = 0; i < 16; ++i) {
+        if (!m_WorkRecord.m_inUse[i] || m_WorkRecord.m_hasData[i]) continue;
+        std::vector<int> sources;
+        for (int j = 0; j < 16; ++j) {
+            if (g.m_bSource[i][j]) sources.push_back(j);
+            g.m_bSource[i][j] = false;
+        }
+        if (sources.empty()) continue;
+        // A newly used gauge takes the mean of its sources in every reading.
+        for (Data_Struct& r : m_WorkRecord.m_data) {
+            float sum = 0.0f;
+            for (int j : sources) sum += r.gauge[j];
+            r.gauge[i] = static_cast<float>(sum * 1.0 / double(sources.size()));
+        }
+        m_WorkRecord.m_hasData[i] = true;
+        g.m_bHasData[i] = true;
+        filled = true;
+    }
+    m_WorkRecord.RecalculateAll();
+    if (IDocView* view = GetFirstView()) {
+        view->FillGaugeList();
+        view->OnSelchangeGauge();
+        view->UpdateTableLayout();
+        view->ApplyTestKind();
+        view->ApplyGaugeCorrections(g.m_fPrevSensorValue, g.m_fSensorValue);
+    }
+    if (m_bStarted) LogSensorSetChanges(backup);
+    const bool changed = filled || !SensorEquals(beforeState);
+    if (IsSensorUndoCurrent()) WithdrawUndo(ticket);
+    if (changed) {
+        UpdateRecordHeader();
+        SetModifiedFlag();
+    }
+}
+
+// ---------------------------------------------------------------- modification log
+
+namespace {
+
+// Appends one settings entry to the file image's log when before and after differ.
+class ChangeLog {
+public:
+    explicit ChangeLog(CTestRecord& record) : m_record(record) {}
+    template <class T> void value(const char* text, T before, T after)
+    {
+        if (before != after)
+            m_record.AddLog({1, QString::fromUtf8(text), static_cast<float>(before), static_cast<float>(after)});
+    }
+    void text(const char* text, const QString& before, const QString& after)
+    {
+        if (before != after) m_record.AddLog({1, QString::fromUtf8(text), 0.0f, 0.0f});
+    }
+
+private:
+    CTestRecord& m_record;
+};
+
+} // namespace
+
+int CVOK_QKIVDoc::LogInitSetChanges(const CInitSetDlg& before)
+{
+    const CInitSetDlg& after = m_dlgInitSet;
+    ChangeLog log(m_FileRecord);
+    log.text("工程名称", before.m_strProjectName, after.m_strProjectName);
+    log.text("实验类型", before.m_strTestType, after.m_strTestType);
+    log.value("设计承载力", before.m_fDesignCapacity, after.m_fDesignCapacity);
+    log.value("承压板面积", before.m_fPlateArea, after.m_fPlateArea);
+    log.value("桩长", before.m_fPileLength, after.m_fPileLength);
+    log.value("桩径", before.m_fPileDiameter, after.m_fPileDiameter);
+    log.value("实验类型", before.m_nTestType, after.m_nTestType);
+    return 0;
+}
+
+int CVOK_QKIVDoc::LogDataSetChanges(const CDataSetDlg& before)
+{
+    const CDataSetDlg& after = m_dlgDataSet;
+    ChangeLog log(m_FileRecord);
+    log.value("压力传感器系数", before.m_fPressureCoef, after.m_fPressureCoef);
+    log.value("快速加载", before.m_bFastLoad, after.m_bFastLoad);
+    log.value("每级卸载时间", before.m_nUnloadTime, after.m_nUnloadTime);
+    log.value("卸载分级", before.m_nUnloadLevels, after.m_nUnloadLevels);
+    log.value("判稳次数", before.m_nStableCount, after.m_nStableCount);
+    log.value("稳定沉降", before.m_fStableSettle, after.m_fStableSettle);
+    log.value("维荷时间", before.m_nHoldTime, after.m_nHoldTime);
+    log.value("压力屏蔽", before.m_fPressureShield, after.m_fPressureShield);
+    log.value("末级时间", before.m_nLastUnloadTime, after.m_nLastUnloadTime);
+    log.value("锁定加载值", before.m_nLockLoad, after.m_nLockLoad);
+    log.value("加载修订", before.m_fLoadCorrection, after.m_fLoadCorrection);
+    log.value("首级荷载", before.m_fFirstLoad, after.m_fFirstLoad);
+    log.value("级间沉降倍数", before.m_fLevelSettleRatio, after.m_fLevelSettleRatio);
+    log.value("不均匀沉降允许", before.m_fUnevenSettleRatio, after.m_fUnevenSettleRatio);
+    log.value("最大允许沉降", before.m_fMaxSettle, after.m_fMaxSettle);
+    log.value("最长加载时间", before.m_nMaxLoadingTime, after.m_nMaxLoadingTime);
+    log.value("最大荷载值", before.m_fMaxLoad, after.m_fMaxLoad);
+    log.value("单级加荷值", before.m_fLoadStep, after.m_fLoadStep);
+    log.value("允许掉载值(补载下限)", before.m_fLoadDropAllowed, after.m_fLoadDropAllowed);
+    log.value("开放压力屏蔽", before.m_bPressureShieldOn, after.m_bPressureShieldOn);
+    log.value("开放维荷时间", before.m_bHoldTimeOn, after.m_bHoldTimeOn);
+    for (int i = 0; i < CDataSetDlg::kIntervals; ++i) {
+        log.value("加载定时", before.m_nLoadInterval[i], after.m_nLoadInterval[i]);
+        log.value("卸载定时", before.m_nUnloadInterval[i], after.m_nUnloadInterval[i]);
+    }
+    return 0;
+}
+
+int CVOK_QKIVDoc::LogSensorSetChanges(const CSensorSetDlg& before)
+{
+    const CSensorSetDlg& after = m_dlgSensorSet;
+    ChangeLog log(m_FileRecord);
+    for (int i = 0; i < 16; ++i) {
+        const std::string text = cnum::format("%d号:位移值修订", i);
+        log.value(text.c_str(), before.m_fSensorValue[i], after.m_fSensorValue[i]);
+    }
+    log.value("传感器超值阀", before.m_fOverRange, after.m_fOverRange);
+    return 0;
+}
+
+void CVOK_QKIVDoc::OnExportLog()
+{
+    FileChoice choice;
+    choice.fileName = QStringLiteral("log");
+    choice.filter = QStringLiteral("(*.txt)|*.TXT||");
+    choice.defaultExt = QStringLiteral("txt");
+    QString path = prompt().GetSaveFileName(choice);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+
+    // Lines of exactly 80 bytes, cut between characters and filled with blanks, each ended
+    // by a bare line feed. The log written is the file image's, the one the log table shows.
+    constexpr int kLineBytes = 80;
+    QByteArray out = gbk::fixedField(QStringLiteral("序号\t修改内容\t\t\t修改时间\t原始值\t新值"), kLineBytes);
+    out += '\n';
+    const std::vector<Log_Struct>& entries = m_FileRecord.m_log;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Log_Struct& e = entries[i];
+        const QString text = gbk::decode(QByteArrayView(e.text, qsizetype(strnlen(e.text, sizeof e.text))));
+        const QString line = cnum::qformat("%d", int(i)) + QLatin1Char('\t') + text
+                           + QStringLiteral("\t\t\t") + e.time.Format("%H:%M:%S") + QLatin1Char('\t')
+                           + cnum::qformat("%9.2f", double(e.oldValue)) + QLatin1Char('\t')
+                           + cnum::qformat("%9.2f ", double(e.newValue));
+        out += gbk::fixedField(line, kLineBytes);
+        out += '\n';
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        AfxMessageBox(QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(path), MB_ICONEXCLAMATION);
+}
+
+// ---------------------------------------------------------------- command enabling
+
+void CVOK_QKIVDoc::OnUpdateInitSet(CCmdUI* ui)
+{
+    if (AfxGetAppContext().m_nUserLevel < 1) ui->Enable(false);
+}
+
+void CVOK_QKIVDoc::OnUpdateDataSet(CCmdUI* ui) { OnUpdateInitSet(ui); }
+void CVOK_QKIVDoc::OnUpdateSensorSet(CCmdUI* ui) { OnUpdateInitSet(ui); }
+void CVOK_QKIVDoc::OnUpdatePasswordModify(CCmdUI* ui) { OnUpdateInitSet(ui); }
+
+void CVOK_QKIVDoc::OnUpdateDataEditing(CCmdUI* ui)
+{
+    bool enable = !(m_bAcquisition && m_bStarted);
+    if (ui->m_nID == doccmd::ID_INVERT_DISPLACEMENT)
+        enable = enable && m_dlgInitSet.m_nTestType != CExp::kSelfBalanced;
+    ui->Enable(enable);
+}
+
+bool CVOK_QKIVDoc::OnCmdMsg(int id)
+{
+    switch (id) {
+    case doccmd::ID_INIT_SETTINGS: OnInitSet(); return true;
+    case doccmd::ID_DATA_SETTINGS: OnDataSet(); return true;
+    case doccmd::ID_SENSOR_SETTINGS: OnSensorSet(); return true;
+    case doccmd::ID_EXPORT_LOG: OnExportLog(); return true;
+    case doccmd::ID_UNDO: OnUndo(); return true;
+    case doccmd::ID_REDO: OnRedo(); return true;
+    default: return false;
+    }
+}
+
+bool CVOK_QKIVDoc::OnUpdateCmdUI(CCmdUI* ui)
+{
+    switch (ui->m_nID) {
+    case doccmd::ID_INIT_SETTINGS: OnUpdateInitSet(ui); return true;
+    case doccmd::ID_DATA_SETTINGS: OnUpdateDataSet(ui); return true;
+    case doccmd::ID_SENSOR_SETTINGS: OnUpdateSensorSet(ui); return true;
+    case doccmd::ID_PASSWORD_CHANGE: OnUpdatePasswordModify(ui); return true;
+    case doccmd::ID_UNDO: OnUpdateUndo(ui); return true;
+    case doccmd::ID_REDO: OnUpdateRedo(ui); return true;
+    case doccmd::ID_INSERT_ROW_BEFORE: case doccmd::ID_INSERT_ROW_AFTER:
+    case doccmd::ID_DELETE_ROW:
+    case doccmd::ID_INSERT_LEVEL_BEFORE: case doccmd::ID_INSERT_LEVEL_AFTER:
+    case doccmd::ID_DELETE_LEVEL:
+    case doccmd::ID_MULTIPLY_FOLLOWING: case doccmd::ID_ADD_FOLLOWING:
+    case doccmd::ID_NORMALISE_PRESSURE: case doccmd::ID_INVERT_DISPLACEMENT:
+    case doccmd::ID_SHIFT_CURVE:
+        OnUpdateDataEditing(ui);
+        return true;
+    default:
+        return false;
     }
 }

@@ -1,0 +1,52 @@
+#pragma once
+// What the document asks of its view and the view's seven charts: table layout and refresh,
+// the gauge chooser, the curve direction, the charts' axis maxima and marks, and repainting.
+// The main view implements it and attaches itself to its document.
+
+#include "record/dotstruct.h"
+
+#include <vector>
+
+class CTestRecord;
+
+class IDocView {
+public:
+    static constexpr int kChartCount = 7;     // charts on controls 1162 to 1168, Q-s first
+    static constexpr int kAxisCharts = 6;     // the charts whose axis maxima undo keeps
+
+    virtual ~IDocView() = default;
+
+    // ---- tables
+    // Rebuilds the detail table's layout for the current test and refills it.
+    virtual void UpdateTableLayout() = 0;
+    // Adapts the view to the test kind and load unit.
+    virtual void ApplyTestKind() = 0;
+    // Grows the detail table by extraDetailRows (negative shrinks), regroups it, sets the
+    // summary table to summaryCount + 3 rows and repaints both.
+    virtual void ResizeTables(int extraDetailRows, int summaryCount) = 0;
+    // CGridCtrl::ResetScrollBars of the detail table.
+    virtual void ResetDetailScrollBars() = 0;
+    virtual void RepaintSummaryGrid() = 0;
+    virtual void RepaintDetailGrid() = 0;
+
+    // ---- gauges
+    // Refills the gauge chooser ("表%d" per gauge in use, then "平均") and selects "平均".
+    virtual void FillGaugeList() = 0;
+    // Applies the chooser's selection to the charts.
+    virtual void OnSelchangeGauge() = 0;
+    // Shifts every detail-table value of each gauge in use by newValues - oldValues.
+    virtual void ApplyGaugeCorrections(const float* oldValues, const float* newValues) = 0;
+
+    // ---- charts (index 0..6 in control order)
+    // CGraph::SetData with record on all seven charts, in their order.
+    virtual void SetChartData(CTestRecord* record) = 0;
+    virtual float& LoadAxisMax(int chart) = 0;
+    virtual float& SettleAxisMax(int chart) = 0;
+    // The marks of the Q-s chart, in the order added.
+    virtual std::vector<Mark_Struct>& QsMarks() = 0;
+    // Invalidates and erases one chart.
+    virtual void RepaintChart(int chart) = 0;
+
+    // The curve-direction flag: displacement inversion and curve reversal toggle it.
+    unsigned char m_bCurveReversed = 0;
+};
