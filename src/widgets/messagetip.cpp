@@ -109,7 +109,6 @@ void CMessageTip::Show(CPoint point, const QString& text)
     const CRect rect = PositionTip(CPoint(anchor.x(), anchor.y()), GetTipSize(text));
     setGeometry(rect.toQRect());
     show();
-    raise();
     update();
     m_nElapsed = 0;
     m_timer.start(m_nTimerPeriod, this);
