@@ -42,8 +42,10 @@ struct CSet_UNDO_Struct {
     std::vector<float> m_pressures;
 };
 
+// The gauge settings with the document's gauge-availability flags, which OK rewrites.
 struct CSensor_UNDO_Struct {
     CSensorSetDlg m_sensor;
+    bool m_bAvailable[16] = {};
 };
 
 struct CView_UNDO_Struct {

@@ -170,7 +170,10 @@ CSet_UNDO_Struct CVOK_QKIVDoc::MakeSetSnapshot() const
 
 CSensor_UNDO_Struct CVOK_QKIVDoc::MakeSensorSnapshot() const
 {
-    return CSensor_UNDO_Struct{m_dlgSensorSet};
+    CSensor_UNDO_Struct s;
+    s.m_sensor = m_dlgSensorSet;
+    for (int i = 0; i < 16; ++i) s.m_bAvailable[i] = m_bRunGaugeInUse[i];
+    return s;
 }
 
 int CVOK_QKIVDoc::PushDataUndo()
@@ -445,8 +448,7 @@ void CVOK_QKIVDoc::OnUndo()
         CSensorSetDlg& g = m_dlgSensorSet;
         for (int i = 0; i < 16; ++i) g.m_fPrevSensorValue[i] = g.m_fSensorValue[i];
         sensorFields(g, snap.m_sensor, Assign{});
-        if (!m_bGaugesFixed)
-            for (int i = 0; i < 16; ++i) m_bRunGaugeInUse[i] = g.m_bEnable[i] != 0;
+        for (int i = 0; i < 16; ++i) m_bRunGaugeInUse[i] = snap.m_bAvailable[i];
         ApplyGaugesToRecord();
         UpdateRecordHeader();
         m_WorkRecord.RecalculateAll();
