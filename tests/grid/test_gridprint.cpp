@@ -178,8 +178,9 @@ TEST(GridPrint, EveryPageRepeatsTheHeadingsAndBlocksStayOnTheirPage)
         // A level block split by the page break shows its text on both pages.
         const int firstRow = [&] { for (int r = 2;; ++r) if (grid->GetPageOfRow(r) == page) return r; }();
         CCellID origin;
-        if (grid->GetMergeOrigin(firstRow, 0, &origin))
+        if (grid->GetMergeOrigin(firstRow, 0, &origin)) {
             EXPECT_TRUE(paper.engine.has(QStringLiteral("L%1").arg(origin.row))) << page;
+        }
         for (const auto& t : paper.engine.texts) {
             EXPECT_GE(t.pos.y(), 0.0);
             EXPECT_LE(t.pos.y(), 1461.0);
