@@ -15,6 +15,7 @@
 #include "record/fileorg.h"
 #include "record/filevok.h"
 #include "record/testrecord.h"
+#include "report/tablehead.h"
 #include "settings/datasetdlg.h"
 #include "settings/initsetdlg.h"
 #include "settings/sensorsetdlg.h"
@@ -253,6 +254,37 @@ public:
     int m_nDecimals = 0;          // display decimals of displacements: 0 two, 1 three
 
     std::unique_ptr<SuspendedThread> m_hRunThread;
+
+    // ---- report headers and their files beside the program (defined in the report library)
+    TableHead_Struct m_summaryHead;
+    TableHead_Struct m_detailHead;
+    TableHead_Struct m_curveHead;
+    std::vector<QString> m_headItemNames;    // the 23 items of the full header list
+    std::vector<QString> m_headItemValues;
+    unsigned char m_bPileTest = 0;           // test kinds 0..3
+    // The writers return false when the file could not be written (the old one then stays).
+    bool WriteHeadModesFile(QString path, TableHead_Struct head);
+    bool ReadHeadModesFile(QString path, TableHead_Struct* head);
+    bool WriteUsedHeadFile(QString path, TableHead_Struct head);
+    bool ReadUsedHeadFile(QString path, TableHead_Struct* head);
+    bool SaveSummaryHeadFile();
+    bool SaveDetailHeadFile();
+    bool SaveCurveHeadFile();
+    bool LoadSummaryHeadFile();
+    bool LoadDetailHeadFile();
+    bool LoadCurveHeadFile();
+    bool SaveSummaryUsedHeadFile();
+    bool SaveDetailUsedHeadFile();
+    bool SaveCurveUsedHeadFile();
+    bool LoadSummaryUsedHeadFile();
+    bool LoadDetailUsedHeadFile();
+    bool LoadCurveUsedHeadFile();
+    bool PrepareSummaryHead();
+    bool PrepareDetailHead();
+    bool PrepareCurveHead();
+    void BuildStandardHead(TableHead_Struct* head, int style);
+    bool IsPileTest() const;
+    static std::vector<QString> SplitString(QString text, wchar_t separator);
 
 private:
     bool OpenOrgFile(const QString& pathName);

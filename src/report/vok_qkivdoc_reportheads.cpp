@@ -1,0 +1,185 @@
+// The document's report headers: the named-mode and used-header files of the three header
+// kinds, and making a kind's header ready for output from its chosen header format.
+
+#include "document/vok_qkivdoc.h"
+
+#include "document/appcontext.h"
+#include "platform/prompt.h"
+#include "platform/programdir.h"
+#include "print/printsetdlg.h"
+#include "report/reportheadfile.h"
+
+namespace {
+
+struct HeadKind {
+    TableHead_Struct CVOK_QKIVDoc::*head;
+    int PrintStyle::*format;
+    const char* modesFile;
+    const char* usedFile;
+    const char* missingMessage;
+};
+
+const HeadKind kSummary{&CVOK_QKIVDoc::m_summaryHead, &PrintStyle::m_nSummaryHeadMode,
+                        "VOK_QKIV_ZBHead.dat", "VOK_QKIV_ZBUsedHead.dat",
+                        "您选择的是自定义表头模式，请先自定义一个总表表头!"};
+const HeadKind kDetail{&CVOK_QKIVDoc::m_detailHead, &PrintStyle::m_nDetailHeadMode,
+                       "VOK_QKIV_XBHead.dat", "VOK_QKIV_XBUsedHead.dat",
+                       "您选择的是自定义表头模式，请先自定义一个详表表头!"};
+const HeadKind kCurve{&CVOK_QKIVDoc::m_curveHead, &PrintStyle::m_nCurveHeadMode,
+                      "VOK_QKIV_QXHead.dat", "VOK_QKIV_QXUsedHead.dat",
+                      "您选择的是自定义表头模式，请先自定义一个曲线表头!"};
+
+QString fileOf(const char* name) { return programFile(QString::fromUtf8(name)); }
+
+// Header formats of the header page.
+enum HeadFormat { kGeneralFormat = 0, kDetailedFormat = 1, kCustomFormat = 2 };
+
+struct StandardHead {
+    std::vector<int> items;     // indexes into the full item list
+    HeadLayout layout;
+};
+
+const StandardHead& standardHead(int style)
+{
+    static const HeadLayout general = {{{1, 1, 0, 2}, {1, 1, 1, 3}}};
+    static const HeadLayout detailed = {{{1, 1, 0, 2}, {1, 1, 1, 3}, {1, 1, 1, 3}, {1, 1, 0, 2},
+                                         {1, 0, 0, 1}, {1, 1, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1},
+                                         {1, 0, 0, 1}, {0, 0, 0, 0}}};
+    static const StandardHead heads[4] = {
+        {{0, 2, 6, 8, 4}, general},
+        {{0, 3, 6, 10, 11}, general},
+        {{0, 2, 8, 4, 6, 7, 13, 9, 14, 15, 16, 17, 18, 19, 20, 21}, detailed},
+        {{0, 3, 11, 12, 6, 7, 13, 9, 14, 15, 16, 17, 18, 19, 20, 21}, detailed},
+    };
+    return heads[style];
+}
+
+int appliedFormat(int PrintStyle::*field)
+{
+    const CPrintSetDlg* settings = AfxGetAppContext().m_pOutputSettings;
+    if (settings)
+        return settings->m_applied.*field;
+    PrintStyle defaults;
+    defaults.SetDefaults();
+    return defaults.*field;
+}
+
+bool saveModes(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
+    return doc.WriteHeadModesFile(fileOf(kind.modesFile), doc.*kind.head);
+}
+
+bool loadModes(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
+    return doc.ReadHeadModesFile(fileOf(kind.modesFile), &(doc.*kind.head));
+}
+
+bool saveUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
+    const TableHead_Struct& head = doc.*kind.head;
+    if (head.m_itemNames.empty())
+        return ReportHeadFile::writeFile(fileOf(kind.usedFile), QByteArray());
+    return doc.WriteUsedHeadFile(fileOf(kind.usedFile), head);
+}
+
+bool loadUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
+    return doc.ReadUsedHeadFile(fileOf(kind.usedFile), &(doc.*kind.head));
+}
+
+bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
+    const int format = appliedFormat(kind.format);
+    TableHead_Struct& head = doc.*kind.head;
+    const bool pile = doc.m_bPileTest == 1;
+    if (format == kGeneralFormat || format == kDetailedFormat) {
+        doc.BuildStandardHead(&head, format * 2 + (pile ? 0 : 1));
+        return true;
+    }
+    if (format < kCustomFormat)
+        return true;
+    if (!head.m_itemNames.empty()) {
+        saveUsed(doc, kind);
+        return true;
+    }
+    if (loadUsed(doc, kind))
+        return true;
+    AfxMessageBox(QString::fromUtf8(kind.missingMessage), MB_OK);
+    return false;
+}
+
+} // namespace
+
+bool CVOK_QKIVDoc::WriteHeadModesFile(QString path, TableHead_Struct head)
+{
+    return ReportHeadFile::writeFile(path, ReportHeadFile::modesBytes(head));
+}
+
+bool CVOK_QKIVDoc::ReadHeadModesFile(QString path, TableHead_Struct* head)
+{
+    head->m_modes.clear();
+    QByteArray bytes;
+    if (!ReportHeadFile::readFile(path, bytes))
+        return false;
+    ReportHeadFile::parseModes(bytes, head->m_modes);
+    return true;
+}
+
+bool CVOK_QKIVDoc::WriteUsedHeadFile(QString path, TableHead_Struct head)
+{
+    return ReportHeadFile::writeFile(path, ReportHeadFile::usedBytes(head));
+}
+
+bool CVOK_QKIVDoc::ReadUsedHeadFile(QString path, TableHead_Struct* head)
+{
+    head->m_itemNames.clear();
+    head->m_itemValues.clear();
+    QByteArray bytes;
+    if (!ReportHeadFile::readFile(path, bytes))
+        return false;
+    return ReportHeadFile::parseUsed(bytes, head->m_itemNames, head->m_itemValues,
+                                     head->m_layout);
+}
+
+bool CVOK_QKIVDoc::SaveSummaryHeadFile() { return saveModes(*this, kSummary); }
+bool CVOK_QKIVDoc::SaveDetailHeadFile() { return saveModes(*this, kDetail); }
+bool CVOK_QKIVDoc::SaveCurveHeadFile() { return saveModes(*this, kCurve); }
+bool CVOK_QKIVDoc::LoadSummaryHeadFile() { return loadModes(*this, kSummary); }
+bool CVOK_QKIVDoc::LoadDetailHeadFile() { return loadModes(*this, kDetail); }
+bool CVOK_QKIVDoc::LoadCurveHeadFile() { return loadModes(*this, kCurve); }
+bool CVOK_QKIVDoc::SaveSummaryUsedHeadFile() { return saveUsed(*this, kSummary); }
+bool CVOK_QKIVDoc::SaveDetailUsedHeadFile() { return saveUsed(*this, kDetail); }
+bool CVOK_QKIVDoc::SaveCurveUsedHeadFile() { return saveUsed(*this, kCurve); }
+bool CVOK_QKIVDoc::LoadSummaryUsedHeadFile() { return loadUsed(*this, kSummary); }
+bool CVOK_QKIVDoc::LoadDetailUsedHeadFile() { return loadUsed(*this, kDetail); }
+bool CVOK_QKIVDoc::LoadCurveUsedHeadFile() { return loadUsed(*this, kCurve); }
+bool CVOK_QKIVDoc::PrepareSummaryHead() { return prepare(*this, kSummary); }
+bool CVOK_QKIVDoc::PrepareDetailHead() { return prepare(*this, kDetail); }
+bool CVOK_QKIVDoc::PrepareCurveHead() { return prepare(*this, kCurve); }
+
+void CVOK_QKIVDoc::BuildStandardHead(TableHead_Struct* head, int style)
+{
+    if (style < 0 || style > 3)
+        return;
+    const StandardHead& standard = standardHead(style);
+    head->m_itemNames.clear();
+    head->m_itemValues.clear();
+    for (int index : standard.items) {
+        const size_t i = size_t(index);
+        head->m_itemNames.push_back(i < m_headItemNames.size() ? m_headItemNames[i] : QString());
+        head->m_itemValues.push_back(i < m_headItemValues.size() ? m_headItemValues[i]
+                                                                 : QString());
+    }
+    head->m_layout = standard.layout;
+}
+
+bool CVOK_QKIVDoc::IsPileTest() const
+{
+    const int kind = m_dlgInitSet.m_nTestType;
+    return kind >= 0 && kind <= 3;
+}
+
+std::vector<QString> CVOK_QKIVDoc::SplitString(QString text, wchar_t separator)
+{
+    return ReportHeadFile::split(text, QChar(char16_t(separator)));
+}
