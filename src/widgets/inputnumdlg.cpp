@@ -110,17 +110,8 @@ void CInputNumDlg::OnInitDialog()
 {
     m_nPoints = m_strValue.contains(QLatin1Char('.')) ? 1 : 0;
     m_nExtraHeight = touch::extraHeight(m_rcTarget, true);
-    const QSize designed = dialogUnits(font(), 72, 68).expandedTo(layout()->minimumSize());
-    const int w = designed.width();
-    const int h = designed.height();
-    // The extra height makes room for the window's frame; whatever the frame does not take
-    // goes to the keys.
-    const int frame = frameGeometry().height() - geometry().height();
-    const int clientHeight = std::max(h, h + m_nExtraHeight - std::max(frame, 0));
-    const QRect screen = touch::screenAreaFor(m_rcTarget);
-    const QPoint at = touch::placeBeside(m_rcTarget, w, h, h + m_nExtraHeight, screen);
-    resize(w, clientHeight);
-    move(at);
+    touch::placeWindow(this, dialogUnits(font(), 72, 68).expandedTo(layout()->minimumSize()), m_rcTarget,
+                       m_nExtraHeight);
     setWindowTitle(m_strCaption);
     m_display->setText(m_strValue);
 }

@@ -172,12 +172,8 @@ void CInputStrDlg::OnInitDialog()
 {
     setWindowTitle(m_strCaption);
     m_nExtraHeight = touch::extraHeight(m_rcTarget, false);
-    const QSize designed = dialogUnits(font(), 240, 103).expandedTo(layout()->minimumSize());
-    const int w = designed.width();
-    const int h = designed.height();
-    const int frame = frameGeometry().height() - geometry().height();
-    resize(w, std::max(h, h + m_nExtraHeight - std::max(frame, 0)));
-    move(touch::placeBeside(m_rcTarget, w, h, h + m_nExtraHeight, touch::screenAreaFor(m_rcTarget)));
+    touch::placeWindow(this, dialogUnits(font(), 240, 103).expandedTo(layout()->minimumSize()), m_rcTarget,
+                       m_nExtraHeight);
     m_edit->setText(m_strValue);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace touch {
 
@@ -36,6 +37,15 @@ int extraHeight(const CRect& target, bool capped)
     int e = static_cast<int>(target.Height() * 1.5);
     if (capped && e > 50) e = 37;
     return e;
+}
+
+void placeWindow(QWidget* window, QSize designed, const CRect& target, int extra)
+{
+    const int w = designed.width();
+    const int h = designed.height();
+    const int frame = std::max(window->frameGeometry().height() - window->geometry().height(), 0);
+    window->resize(w, std::max(h, h + extra - frame));
+    window->move(placeBeside(target, w, h, h + extra, screenAreaFor(target)));
 }
 
 } // namespace touch

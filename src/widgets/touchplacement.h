@@ -6,6 +6,9 @@
 #include "platform/wintypes.h"
 
 #include <QRect>
+#include <QSize>
+
+class QWidget;
 
 namespace touch {
 
@@ -19,5 +22,9 @@ QPoint placeBeside(const CRect& target, int w, int h, int shownHeight, const QRe
 // The extra height the keypads add for a target: 1.5 x its height, truncated; capped is
 // the keypad's rule that anything above 50 becomes 37.
 int extraHeight(const CRect& target, bool capped);
+
+// Sizes and places a keypad: designed is its client size, extra the height its window gains
+// (room for the frame first, then for the keys), target the field it stands in for.
+void placeWindow(QWidget* window, QSize designed, const CRect& target, int extra);
 
 } // namespace touch
