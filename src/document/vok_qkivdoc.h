@@ -192,6 +192,8 @@ public:
     bool m_bGenerated = false;
     unsigned char m_nNodeAddress = 0;
     std::array<bool, 16> m_bRunGaugeInUse{};
+    unsigned char m_bGaugePresent[16] = {};  // gauge channel found at connection
+    unsigned char m_bGaugeReturned = 0;      // detection took a lost gauge back into use
     int m_nAdHigh = 0;
     int m_nAdLow = 0;
     float m_fRunPressureCoef = 0.0f;

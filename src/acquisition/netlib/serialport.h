@@ -1,0 +1,62 @@
+#pragma once
+// The library's serial port: a transport (a real device, or any INetTransport) with a port
+// thread of its own that reads every received byte and performs every write, reporting
+// both to the master thread's message queue.
+
+#include "acquisition/netlib/nettransport.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CNetMessageQueue;
+
+class CSerialPort {
+public:
+    CSerialPort() = default;
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens the device with the settings (parity 0 is none); the event mask is kept for
+    // the record, the write buffer size bounds one write. A running port thread is ended
+    // first. 1, or 0 when the port cannot be opened.
+    int Open(const std::string& port, int baud, char parity, int dataBits, int stopBits, DWORD commEvents,
+             int writeBufferSize);
+    // The same over a transport that is already open (tests, other links).
+    int Open(std::unique_ptr<INetTransport> transport, int writeBufferSize);
+    // Starts the port thread reporting to the queue; its id in *threadId. 1, or 0.
+    int StartPortThread(CNetMessageQueue* consumer, DWORD* threadId);
+    // Hands n bytes to the port thread and returns at once; completion comes as a
+    // WriteDone message. Writes queue up in order; none replaces another.
+    void QueueWrite(const BYTE* bytes, int n);
+    // Stops the port thread and closes the port.
+    void Shutdown();
+    int ResumePortThread() { return 1; }
+    int SuspendPortThread() { return 1; }
+
+    bool IsOpen() const { return m_transport != nullptr; }
+    // Settings string of the last Open, "baud=%d parity=%c data=%d stop=%d".
+    const std::string& Settings() const { return m_settings; }
+    const std::string& LastError() const { return m_error; }
+
+private:
+    void PortThreadProc();
+    void ReportError(const char* callName, const std::string& detail);
+
+    std::unique_ptr<INetTransport> m_transport;
+    std::thread m_thread;
+    std::atomic<bool> m_shutdown{false};
+    std::atomic<int> m_threadAlive{0};
+    CNetMessageQueue* m_consumer = nullptr;
+    std::mutex m_writeLock;
+    std::deque<std::vector<BYTE>> m_writes;
+    int m_writeBufferSize = 1024;
+    DWORD m_commEvents = 0;
+    std::string m_settings;
+    std::string m_error;
+};
