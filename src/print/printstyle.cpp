@@ -1,9 +1,13 @@
 #include "print/printstyle.h"
 
+#include "platform/archive.h"
+
+#include <cstdint>
+
 void PrintStyle::SetDefaults()
 {
-    m_fSpare1 = 4.0f;
-    m_fSpare2 = 0.1f;
+    m_fMaxLineWidth = 4.0f;
+    m_fMinLineWidth = 0.1f;
     m_strHeadFont = QStringLiteral("宋体");
     m_nSummaryHeadMode = 0;
     m_nDetailHeadMode = 0;
@@ -89,4 +93,94 @@ void PrintStyle::SetDefaults()
         QStringLiteral("添加自定义"),
     };
     m_nSignOffMode = 0;
+}
+
+namespace {
+
+class StyleExchange {
+public:
+    explicit StyleExchange(CArchive& ar) : m_ar(ar) {}
+    StyleExchange& operator()(int& v)
+    {
+        if (m_ar.IsStoring()) {
+            m_ar << int32_t(v);
+        } else {
+            int32_t x = 0;
+            m_ar >> x;
+            v = x;
+        }
+        return *this;
+    }
+    StyleExchange& operator()(unsigned& v)
+    {
+        if (m_ar.IsStoring()) {
+            m_ar << uint32_t(v);
+        } else {
+            uint32_t x = 0;
+            m_ar >> x;
+            v = x;
+        }
+        return *this;
+    }
+    StyleExchange& operator()(float& v)
+    {
+        if (m_ar.IsStoring()) m_ar << v;
+        else m_ar >> v;
+        return *this;
+    }
+    StyleExchange& operator()(QString& v)
+    {
+        if (m_ar.IsStoring()) m_ar << v;
+        else m_ar >> v;
+        return *this;
+    }
+
+private:
+    CArchive& m_ar;
+};
+
+} // namespace
+
+void PrintStyle::Serialize(CArchive& ar)
+{
+    StyleExchange x(ar);
+    x(m_fMaxLineWidth)(m_fMinLineWidth)(m_strHeadFont);
+    x(m_nSummaryHeadMode)(m_nDetailHeadMode)(m_nCurveHeadMode);
+    x(m_nHeadFontSize)(m_nHeadRowHeight)(m_bPrintTestingUnit);
+    x(m_bSummaryHeadBorder)(m_bDetailHeadBorder)(m_bCurveHeadBorder);
+    x(m_crLoadLine)(m_nLoadLineKind)(m_fLoadLineWidth);
+    x(m_crUnloadLine)(m_nUnloadLineKind)(m_fUnloadLineWidth);
+    x(m_crPointFill)(m_bFilledPoints)(m_fPointDiameter)(m_nPictureFormat);
+    x(m_crTitle)(m_strTitleFont)(m_nTitleFontSize);
+    x(m_crScale)(m_strScaleFont)(m_nScaleFontSize);
+    x(m_crAxis)(m_fAxisWidth)(m_bShowGrid)(m_nGridDensity);
+    x(m_crMarkText)(m_strMarkFont)(m_nMarkFontSize);
+    x(m_crMarkLine)(m_nMarkLineKind)(m_fMarkLineWidth)(m_nMarkSymbol);
+    x(m_crBackground);
+    x(m_nPaperSize)(m_fPaperWidth)(m_fPaperHeight)(m_nOrientation);
+    x(m_nMarginTop)(m_nMarginBottom)(m_nMarginLeft)(m_nMarginRight)(m_nRowHeight);
+    x(m_nPageNumberMode)(m_nPageNumberStyle)(m_nPageNumberPos)(m_nFirstPageNumber)(m_nTotalPages);
+    x(m_bPrintHeader)(m_strHeader)(m_bPrintFooter)(m_strFooter);
+    x(m_bSimpleSummary)(m_bLevelIncrement);
+    x(m_bPrintOtherCurves)(m_bPrintQs)(m_bPrintSlgt)(m_bPrintSlgQ);
+    x(m_nAspect)(m_nCurveLayout);
+    x(m_bPrintDetailTable);
+    x(m_bColControlLoad)(m_bColLoad)(m_bColObsTime)(m_bColOilPressure)(m_bColInterval);
+    x(m_bColThisReading)(m_bColCumulative)(m_bColThisLevel)(m_bColRemarks);
+    x(m_bPrintSummaryTable)(m_strTableTitle);
+
+    if (ar.IsStoring()) {
+        ar << int32_t(m_vecTableTitles.size());
+        for (const QString& title : m_vecTableTitles) ar << title;
+    } else {
+        int32_t count = 0;
+        ar >> count;
+        m_vecTableTitles.clear();
+        for (int32_t i = 0; i < count; ++i) {
+            QString title;
+            ar >> title;
+            m_vecTableTitles.push_back(title);
+        }
+    }
+    x(m_nSignOffMode);
 }

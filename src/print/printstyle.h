@@ -8,15 +8,40 @@
 
 #include <vector>
 
+class CArchive;
+
+// Some fields are named differently where printing and the output-settings pages speak of
+// them; the names here are the ones the charts and the standards code use:
+//   m_strHeadFontName = m_strHeadFont        m_nSummaryHeadFormat = m_nSummaryHeadMode
+//   m_nDetailHeadFormat = m_nDetailHeadMode  m_nCurveHeadFormat = m_nCurveHeadMode
+//   m_bHeadShowUnit = m_bPrintTestingUnit    m_clrLoadLine = m_crLoadLine
+//   m_nLoadLineStyle = m_nLoadLineKind       m_clrUnloadLine = m_crUnloadLine
+//   m_nUnloadLineStyle = m_nUnloadLineKind   m_clrPointFill = m_crPointFill
+//   m_nPointFill = m_bFilledPoints           m_clrTitle = m_crTitle
+//   m_strTitleFontName = m_strTitleFont      m_clrScale = m_crScale
+//   m_strScaleFontName = m_strScaleFont      m_clrAxis = m_crAxis
+//   m_fAxisLineWidth = m_fAxisWidth          m_clrMarkText = m_crMarkText
+//   m_strMarkFontName = m_strMarkFont        m_clrMarkLine = m_crMarkLine
+//   m_nMarkLineStyle = m_nMarkLineKind       m_clrBackground = m_crBackground
+//   m_nPaperKind = m_nPaperSize              m_strHeaderText = m_strHeader
+//   m_strFooterText = m_strFooter            m_bSummaryIncrement = m_bLevelIncrement
+//   m_nCurveAspect = m_nAspect               m_bColTime = m_bColObsTime
+//   m_bColThis = m_bColThisReading           m_bColLevel = m_bColThisLevel
+//   m_bColRemark = m_bColRemarks             m_tableTitles = m_vecTableTitles
 class PrintStyle {
 public:
     // Strings and the list start empty, numbers at zero; creators call SetDefaults or assign.
     PrintStyle() = default;
 
     void SetDefaults();
+    // Every field, in the order of the output-settings block of the settings archive.
+    // Loading the title list empties it first and appends each title as it is read.
+    void Serialize(CArchive& ar);
 
-    float m_fSpare1 = 0;            // carried and stored, used by nothing
-    float m_fSpare2 = 0;
+    bool operator==(const PrintStyle&) const = default;
+
+    float m_fMaxLineWidth = 0;      // bounds of the line widths and point diameter, mm
+    float m_fMinLineWidth = 0;
     QString m_strHeadFont;          // report table headers
     int m_nSummaryHeadMode = 0;
     int m_nDetailHeadMode = 0;

@@ -34,10 +34,8 @@ TEST(OutputSettings, BlockRoundTripsAfterOtherSettings)
         ar << int32_t(77);   // the blocks before it
         source.Serialize(ar);
     }
-    // Two ints, then the title in the Unicode string form.
-    const qsizetype title = 3 + 1 + 2 * 8;
-    EXPECT_EQ(bytes.size(), 4 + 8 + title);
-    EXPECT_EQ(bytes.mid(12, 4), QByteArray("\xFF\xFE\xFF\x08", 4));
+    // The full block is 798 bytes with the defaults; this title is two characters shorter.
+    EXPECT_EQ(bytes.size(), 4 + 798 - 4);
 
     CPrintSetDlg target;
     target.m_applied.m_bColOilPressure = 0;
@@ -82,7 +80,7 @@ TEST(OutputSettings, BlockCutShortThrowsForTheArchiveReader)
     CPrintSetDlg dlg;
     CArchive ar(&bytes, CArchive::load);
     EXPECT_THROW(dlg.Serialize(ar), CArchiveException);
-    EXPECT_EQ(dlg.m_applied.m_bColObsTime, 0);   // what was read before the end stays
+    EXPECT_EQ(dlg.m_applied.m_bColObsTime, 1);   // nothing of a cut block is taken
     EXPECT_EQ(dlg.m_applied.m_strTableTitle, u"单桩竖向抗压静载试验");
 }
 
