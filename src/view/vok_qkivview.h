@@ -1,0 +1,314 @@
+#pragma once
+// The main view of one test: the detail, summary and modification-log tables on the left,
+// the seven curve charts on the right, the read-out and the clock below. It fills the tables
+// from the document's working record, takes single values typed into the detail table back
+// into the record, and adapts its curve tabs and charts to the test kind.
+//
+// The operations are spread over several source files by concern:
+//   vok_qkivview.cpp           structure, creation, tabs, key filter, clock
+//   vok_qkivview_layout.cpp    placement, table-only mode, zoom and pan
+//   vok_qkivview_detail.cpp    detail table layout by test kind, level grouping
+//   vok_qkivview_summary.cpp   summary table
+//   vok_qkivview_exchange.cpp  table fill and read-back, live refresh, column widths
+//   vok_qkivview_oil.cpp       oil pressure of a reading
+//   vok_qkivview_log.cpp       modification-log table
+//   vok_qkivview_curves.cpp    curve tabs, gauge chooser, chart commands
+//   vok_qkivview_edit.cpp      cell edit commit and validation
+
+#include "app/resizableformview.h"
+#include "chart/graph.h"
+#include "chart/graphhost.h"
+#include "document/idocview.h"
+#include "document/vok_qkivdoc.h"
+#include "grid/griditem.h"
+#include "platform/wintypes.h"
+#include "view/tabctrl.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CGridCtrl;
+class CPrintSetDlg;
+class CSpinButtonCtrl;
+class CTestRecord;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QScrollBar;
+
+class CVOK_QKIVView : public CResizableFormView, public CGraphHost, public IDocView {
+    Q_OBJECT
+public:
+    enum { IDD = 130 };
+    // Control ids of the form.
+    enum ControlId {
+        IDC_TAB_TABLES = 500, IDC_TAB_CURVES = 501,
+        IDC_GRID_DETAIL = 100, IDC_GRID_SUMMARY = 101, IDC_GRID_LOG = 101,
+        IDC_CLOCK = 1055, IDC_READOUT = 1056, IDC_GROUP_CLOCK = 1174, IDC_GROUP_READOUT = 1159,
+        IDC_GROUP_ALARMS = 1094, IDC_GROUP_HIDDEN1 = 1160, IDC_GROUP_HIDDEN2 = 1158,
+        IDC_ZOOM = 1324, IDC_PAN = 1325, IDC_GAUGE = 1336,
+        IDC_SPIN_HORZ = 1247, IDC_SPIN_VERT = 1248, IDC_LABEL_HORZ = 1249, IDC_LABEL_VERT = 1250,
+    };
+    // Commands of menu 129 that the view handles.
+    enum Command {
+        ID_CURVE_QS = 32832, ID_CURVE_SLGQ = 32848, ID_CURVE_SLGT = 32834,
+        ID_AUX_CURVES = 33005, ID_EQUIV_LOAD = 33031, ID_BEST_VIEW = 32999,
+        ID_STANDARD_VIEW = 33007, ID_AXIS_SIZE = 32996, ID_SHIFT_CURVE = 32953,
+        ID_PRINT_QS = 32841, ID_PRINT_SLGQ = 32842, ID_PRINT_SLGT = 32843,
+        ID_PRINT_SUMMARY = 32844, ID_PRINT_DETAIL = 32845, ID_TABLE_ONLY = 32881,
+        ID_SHOW_LOG = 32931, ID_EXPORT_LOG = 32986,
+    };
+    // What an update pass gives a command: enabled, check mark (-1 none) and text (empty:
+    // keep the item's text).
+    struct CommandState {
+        bool enabled = true;
+        int checked = -1;
+        QString text;
+    };
+
+    static constexpr COLORREF kLoadingColour = 0xFF0000;    // blue
+    static constexpr COLORREF kUnloadingColour = 0x0000FF;  // red
+    static constexpr COLORREF kTableBackground = 0xFADCDC;  // RGB(220, 220, 250)
+    static constexpr UINT kHeaderFormat = 0x25;
+    static constexpr UINT kCellFormat = 0x8025;
+    static constexpr float kDisplacementLimit = 1000.0f;    // mm, the largest typed displacement
+    static constexpr float kLoadLimit = 200000.0f;          // kN
+
+    explicit CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent = nullptr);
+    ~CVOK_QKIVView() override;
+
+    // ---- chart host
+    CVOK_QKIVDoc* GetDocument() const override { return m_pDocument.data(); }
+    bool IsReverseSign() const override { return m_bCurveReversed != 0; }
+    bool IsEquivalentLoadMethod() const override { return m_bEquivLoadMethod; }
+    int GetCurveTabCount() const override;
+
+    // ---- structure and creation
+    void OnInitialUpdate() override;
+    int GetTestKindIndex();
+    void ShowTableTab(int index);
+    void ShowCurveTab(int index);
+    void ResetCharts(bool withData);
+    void ResizeTables(int extraDetailRows, int levelCount) override;
+    static bool FormatClockText(const QDateTime& time, QString& out);
+    QFont* CreatePrintFont(int kind);
+    void ToggleLogTab();
+    // Runs a command of the view; false when the view does not handle it.
+    bool OnCommand(int id);
+    // The update pass of a command; false when the view does not handle it.
+    bool UpdateCommand(int id, CommandState& state);
+
+    // ---- layout, table-only mode, zoom and pan
+    void PlaceTabContents();
+    void ArrangePanes();
+    void OnToggleTableOnly();
+    void OnActivateView(bool activate);
+    void OnHScroll(int code, int pos);
+    void OnVScroll(int code, int pos);
+
+    // ---- detail table
+    void BuildDetailTable();
+    void UpdateTableLayout() override;
+    void ChangeDetailColumnMode(int oldMode);
+    void SetDetailHeaderTexts();
+    void ApplyDetailHeaderMerges(int gaugeColumns);
+    void LayoutGaugeGroups(int gaugeColumns);
+    void GroupDetailRows();
+    void UngroupDetailRows();
+
+    // ---- summary table
+    void BuildSummaryTable();
+    void AddSummaryGroupColumns();
+
+    // ---- data exchange
+    void ExchangeTableData(bool fill);
+    void RefreshLiveDetailRows();
+    void RefreshLiveSummaryRows();
+    void SetDetailColumnWidths();
+    void SetSummaryColumnWidths();
+    void FillAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups);
+    void FillPileTopAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups);
+    void FillGaugeCells(GridItem_Struct item, int* column, int offset, bool twoGroups);
+    void FillPileTopGaugeCells(GridItem_Struct item, int* column, int offset);
+    void SetGaugeHeaderCell(int row, int col, GridItem_Struct item, int number);
+    // Channels of the gauge columns in column order by the gauge settings: with both gauge
+    // groups the upward, then the downward gauges, else every enabled gauge; then the pile-top
+    // gauges of a self-balanced test. Sets m_nTestKind and m_nPileTopGauges on the way.
+    std::vector<int> GaugeOrder();
+    // Number of leading columns of a column mode (5, 4, 4, 3).
+    static int LeadCount(int mode);
+    // Columns of the leading cells of a column mode; -1 where the mode has none.
+    struct LeadColumns {
+        int time, interval, pressure, load;
+    };
+    static LeadColumns Lead(int mode);
+    // Column mode from the data settings' "显示绝对时间" and "显示压强".
+    int ColumnModeFromSettings() const;
+
+    // ---- oil pressure of a reading
+    float GetOilPressureOfReading(int n);
+    float ConvertLoadToPressure(int n);
+    void RecomputeOilPressures();
+
+    // ---- modification-log table
+    void CreateLogTable();
+    void RefreshLogTable();
+    void SetLogColumnWidths();
+
+    // ---- curve tabs, gauge chooser and chart commands
+    void ApplyTestKind() override;
+    void FillGaugeList() override;
+    void OnSelchangeGauge() override;
+    void AdjustDisplacementScale(CTestRecord* record);
+    float GetMaxDisplacement(CTestRecord* record);
+    void OnCurveQs();
+    void OnCurveSlgQ();
+    void OnCurveSlgt();
+    void OnAuxCurves();
+    void OnEquivLoadMethod();
+    void OnBestView();
+    void OnStandardView();
+    void OnAxisSize();
+    void OnShiftCurve();
+    void OnPrintPart(int id);
+    void OnDeltaposZoomVert(int delta);
+    void OnDeltaposZoomHorz(int delta);
+
+    // ---- cell edit commit
+    int OnGridCellEdited(int row, int col);
+    QString ValidateTimeText(QString text);
+    QString CheckValueLength(QString text);
+    QString CheckLoadRange(double storedKn);
+    QString CheckDisplacementRange(double mm);
+    // A typed number as a whole: optional sign, digits with at most one point, at least one
+    // digit; false for anything else ("1-2", "-", ".").
+    static bool ParseWholeNumber(const QString& text, double& value);
+
+    // ---- what the document asks of its view
+    void ResetDetailScrollBars() override;
+    void RepaintSummaryGrid() override;
+    void RepaintDetailGrid() override;
+    // Shifts every reading of each enabled gauge by its new minus its old sensor value.
+    void ApplyGaugeCorrections(const float* oldValues, const float* newValues) override;
+    void SetChartData(CTestRecord* record) override;
+    float& LoadAxisMax(int chart) override { return m_graph[size_t(chart)]->m_fLoadAxisMax; }
+    float& SettleAxisMax(int chart) override { return m_graph[size_t(chart)]->m_fSettleAxisMax; }
+    std::vector<Mark_Struct>& QsMarks() override { return m_graph[0]->m_marks; }
+    void RepaintChart(int chart) override { m_graph[size_t(chart)]->update(); }
+
+    // ---- accessors for the shell and the tests
+    CGridCtrl* DetailGrid() const { return m_pDetailGrid; }
+    CGridCtrl* SummaryGrid() const { return m_pSummaryGrid; }
+    CGridCtrl* LogGrid() const { return m_pLogGrid; }
+    CTabCtrl* TableTabs() const { return m_tabTables; }
+    CTabCtrl* CurveTabs() const { return m_tabCurves; }
+    QComboBox* GaugeChooser() const { return m_comboGauge; }
+    QScrollBar* ZoomBar() const { return m_scrollZoom; }
+    QScrollBar* PanBar() const { return m_scrollPan; }
+    CGraph& Graph(int index) { return *m_graph[size_t(index)]; }
+    QLabel* ClockLabel() const { return m_clock; }
+
+    // Two consecutive readings belong to one load level unless their control loads differ
+    // by more than 0.1 (the recalculation's rule).
+    static bool StartsLevel(float previous, float current);
+
+    // ---- members, in the order of the form view
+    bool m_bHasPrinted = false;
+    int m_nLiveRowCount = 0;
+    int m_nLoadSource = 0;
+    CTabCtrl* m_tabTables = nullptr;
+    bool m_bLoadFromCellEdit = false;
+    CTabCtrl* m_tabCurves = nullptr;
+    QScrollBar* m_scrollZoom = nullptr;
+    QScrollBar* m_scrollPan = nullptr;
+    QComboBox* m_comboGauge = nullptr;
+    bool m_bTableTabShown[3] = {};
+    bool m_bCurveTabShown[7] = {};
+    QFont* m_pPrintFont = nullptr;
+    bool m_bLogTabShown = false;
+    bool m_bAuxCurves = false;
+    bool m_bTableOnly = false;
+    int m_nGaugeColumns = 0;
+    CRect m_rectTableTab;
+    CRect m_rectCurveTab;
+    std::array<CGraph*, 7> m_graph{};
+    CGridCtrl* m_pDetailGrid = nullptr;
+    CGridCtrl* m_pSummaryGrid = nullptr;
+    CGridCtrl* m_pLogGrid = nullptr;
+    CPrintSetDlg* m_pPrintSet = nullptr;
+    float m_fPrintSetValue = 0.0f;
+    int m_nPrintPart = 0;
+    int m_nColumnMode = 0;
+    bool m_bCanAddUnload = false;
+    float m_fAppliedLoadFactor = 0.0f;
+    // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
+    int m_nTestKind = 0;
+    int m_nPileTopGauges = 0;
+    bool m_bEquivLoadMethod = false;
+
+signals:
+    // A message box the view showed (its text), for the shell's log and the tests.
+    void messageShown(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    // Shows a message box with an OK button.
+    void Message(const QString& text);
+    void OnSize(int type, int cx, int cy);
+    void CreateControls();
+    void TableOnlyLayout(bool fitDetail);
+    void SplitLayout();
+    void SetTableOnlyAnchors(bool tableOnly);
+    CRect TabClientRect(QWidget* tab) const;
+    void MoveWidget(QWidget* w, const CRect& r);
+    // Shown load of a stored one (kN, or kPa when the test's unit is kPa); the plate area is
+    // kept above zero by the settings, and guarded here once more.
+    float ShownLoad(float kn) const;
+    float StoredLoad(double shown) const;
+    bool LoadInKPa() const;
+    float PlateArea() const;
+    bool OpenedOrRestoring() const;
+    // Writes one cell of the fill.
+    void PutCell(CGridCtrl* grid, GridItem_Struct& item, int row, int col, const QString& text);
+    void FillSummaryRows(bool twoGroups);
+    void FillIntervalCell(GridItem_Struct& item, int i, int col, bool dbj, int& p, int& sum,
+                          bool& unloading);
+    // Oil pressure of a reading with a known "all stored pressures equal" answer.
+    float OilPressureOf(int n, bool allEqual);
+    bool StoredPressuresAllEqual() const;
+    void RepaintCharts();
+    int CurrentCurveTab() const;
+    void InsertCurveTab(int position, const QString& title);
+    void OnTimer0();
+    // Columns of the detail table after the gauges: the average groups and their count.
+    int AverageColumnCount() const;
+    void WriteHeader(CGridCtrl* grid, int row, int col, const QString& text);
+
+    QPointer<CVOK_QKIVDoc> m_pDocument;  // the frame may outlive its document briefly
+    QLabel* m_clock = nullptr;
+    QLabel* m_readout = nullptr;
+    QGroupBox* m_groupClock = nullptr;
+    QGroupBox* m_groupReadout = nullptr;
+    QGroupBox* m_groupAlarms = nullptr;
+    CSpinButtonCtrl* m_spinVert = nullptr;
+    CSpinButtonCtrl* m_spinHorz = nullptr;
+    QLabel* m_labelVert = nullptr;
+    QLabel* m_labelHorz = nullptr;
+    QTimer m_timer0, m_timer1, m_timer111;
+    bool m_bInitialised = false;
+    bool m_bChordDown = false;       // the log-tab key chord is held
+    std::vector<int> m_detailOrder;  // channel of each gauge column of the detail table
+    // Oil pressures computed for the rows of the last fill (shown values, never stored).
+    std::vector<float> m_shownPressure;
+};

@@ -1,0 +1,258 @@
+// A value typed into the detail table: checked, stored in the working record with an undo
+// snapshot, logged in acquisition documents, recomputed and shown.
+
+#include "view/vok_qkivview.h"
+
+#include "document/appcontext.h"
+#include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
+#include "platform/cnum.h"
+#include "record/testrecord.h"
+
+#include <cmath>
+
+namespace {
+
+// True while no commit is being processed; one commit at a time in the whole program.
+bool g_bCellEditIdle = true;
+
+const QString kLengthMessage = QStringLiteral("输入数值的长度太长,修改失败!");
+const QString kLoadRangeMessage = QStringLiteral("输入的值不在范围(0~200000)内，修改失败！");
+const QString kDisplacementMessage = QStringLiteral("输入的位移值超过最大范围，修改失败！");
+
+float dayFraction(const QString& time)
+{
+    COleDateTime t;
+    if (!t.ParseDateTime(time)) return 0.0f;
+    return float(t.m_dt - std::floor(t.m_dt));
+}
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+}  // namespace
+
+bool CVOK_QKIVView::ParseWholeNumber(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t[i])) ++digits;
+        else if (t[i] == QLatin1Char('.') && points == 0) ++points;
+        else return false;
+    }
+    if (digits == 0) return false;
+    value = cnum::atof(t.toLatin1().constData());
+    return std::isfinite(value);
+}
+
+QString CVOK_QKIVView::CheckValueLength(QString text)
+{
+    if (text.size() < 9) return QStringLiteral("OK");
+    Message(kLengthMessage);
+    return QStringLiteral("ERROR");
+}
+
+QString CVOK_QKIVView::CheckLoadRange(double storedKn)
+{
+    if (storedKn >= 0.0 && storedKn <= kLoadLimit) return QStringLiteral("OK");
+    Message(kLoadRangeMessage);
+    return QStringLiteral("ERROR");
+}
+
+QString CVOK_QKIVView::CheckDisplacementRange(double mm)
+{
+    if (mm >= -kDisplacementLimit && mm <= kDisplacementLimit) return QStringLiteral("OK");
+    Message(kDisplacementMessage);
+    return QStringLiteral("ERROR");
+}
+
+QString CVOK_QKIVView::ValidateTimeText(QString t)
+{
+    const QString example = QStringLiteral("例如： 08:20:05");
+    auto refuse = [this](const QString& m) {
+        Message(m);
+        return QStringLiteral("ERROR");
+    };
+    if (AfxGetAppContext().m_bSoftKeyboard) {
+        if (t.size() != 5 && t.size() != 6)
+            return refuse(QStringLiteral("修改失败！输入的时间的长度不正确，长度为5或6，例如，要显示时间 08:20:05，则要输入08:20:05！"));
+        for (QChar c : t)
+            if (!isDigit(c))
+                return refuse(QStringLiteral("修改失败！输入的内容只能为数字，例如，要显示时间 08:20:05，则要输入08:20:05！"));
+        if (t.size() == 6) {
+            if (t[0] > QLatin1Char('2')) return refuse(QStringLiteral("修改失败！小时不能大于23，即：输入的第一位不能大于2！"));
+            if (t[0] == QLatin1Char('2') && t[1] > QLatin1Char('3'))
+                return refuse(QStringLiteral("修改失败！小时不能大于23，即：输入的第二位不能大于3！"));
+            if (t[2] > QLatin1Char('5')) return refuse(QStringLiteral("修改失败！分钟不能大于59，即：输入的第三位不能大于5！"));
+            if (t[4] > QLatin1Char('5')) return refuse(QStringLiteral("修改失败！秒不能大于59，即：输入的第5位不能大于5！"));
+            return t.mid(0, 2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(':') + t.mid(4, 2);
+        }
+        if (t[1] > QLatin1Char('5')) return refuse(QStringLiteral("修改失败！分钟不能大于59，即：输入的第2位不能大于5！"));
+        if (t[3] > QLatin1Char('5')) return refuse(QStringLiteral("修改失败！秒不能大于59，即：输入的第4位不能大于5！"));
+        return QStringLiteral("0") + t[0] + QLatin1Char(':') + t.mid(1, 2) + QLatin1Char(':') + t.mid(3, 2);
+    }
+
+    if (t.size() > 8 || t.size() < 5)
+        return refuse(QStringLiteral("修改失败！输入时间的长度不正确，请按正确格式输入,") + example);
+    if (t.count(QLatin1Char(':')) != 2)
+        return refuse(QStringLiteral("修改失败！请按正确格式输入(两个冒号为英文冒号)，") + example);
+    const QStringList parts = t.split(QLatin1Char(':'));
+    const char* const partMessages[3] = {"修改失败！小时输入错误,请按正确格式输入，", "修改失败！分钟输入错误,请按正确格式输入，",
+                                         "修改失败！秒输入错误,请按正确格式输入，"};
+    QString fixed[3];
+    for (int k = 0; k < 3; ++k) {
+        const QString& p = parts[k];
+        if (p.size() < 1 || p.size() > 2) return refuse(QString::fromUtf8(partMessages[k]) + example);
+        fixed[k] = p.size() == 1 ? QStringLiteral("0") + p : p;
+    }
+    const QString s = fixed[0] + QLatin1Char(':') + fixed[1] + QLatin1Char(':') + fixed[2];
+    const QString hourMessage = QStringLiteral("修改失败！小时不能大于23且不能小于0，例如： 23:20:05");
+    const QString digitsMessage = QStringLiteral("修改失败！输入只能为数字，例如： 08:20:05");
+    if (s[0] < QLatin1Char('0') || s[0] > QLatin1Char('2')) return refuse(hourMessage);
+    if (s[0] == QLatin1Char('2')) {
+        if (s[1] < QLatin1Char('0') || s[1] > QLatin1Char('3')) return refuse(hourMessage);
+    } else if (!isDigit(s[1])) {
+        return refuse(QStringLiteral("修改失败！只能输入数字，例如： 08:20:05"));
+    }
+    if (s[3] < QLatin1Char('0') || s[3] > QLatin1Char('5'))
+        return refuse(QStringLiteral("修改失败！输入只能为数字且分钟输入不能大于59且不能小于0，例如： 23:20:05"));
+    if (!isDigit(s[4])) return refuse(digitsMessage);
+    if (s[6] < QLatin1Char('0') || s[6] > QLatin1Char('5'))
+        return refuse(QStringLiteral("修改失败！输入只能为数字且秒不能大于59且不能小于0，例如： 13:20:05"));
+    if (!isDigit(s[7])) return refuse(digitsMessage);
+    return s;
+}
+
+int CVOK_QKIVView::OnGridCellEdited(int r, int c)
+{
+    if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid) return 0;
+    g_bCellEditIdle = false;
+    CVOK_QKIVDoc* doc = m_pDocument;
+    CTestRecord& rec = doc->m_WorkRecord;
+    const int n = int(rec.m_data.size());
+    if (r > n + 1 || r < 2) {
+        g_bCellEditIdle = true;
+        return 0;
+    }
+    const QString t = m_pDetailGrid->GetItemText(r, c);
+    const int i = r - 2;
+    const int L = LeadCount(m_nColumnMode);
+    const LeadColumns lead = Lead(m_nColumnMode);
+    const bool log = doc->m_bAcquisition;
+    CUndoTicket ticket;
+    bool stored = false;
+
+    auto revert = [&]() {
+        ExchangeTableData(true);
+        m_pDetailGrid->Invalidate();
+        g_bCellEditIdle = true;
+        return 0;
+    };
+    // A number typed into a load cell, in stored kN; false after the refusal message.
+    auto typedLoad = [&](double& shown, double& kn) {
+        if (CheckValueLength(t) == QLatin1String("ERROR")) return false;
+        if (!ParseWholeNumber(t, shown)) {
+            Message(kLoadRangeMessage);
+            return false;
+        }
+        kn = StoredLoad(shown);
+        return CheckLoadRange(kn) != QLatin1String("ERROR");
+    };
+    auto addLog = [&](const QString& text, float before, float after) {
+        if (!log) return;
+        LogEntry_Struct e;
+        e.kind = 0;
+        e.text = text;
+        e.oldValue = before;
+        e.newValue = after;
+        doc->m_FileRecord.AddLog(e);
+    };
+
+    std::unique_lock<std::recursive_mutex> lock(doc->m_recordLock);
+    if (c == 0) {
+        double v = 0, kn = 0;
+        if (!typedLoad(v, kn)) {
+            lock.unlock();
+            return revert();
+        }
+        ticket = doc->BeginUndo(0);
+        if (std::fabs(ShownLoad(rec.m_data[size_t(i)].control) - v) > 0.001) {
+            // The level's rows share one merged control-load cell; the edit applies to all.
+            const CGridCell* cell = m_pDetailGrid->GetCell(r, 0);
+            const int extra = cell ? std::min(cell->m_nRowSpan, n - 1 - i) : 0;
+            for (int k = 0; k <= extra; ++k)
+                addLog(cnum::qformat("控载: %d行", r - 1 + k), ShownLoad(rec.m_data[size_t(i + k)].control), float(v));
+            for (int k = 0; k <= extra; ++k) rec.m_data[size_t(i + k)].control = float(kn);
+            stored = true;
+        }
+    } else if (c == lead.load) {
+        double v = 0, kn = 0;
+        if (!typedLoad(v, kn)) {
+            lock.unlock();
+            return revert();
+        }
+        ticket = doc->BeginUndo(0);
+        Data_Struct& d = rec.m_data[size_t(i)];
+        if (std::fabs(ShownLoad(d.load) - v) > 0.001) {
+            addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(d.load), float(v));
+            d.load = float(kn);
+            m_bLoadFromCellEdit = true;
+            d.pressure = ConvertLoadToPressure(i);
+            m_bLoadFromCellEdit = false;
+            stored = true;
+        }
+    } else if (c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size())) {
+        double v = 0;
+        if (CheckValueLength(t) == QLatin1String("ERROR")) {
+            lock.unlock();
+            return revert();
+        }
+        if (!ParseWholeNumber(t, v)) {
+            Message(kDisplacementMessage);
+            lock.unlock();
+            return revert();
+        }
+        if (CheckDisplacementRange(v) == QLatin1String("ERROR")) {
+            lock.unlock();
+            return revert();
+        }
+        ticket = doc->BeginUndo(0);
+        const int channel = m_detailOrder[size_t(c - L)];
+        float& g = rec.m_data[size_t(i)].gauge[channel];
+        if (std::fabs(g - v) > 0.001) {
+            addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), g, float(v));
+            g = float(v);
+            stored = true;
+        }
+    } else if (c == lead.time && lead.time >= 0) {
+        Data_Struct& d = rec.m_data[size_t(i)];
+        if (t != d.time) {
+            const QString fixed = ValidateTimeText(t);
+            if (fixed == QLatin1String("ERROR")) {
+                lock.unlock();
+                return revert();
+            }
+            ticket = doc->BeginUndo(0);
+            if (fixed != d.time) {
+                addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
+                d.time = fixed;
+                stored = true;
+            }
+        }
+    }
+
+    g_bCellEditIdle = true;
+    if (doc->m_bOpened) rec.Recalculate();
+    else if (doc->m_bAcquisition) rec.RecalculateAll();
+    lock.unlock();
+    // A commit that changed nothing leaves no undo step behind.
+    if (!stored) doc->WithdrawUndo(ticket);
+    if (stored) doc->SetModifiedFlag(true);
+    ExchangeTableData(true);
+    m_pDetailGrid->Invalidate();
+    m_graph[2]->m_bRescale = 1;
+    m_graph[2]->update();
+    return 0;
+}

@@ -1,0 +1,426 @@
+// The tables in step with the working record: the fill with its phase colours and interval
+// rule, the read-back, the live refresh of a running test, and the column widths.
+
+#include "view/vok_qkivview.h"
+
+#include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
+#include "platform/cnum.h"
+#include "record/mathoperation.h"
+#include "record/testrecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool CVOK_QKIVView::LoadInKPa() const { return m_pDocument && m_pDocument->m_dlgInitSet.m_nLoadUnit != 0; }
+
+float CVOK_QKIVView::PlateArea() const
+{
+    const float a = m_pDocument ? m_pDocument->m_dlgInitSet.m_fPlateArea : 1.0f;
+    // The settings refuse a plate area of zero; an area from an old file is guarded here.
+    return (std::isfinite(a) && a > 0.0f) ? a : 1.0f;
+}
+
+float CVOK_QKIVView::ShownLoad(float kn) const { return LoadInKPa() ? kn / PlateArea() : kn; }
+
+float CVOK_QKIVView::StoredLoad(double shown) const
+{
+    return LoadInKPa() ? float(shown * PlateArea()) : float(shown);
+}
+
+void CVOK_QKIVView::PutCell(CGridCtrl* grid, GridItem_Struct& item, int row, int col, const QString& text)
+{
+    item.row = row;
+    item.col = col;
+    item.strText = text;
+    grid->SetItem(&item);
+}
+
+void CVOK_QKIVView::SetGaugeHeaderCell(int row, int col, GridItem_Struct item, int number)
+{
+    if (!m_pDetailGrid) return;
+    item.mask = GVIF_TEXT | GVIF_FORMAT;
+    item.nFormat = kHeaderFormat;
+    PutCell(m_pDetailGrid, item, row, col, cnum::qformat("表%d", number));
+}
+
+void CVOK_QKIVView::FillIntervalCell(GridItem_Struct& item, int i, int col, bool dbj, int& p, int& sum,
+                                     bool& unloading)
+{
+    const CVOK_QKIVDoc* doc = m_pDocument;
+    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const Data_Struct& d = data[size_t(i)];
+    const bool loadStart = i == 0 || d.control - data[size_t(i - 1)].control > 0.1;
+    const bool unloadStart = i > 0 && data[size_t(i - 1)].control - d.control > 0.1;
+    QString text;
+    if (loadStart || unloadStart) {
+        unloading = unloadStart;
+        const int* list = unloading ? doc->m_dlgDataSet.m_nUnloadInterval : doc->m_dlgDataSet.m_nLoadInterval;
+        if (dbj && d.control != 0.0f) {
+            sum = list[0];
+            p = 1;
+        } else {
+            sum = 0;
+            p = 0;
+        }
+    } else {
+        const int* list = unloading ? doc->m_dlgDataSet.m_nUnloadInterval : doc->m_dlgDataSet.m_nLoadInterval;
+        if (p > 8) {
+            sum += list[8];
+        } else {
+            sum += list[p];
+            ++p;
+        }
+    }
+    text = cnum::qformat("%d", sum);
+    // A running acquisition test shows when each reading was taken.
+    if (doc->m_bAcquisition && !doc->m_bManualTest) text = d.time;
+    PutCell(m_pDetailGrid, item, i + 2, col, text);
+}
+
+void CVOK_QKIVView::FillAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups)
+{
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    const int c = firstCol;
+    const int row = n + 2;
+    auto put3 = [&](const Xtable_Struct& x, int col, const char* fmt) {
+        PutCell(m_pDetailGrid, item, row, col, cnum::qformat(fmt, double(x.increment)));
+        PutCell(m_pDetailGrid, item, row, col + 1, cnum::qformat(fmt, double(x.average)));
+        PutCell(m_pDetailGrid, item, row, col + 2, cnum::qformat(fmt, double(x.inLevel)));
+    };
+    const bool pile = m_nTestKind == 3 && m_nPileTopGauges > 0;
+    if (twoGroups) {
+        if (size_t(n) < rec.m_upXtable.size()) put3(rec.m_upXtable[size_t(n)], c, "%.2f");
+        if (pile) FillPileTopAverageCells(n, c, item, true);
+        put3(rec.m_xtable[size_t(n)], c + 3, "%.2f");
+    } else if (m_nTestKind == 9 && m_pDocument->m_dlgSensorSet.m_nDecimals == 1) {
+        put3(rec.m_xtable[size_t(n)], c, "%.3f");
+    } else {
+        put3(rec.m_xtable[size_t(n)], c, "%.2f");
+        if (pile) FillPileTopAverageCells(n, c, item, false);
+    }
+}
+
+void CVOK_QKIVView::FillPileTopAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups)
+{
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    if (size_t(n) >= rec.m_topXtable.size()) return;
+    const Xtable_Struct& x = rec.m_topXtable[size_t(n)];
+    const int c = firstCol + (twoGroups ? 6 : 3);
+    PutCell(m_pDetailGrid, item, n + 2, c, cnum::qformat("%.2f", double(x.increment)));
+    PutCell(m_pDetailGrid, item, n + 2, c + 1, cnum::qformat("%.2f", double(x.average)));
+    PutCell(m_pDetailGrid, item, n + 2, c + 2, cnum::qformat("%.2f", double(x.inLevel)));
+}
+
+void CVOK_QKIVView::FillGaugeCells(GridItem_Struct item, int* column, int offset, bool twoGroups)
+{
+    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const bool three = !twoGroups && m_nTestKind == 9 && m_pDocument->m_dlgSensorSet.m_nDecimals == 1;
+    const int pileCount = (m_nTestKind == 3 && m_nPileTopGauges > 0) ? m_nPileTopGauges : 0;
+    const int main = int(m_detailOrder.size()) - pileCount;
+    for (int k = 0; k < main; ++k) {
+        const int ch = m_detailOrder[size_t(k)];
+        *column += 1;
+        item.crFgClr = kLoadingColour;
+        for (size_t j = 0; j < data.size(); ++j) {
+            if (j >= 1 && data[j - 1].control - data[j].control > 0.1) item.crFgClr = kUnloadingColour;
+            PutCell(m_pDetailGrid, item, int(j) + 2, *column + offset,
+                    cnum::qformat(three ? "%.3f" : "%.2f", double(data[j].gauge[ch])));
+        }
+    }
+    if (pileCount > 0) FillPileTopGaugeCells(item, column, offset);
+}
+
+void CVOK_QKIVView::FillPileTopGaugeCells(GridItem_Struct item, int* column, int offset)
+{
+    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const int pileCount = m_nPileTopGauges;
+    for (size_t k = m_detailOrder.size() - size_t(pileCount); k < m_detailOrder.size(); ++k) {
+        const int ch = m_detailOrder[k];
+        *column += 1;
+        item.crFgClr = kLoadingColour;
+        for (size_t j = 0; j < data.size(); ++j) {
+            if (j >= 1 && data[j - 1].control - data[j].control > 0.1) item.crFgClr = kUnloadingColour;
+            PutCell(m_pDetailGrid, item, int(j) + 2, *column + offset, cnum::qformat("%.2f", double(data[j].gauge[ch])));
+        }
+    }
+}
+
+void CVOK_QKIVView::ExchangeTableData(bool fill)
+{
+    if (!m_pDocument || !m_pDetailGrid) return;
+    CVOK_QKIVDoc* doc = m_pDocument;
+    std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+    CTestRecord& rec = doc->m_WorkRecord;
+    const bool two = rec.HasUpAndDownGauges();
+    m_detailOrder = GaugeOrder();
+    const bool dbj = doc->IsDBJ15Standard();
+    const int n = int(rec.m_data.size());
+    const int L = LeadCount(m_nColumnMode);
+    const LeadColumns lead = Lead(m_nColumnMode);
+    const int G = m_nGaugeColumns;
+    if (n > 0) m_pDetailGrid->SetRowCount(n + 2);
+    if (m_pDetailGrid->GetRowCount() < 10) m_pDetailGrid->SetRowCount(23);
+
+    GridItem_Struct item;
+    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
+    item.nFormat = kCellFormat;
+    item.crFgClr = kLoadingColour;
+
+    if (fill) {
+        UngroupDetailRows();
+        const bool allEqual = StoredPressuresAllEqual();
+        m_shownPressure.assign(size_t(n), 0.0f);
+        const int count = std::min(n, int(rec.m_xtable.size()));
+        int p = 0, sum = 0;
+        bool unloading = false;
+        for (int i = 0; i < count; ++i) {
+            const Data_Struct& d = rec.m_data[size_t(i)];
+            if (i > 1 && rec.m_data[size_t(i - 1)].control - d.control > 0.1) item.crFgClr = kUnloadingColour;
+            const int row = i + 2;
+            PutCell(m_pDetailGrid, item, row, 0, cnum::qformat("%.0f", double(ShownLoad(d.control))));
+            if (lead.time >= 0) PutCell(m_pDetailGrid, item, row, lead.time, d.time);
+            FillIntervalCell(item, i, lead.interval, dbj, p, sum, unloading);
+            const float pressure = OilPressureOf(i, allEqual);
+            m_shownPressure[size_t(i)] = pressure;
+            if (lead.pressure >= 0) PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(pressure)));
+            PutCell(m_pDetailGrid, item, row, lead.load, cnum::qformat("%.0f", double(ShownLoad(d.load))));
+            FillAverageCells(i, L + G, item, two);
+        }
+        // Rows below the readings keep no text of an earlier, longer record.
+        GridItem_Struct blank;
+        blank.mask = GVIF_TEXT;
+        for (int r = count + 2; r < m_pDetailGrid->GetRowCount(); ++r)
+            for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c)
+                if (!m_pDetailGrid->GetItemText(r, c).isEmpty()) PutCell(m_pDetailGrid, blank, r, c, QString());
+        int counter = 0;
+        FillGaugeCells(item, &counter, L - 1, two);
+        m_pDetailGrid->Invalidate();
+        GroupDetailRows();
+
+        if (m_pSummaryGrid) {
+            if (two) {
+                AddSummaryGroupColumns();
+            } else if (m_pSummaryGrid->GetColumnCount() == 8) {
+                m_pSummaryGrid->SetColumnCount(6);
+                m_pSummaryGrid->AutoSize();
+                m_pSummaryGrid->FitColumnsToWidth();
+            }
+            FillSummaryRows(two);
+        }
+    } else {
+        const int count = std::min(n, int(rec.m_xtable.size()));
+        std::vector<Xtable_Struct>& shown = two ? rec.m_upXtable : rec.m_xtable;
+        for (int i = 0; i < count; ++i) {
+            Data_Struct& d = rec.m_data[size_t(i)];
+            const int row = i + 2;
+            float v = 0;
+            MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, 0), &v);
+            d.control = StoredLoad(v);
+            if (lead.time >= 0) d.time = m_pDetailGrid->GetItemText(row, lead.time);
+            MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, lead.load), &v);
+            d.load = StoredLoad(v);
+            if (size_t(i) < shown.size()) {
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G), &shown[size_t(i)].increment);
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 1), &shown[size_t(i)].average);
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 2), &shown[size_t(i)].inLevel);
+            }
+        }
+        for (int k = 0; k < int(m_detailOrder.size()); ++k)
+            for (int i = 0; i < n; ++i)
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(i + 2, L + k),
+                                              &rec.m_data[size_t(i)].gauge[m_detailOrder[size_t(k)]]);
+        if (m_pSummaryGrid) {
+            std::vector<Ztable_Struct>& z = rec.m_ztable;
+            std::vector<Ztable_Struct>& zs = two ? rec.m_upZtable : rec.m_ztable;
+            for (size_t k = 0; k + 1 < z.size(); ++k) {
+                const int row = int(k) + 2;
+                float v = 0;
+                MathOperation::CStringToFloat(m_pSummaryGrid->GetItemText(row, 1), &v);
+                z[k].load = StoredLoad(v);
+                MathOperation::CStringToInt(m_pSummaryGrid->GetItemText(row, 2), &z[k].levelTime);
+                MathOperation::CStringToInt(m_pSummaryGrid->GetItemText(row, 3), &z[k].totalTime);
+                if (k < zs.size()) {
+                    MathOperation::CStringToFloat(m_pSummaryGrid->GetItemText(row, 4), &zs[k].levelSettle);
+                    MathOperation::CStringToFloat(m_pSummaryGrid->GetItemText(row, 5), &zs[k].totalSettle);
+                }
+            }
+        }
+    }
+    // Averages and every column right of them are read-only, as are the interval and the
+    // oil pressure, in every row the table now has.
+    m_pDetailGrid->LockColumns(L + G, m_pDetailGrid->GetColumnCount() - 1);
+    m_pDetailGrid->LockColumns(lead.interval, lead.interval);
+    if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
+}
+
+void CVOK_QKIVView::FillSummaryRows(bool twoGroups)
+{
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    const std::vector<Ztable_Struct>& z = rec.m_ztable;
+    GridItem_Struct item;
+    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
+    item.nFormat = kCellFormat;
+    item.crFgClr = kLoadingColour;
+    const char* fmt = (m_nTestKind == 9 && m_pDocument->m_dlgSensorSet.m_nDecimals == 1) ? "%.3f" : "%.2f";
+    for (size_t k = 0; k < z.size(); ++k) {
+        if (k > 0 && z[k - 1].load - z[k].load > 0.1) item.crFgClr = kUnloadingColour;
+        // A first level above the second does not start unloading while loading goes on.
+        if (k == 1 && z.size() > 2 && z[2].load - z[1].load > 0.1) item.crFgClr = kLoadingColour;
+        const int row = int(k) + 2;
+        PutCell(m_pSummaryGrid, item, row, 0, cnum::qformat("%d", int(k) + 1));
+        PutCell(m_pSummaryGrid, item, row, 1, cnum::qformat("%.0f", double(ShownLoad(z[k].load))));
+        PutCell(m_pSummaryGrid, item, row, 2, cnum::qformat("%d", z[k].levelTime));
+        PutCell(m_pSummaryGrid, item, row, 3, cnum::qformat("%d", z[k].totalTime));
+        const Ztable_Struct& shown = (twoGroups && k < rec.m_upZtable.size()) ? rec.m_upZtable[k] : z[k];
+        PutCell(m_pSummaryGrid, item, row, 4, cnum::qformat(twoGroups ? "%.2f" : fmt, double(shown.levelSettle)));
+        PutCell(m_pSummaryGrid, item, row, 5, cnum::qformat(twoGroups ? "%.2f" : fmt, double(shown.totalSettle)));
+        if (twoGroups) {
+            PutCell(m_pSummaryGrid, item, row, 6, cnum::qformat("%.2f", double(z[k].levelSettle)));
+            PutCell(m_pSummaryGrid, item, row, 7, cnum::qformat("%.2f", double(z[k].totalSettle)));
+        }
+    }
+    m_pSummaryGrid->Invalidate();
+}
+
+void CVOK_QKIVView::RefreshLiveDetailRows()
+{
+    if (!m_pDocument || !m_pDetailGrid) return;
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    const std::vector<Data_Struct>& data = rec.m_data;
+    const std::vector<Ztable_Struct>& z = rec.m_ztable;
+    const int n = int(data.size());
+    const int L = LeadCount(m_nColumnMode);
+    const LeadColumns lead = Lead(m_nColumnMode);
+    const int G = m_nGaugeColumns;
+    const int s = m_nLiveRowCount;
+    if (n + 1 >= m_pDetailGrid->GetRowCount()) m_pDetailGrid->SetRowCount(n + 10);
+    const bool allEqual = StoredPressuresAllEqual();
+    GridItem_Struct item;
+    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
+    item.nFormat = kCellFormat;
+    auto colour = [&](int j, int from) {
+        if (j >= from && data[size_t(j - 1)].control - data[size_t(j)].control > 0.1) {
+            item.crFgClr = kUnloadingColour;
+            // A first level above the second is not the start of unloading.
+            if (z.size() > 2 && z[2].load + 0.1 > z[1].load && data[size_t(j)].control > z[1].load - 0.1
+                && data[size_t(j)].control < z[1].load + 0.1)
+                item.crFgClr = kLoadingColour;
+        }
+    };
+    auto leading = [&](int j) {
+        const Data_Struct& d = data[size_t(j)];
+        const int row = j + 2;
+        PutCell(m_pDetailGrid, item, row, 0, cnum::qformat("%.0f", double(ShownLoad(d.control))));
+        if (lead.time >= 0) PutCell(m_pDetailGrid, item, row, lead.time, d.time);
+        PutCell(m_pDetailGrid, item, row, lead.interval, d.time);
+        if (lead.pressure >= 0)
+            PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(OilPressureOf(j, allEqual))));
+        PutCell(m_pDetailGrid, item, row, lead.load, cnum::qformat("%.0f", double(ShownLoad(d.load))));
+        if (size_t(j) < rec.m_xtable.size()) {
+            const Xtable_Struct& x = rec.m_xtable[size_t(j)];
+            PutCell(m_pDetailGrid, item, row, L + G, cnum::qformat("%.2f", double(x.increment)));
+            PutCell(m_pDetailGrid, item, row, L + G + 1, cnum::qformat("%.2f", double(x.average)));
+            PutCell(m_pDetailGrid, item, row, L + G + 2, cnum::qformat("%.2f", double(x.inLevel)));
+        }
+    };
+    auto gauges = [&](int j) {
+        for (int k = 0; k < int(m_detailOrder.size()); ++k)
+            PutCell(m_pDetailGrid, item, j + 2, L + k,
+                    cnum::qformat("%.2f", double(data[size_t(j)].gauge[m_detailOrder[size_t(k)]])));
+    };
+    if (s >= 0 && s < n) {
+        for (int k = 0; k < int(m_detailOrder.size()); ++k) {
+            item.crFgClr = kLoadingColour;
+            for (int j = 0; j < n; ++j) {
+                colour(j, 1);
+                PutCell(m_pDetailGrid, item, j + 2, L + k,
+                        cnum::qformat("%.2f", double(data[size_t(j)].gauge[m_detailOrder[size_t(k)]])));
+            }
+        }
+        item.crFgClr = kLoadingColour;
+        const int count = std::min(n, int(rec.m_xtable.size()));
+        for (int j = 0; j < count; ++j) {
+            colour(j, 2);
+            leading(j);
+        }
+        m_nLiveRowCount = n;
+    } else if (s > 0 && s == n) {
+        item.crFgClr = kLoadingColour;
+        gauges(s - 1);
+        leading(s - 1);
+    }
+    if (n > m_pDetailGrid->GetRowCount() - 3) {
+        m_pDetailGrid->SetRowCount(n + 10);
+        m_pDetailGrid->LockColumns(0, L + G + 2);
+    }
+    m_pDetailGrid->UnlockColumns(0, L + G + 1, m_nLiveRowCount + 1);
+    m_pDetailGrid->LockColumns(lead.interval, lead.interval);
+    if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
+    // The average columns stay read-only in every row.
+    m_pDetailGrid->LockColumns(L + G, m_pDetailGrid->GetColumnCount() - 1);
+    m_pDetailGrid->Invalidate();
+    UngroupDetailRows();
+    GroupDetailRows();
+}
+
+void CVOK_QKIVView::RefreshLiveSummaryRows()
+{
+    if (!m_pDocument || !m_pSummaryGrid) return;
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    const std::vector<Ztable_Struct>& z = m_pDocument->m_WorkRecord.m_ztable;
+    GridItem_Struct item;
+    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
+    item.nFormat = kCellFormat;
+    item.crFgClr = kLoadingColour;
+    for (size_t a = 0; a < z.size(); ++a) {
+        if (a > 1 && z[a - 1].load - z[a].load > 0.1) {
+            item.crFgClr = kUnloadingColour;
+            if (a == 2 && z.size() > 3 && z[3].load - z[2].load > 0.1) item.crFgClr = kLoadingColour;
+        }
+        const int row = int(a) + 2;
+        PutCell(m_pSummaryGrid, item, row, 0, cnum::qformat("%d", int(a) + 1));
+        PutCell(m_pSummaryGrid, item, row, 1, cnum::qformat("%.0f", double(ShownLoad(z[a].load))));
+        PutCell(m_pSummaryGrid, item, row, 2, cnum::qformat("%d", z[a].levelTime));
+        PutCell(m_pSummaryGrid, item, row, 3, cnum::qformat("%d", z[a].totalTime));
+        PutCell(m_pSummaryGrid, item, row, 4, cnum::qformat("%.2f", double(z[a].levelSettle)));
+        PutCell(m_pSummaryGrid, item, row, 5, cnum::qformat("%.2f", double(z[a].totalSettle)));
+    }
+    if (int(z.size()) > m_pSummaryGrid->GetRowCount() - 3)
+        m_pSummaryGrid->SetRowCount(m_pSummaryGrid->GetRowCount() + 10);
+    m_pSummaryGrid->Invalidate();
+}
+
+void CVOK_QKIVView::SetDetailColumnWidths()
+{
+    if (!m_pDetailGrid || !m_pDocument) return;
+    CGridCtrl* g = m_pDetailGrid;
+    const int G = m_nGaugeColumns;
+    const int L = LeadCount(m_nColumnMode);
+    const bool two = m_pDocument->m_WorkRecord.HasUpAndDownGauges();
+    g->SetColumnWidth(0, 85);
+    switch (m_nColumnMode) {
+    case 3: g->SetColumnWidth(1, 90); g->SetColumnWidth(2, 120); g->SetColumnWidth(3, 85); g->SetColumnWidth(4, 85); break;
+    case 1: g->SetColumnWidth(1, 90); g->SetColumnWidth(2, 120); g->SetColumnWidth(3, 85); break;
+    case 2: g->SetColumnWidth(1, 120); g->SetColumnWidth(2, 85); g->SetColumnWidth(3, 85); break;
+    default: g->SetColumnWidth(1, 120); g->SetColumnWidth(2, 85); break;
+    }
+    // Every column the leading ones do not cover was sized to its contents by the table;
+    // the gauge and average columns are 65 pixels.
+    const int last = L + G + (two ? 6 : 3) + ((m_nTestKind == 3 && m_nPileTopGauges > 0) ? 3 : 0);
+    for (int c = L; c < last && c < g->GetColumnCount(); ++c) g->SetColumnWidth(c, 65);
+    g->Invalidate();
+}
+
+void CVOK_QKIVView::SetSummaryColumnWidths()
+{
+    if (!m_pSummaryGrid || !m_pDocument) return;
+    if (m_nTestKind != 3 || !m_pDocument->m_WorkRecord.HasUpAndDownGauges()) return;
+    m_pSummaryGrid->AutoSize();
+    m_pSummaryGrid->SetColumnWidth(0, 120);
+    m_pSummaryGrid->SetColumnWidth(1, 80);
+    m_pSummaryGrid->SetColumnWidth(2, 90);
+    m_pSummaryGrid->SetColumnWidth(3, 80);
+    m_pSummaryGrid->Invalidate();
+}
