@@ -292,7 +292,8 @@ void MasterThread(PortSettings settings)
             TrimReceiveBuffer(lib.rx);
         } else if (got && msg.kind == NetMessage::WriteDone) {
             lib.writePending = false;
-            if (g_writeSerial == g_requestSerial && r.command != kCmdNone) {
+            // An abort or a timeout that came first keeps its status.
+            if (g_writeSerial == g_requestSerial && r.command != kCmdNone && r.status == kStQueued) {
                 if (msg.param == 1) {
                     r.status = kStWritten;
                     if (r.command != kCmdHandshake) {
@@ -574,7 +575,9 @@ BYTE NetHandshake(BYTE arg)
     auto lock = LockLib();
     if (!IsOpen(Lib())) return kNetNotOpen;
     const bool pending = Lib().req.inProgress && Lib().req.command == kCmdHandshake;
-    return PollCommand(lock, kCmdHandshake, pending ? nullptr : &arg, 2, nullptr, nullptr, 0);
+    // The second data byte keeps what the previous request left.
+    const BYTE data[2] = {arg, Lib().req.data[1]};
+    return PollCommand(lock, kCmdHandshake, pending ? nullptr : data, 2, nullptr, nullptr, 0);
 }
 
 BYTE NetRawSend(const BYTE* data, int length, BOOL longFrame)
@@ -666,7 +669,8 @@ BYTE NetSetParameter(BYTE value, int)
     if (lib.phase != kPhaseAnnounced) return kNetWrongPhase;
     if (value > 4) return kNetRejected;
     const bool pending = lib.req.inProgress && lib.req.command == kCmdSetParameter;
-    return PollCommand(lock, kCmdSetParameter, pending ? nullptr : &value, 2, nullptr, nullptr, 0);
+    const BYTE data[2] = {value, lib.req.data[1]};
+    return PollCommand(lock, kCmdSetParameter, pending ? nullptr : data, 2, nullptr, nullptr, 0);
 }
 
 BYTE NetSendNodeList(const BYTE* list)

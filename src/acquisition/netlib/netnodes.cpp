@@ -302,7 +302,8 @@ BYTE NetQueryNodes(int* count, NodeStat_Struct* nodes, int, int capacity)
         return kNetPending;
     }
     const int status = r.status;
-    if (status == kStWritten) return kNetPending;
+    // Written and awaiting its reply, or its write still on the way.
+    if (status == kStWritten || (status == kStQueued && r.sent)) return kNetPending;
     r.inProgress = false;
     r.command = kCmdNone;
     r.status = kStQueued;
