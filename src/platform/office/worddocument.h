@@ -1,0 +1,128 @@
+#pragma once
+// A Word document in memory, made from a .dotx template (or blank) and saved as a .docx:
+// the stand-in for the Word objects the report drives. It keeps the template's parts,
+// edits the main story and the footer through a selection as Word's Selection does, holds
+// bookmarks, tables, inline pictures and page-number fields. Calls Word would refuse throw
+// DispatchError.
+//
+// Limits: the parts use the usual prefixes (w:, r:, wp:, a:, pic:); the selection moves
+// over paragraphs and steps over tables instead of into them.
+
+#include "platform/office/opcpackage.h"
+#include "platform/office/wordrange.h"
+#include "platform/office/wordtable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <memory>
+
+namespace office {
+
+class WordDocument {
+public:
+    // Word's ActiveDocument.Selection: an insertion point in the main story or the footer,
+    // or a whole table after WordTable selection.
+    class Selection {
+    public:
+        void EndKey();                       // wdStory, wdMove
+        void TypeText(const QString& text);
+        void TypeParagraph();
+        void InsertBreak(int type);          // 7 page break; others a line break
+        void MoveLeft(int count);            // wdCharacter, wdMove
+        void MoveRight(int count);
+        void Delete(int count);              // wdCharacter
+        void SetFont(const WordFont& font);
+        WordFont Font() const { return m_font; }
+        void SetAlignment(int alignment);    // 0 left, 1 centre, 2 right, 3 justified
+        void SetSingleLineSpacing();
+        void SelectBookmark(const QString& name);
+        void SelectTable(const WordTable& table);
+        // Fields.Add(Selection.Range, type, text, preserveFormatting): 33 PAGE, 26 NUMPAGES.
+        void AddField(int type, const QString& text, bool preserveFormatting);
+        WordRange Range() const;
+
+    private:
+        friend class WordDocument;
+        explicit Selection(WordDocument* doc) : m_doc(doc) {}
+        pugi::xml_node storyRoot() const;
+        void placeAtEnd();
+        pugi::xml_node runProperties() const;
+
+        WordDocument* m_doc;
+        pugi::xml_node m_paragraph;
+        int m_offset = 0;
+        pugi::xml_node m_table;              // set while a table is selected
+        WordFont m_font;
+        bool m_inFooter = false;
+    };
+
+    ~WordDocument();
+
+    // Documents.Add with the template; throws when the file is not a Word package.
+    static std::unique_ptr<WordDocument> fromTemplate(const QString& path);
+    // A document without a template: one empty paragraph on an A4 page.
+    static std::unique_ptr<WordDocument> blank();
+
+    Selection& selection() { return m_selection; }
+
+    // Bookmarks of the main story, in document order.
+    QStringList bookmarkNames() const;
+    bool hasBookmark(const QString& name) const;
+    WordRange BookmarkRange(const QString& name) const;   // throws when missing
+    // Bookmarks.Add(name, range) at an insertion point; replaces one of that name.
+    QString AddBookmark(const QString& name, const WordRange& range);
+    // Range.InsertAfter: the text goes right behind the range (a bookmark keeps its text).
+    void InsertAfter(const WordRange& range, const QString& text);
+
+    // Tables.Add(range, rows, columns): a table of equal columns over the text width,
+    // placed before the range's paragraph; its cells take that paragraph's formatting.
+    WordTable AddTable(const WordRange& range, int rows, int columns);
+    int tableCount() const;
+
+    // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
+    // embedded at its own size (times the scale). An .emf stays a metafile; BMP, PNG, JPEG and
+    // GIF pictures are stored as PNG. Throws when the file cannot be read as a picture.
+    void AddPicture(const WordRange& range, const QString& file, double widthScale = 1.0,
+                    double heightScale = 1.0);
+
+    // View.SeekView: 10 the footer (created when the template has none), 0 the main story.
+    void SeekView(int view);
+    // PageSetup.BottomMargin in points.
+    void SetBottomMargin(double points);
+
+    // Document.SaveAs as a .docx; throws when the file cannot be written.
+    void SaveAs(const QString& path);
+    QByteArray toDocx();
+
+    // Texts for checks and tools.
+    QString bodyText() const;
+    QString footerText() const;
+
+private:
+    WordDocument();
+    void loadPackage();
+    pugi::xml_node body() const;
+    pugi::xml_node finalSectPr() const;
+    pugi::xml_node pointParagraph(const WordRange& range) const;
+    pugi::xml_node bookmarkStart(const QString& name) const;
+    QString addRelationship(const QString& type, const QString& target);
+    void addDefaultContentType(const QString& extension, const QString& type);
+    void normalizeTables();
+    void writeBack();
+    int textWidth() const;
+
+    OpcPackage m_package;
+    pugi::xml_document m_document;
+    pugi::xml_document m_rels;
+    pugi::xml_document m_types;
+    pugi::xml_document m_footer;
+    QString m_footerPart;
+    int m_nextBookmarkId = 1000;
+    int m_nextPictureId = 1;
+    Selection m_selection;
+};
+
+} // namespace office

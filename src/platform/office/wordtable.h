@@ -1,0 +1,70 @@
+#pragma once
+// A table of a Word document and one of its cells, addressed as Word addresses them: rows
+// from 1, and in a row the cells it holds from 1 (a horizontally merged cell counts once,
+// the lower parts of a vertically merged cell keep their place). Calls that Word would
+// refuse throw DispatchError.
+
+#include "platform/office/wordrange.h"
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+namespace office {
+
+class WordDocument;
+class WordCell;
+
+class WordTable {
+public:
+    WordTable() = default;
+    WordTable(WordDocument* doc, pugi::xml_node table) : m_doc(doc), m_table(table) {}
+
+    bool isNull() const { return !m_table; }
+    pugi::xml_node node() const { return m_table; }
+    int rowCount() const;
+    int cellCount(int row) const;
+    // Table.Cell(row, column).
+    WordCell cell(int row, int column) const;
+    // Borders.Enable: single lines on every edge, or none.
+    void setBordersEnabled(bool enabled);
+    // Range.Cells.VerticalAlignment of the whole table (0 top, 1 centre, 3 bottom).
+    void setCellsVerticalAlignment(int alignment);
+    WordRange range() const;
+
+private:
+    WordDocument* m_doc = nullptr;
+    pugi::xml_node m_table;
+};
+
+class WordCell {
+public:
+    WordCell() = default;
+    WordCell(WordDocument* doc, pugi::xml_node cell) : m_doc(doc), m_cell(cell) {}
+
+    bool isNull() const { return !m_cell; }
+    pugi::xml_node node() const { return m_cell; }
+    int rowIndex() const;       // 1-based
+    int columnIndex() const;    // 1-based, Word's numbering
+    // Cell.Merge(MergeTo): the cells between the two (as a rectangle) become one; texts that
+    // were not empty are kept as paragraphs of the merged cell.
+    void merge(const WordCell& mergeTo);
+    // Cell.Split(NumRows 1, NumColumns n): n cells of equal width in place of this one.
+    void split(int rows, int columns);
+    // Range.Text of the cell's range: the cell holds this text only.
+    void setText(const QString& text);
+    QString text() const;
+    // Range.Font of the cell's range.
+    void setFont(const WordFont& font);
+    // Cell.Width in points; the lower parts of a vertically merged cell follow.
+    void setWidth(double points);
+    double width() const;
+    void setVerticalAlignment(int alignment);
+    WordRange range() const;
+
+private:
+    WordDocument* m_doc = nullptr;
+    pugi::xml_node m_cell;
+};
+
+} // namespace office

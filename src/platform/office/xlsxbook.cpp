@@ -1,0 +1,287 @@
+#include "platform/office/xlsxbook.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace office {
+
+namespace {
+
+bool overlaps(const XlsxBook::Area& a, const XlsxBook::Area& b)
+{
+    return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
+}
+
+bool inside(const XlsxBook::Area& a, int row, int col)
+{
+    return row >= a.row1 && row <= a.row2 && col >= a.col1 && col <= a.col2;
+}
+
+XlsxBook::Area normalized(XlsxBook::Area a)
+{
+    if (a.row1 > a.row2) std::swap(a.row1, a.row2);
+    if (a.col1 > a.col2) std::swap(a.col1, a.col2);
+    return a;
+}
+
+uint8_t horizontalOf(int value)
+{
+    switch (value) {
+    case 2: return LXW_ALIGN_LEFT;
+    case 3: return LXW_ALIGN_CENTER;
+    case 4: return LXW_ALIGN_RIGHT;
+    default: return LXW_ALIGN_NONE;
+    }
+}
+
+uint8_t verticalOf(int value)
+{
+    switch (value) {
+    case 1: return LXW_ALIGN_VERTICAL_TOP;
+    case 2: return LXW_ALIGN_VERTICAL_CENTER;
+    case 3: return LXW_ALIGN_VERTICAL_BOTTOM;
+    default: return LXW_ALIGN_NONE;
+    }
+}
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+} // namespace
+
+int XlsxBook::addSheet(const QString& name)
+{
+    if (name.isEmpty() || sheetIndex(name) >= 0)
+        return -1;
+    m_sheets.push_back(Sheet{});
+    m_sheets.back().name = name;
+    return int(m_sheets.size()) - 1;
+}
+
+int XlsxBook::sheetIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void XlsxBook::setCell(int sheet, int row, int column, const QString& text)
+{
+    if (row < 1 || column < 1)
+        return;
+    auto& cells = m_sheets.at(size_t(sheet)).cells;
+    if (text.isEmpty())
+        cells.erase({row, column});
+    else
+        cells[{row, column}] = text;
+}
+
+QString XlsxBook::cell(int sheet, int row, int column) const
+{
+    const auto& cells = m_sheets.at(size_t(sheet)).cells;
+    const auto it = cells.find({row, column});
+    return it == cells.end() ? QString() : it->second;
+}
+
+void XlsxBook::clear(int sheet, const Area& area)
+{
+    const Area a = normalized(area);
+    auto& cells = m_sheets.at(size_t(sheet)).cells;
+    for (auto it = cells.begin(); it != cells.end();)
+        it = inside(a, it->first.first, it->first.second) ? cells.erase(it) : std::next(it);
+}
+
+void XlsxBook::merge(int sheet, const Area& area)
+{
+    Area a = normalized(area);
+    if (a.row1 < 1 || a.col1 < 1)
+        return;
+    auto& merges = m_sheets.at(size_t(sheet)).merges;
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (auto it = merges.begin(); it != merges.end(); ++it) {
+            if (overlaps(*it, a)) {
+                a = {std::min(a.row1, it->row1), std::min(a.col1, it->col1),
+                     std::max(a.row2, it->row2), std::max(a.col2, it->col2)};
+                merges.erase(it);
+                grown = true;
+                break;
+            }
+        }
+    }
+    if (a.row1 == a.row2 && a.col1 == a.col2)
+        return;
+    merges.push_back(a);
+}
+
+void XlsxBook::setAlignment(int sheet, const Area& area, int horizontal, int vertical)
+{
+    m_sheets.at(size_t(sheet)).aligns.push_back({normalized(area), horizontal, vertical});
+}
+
+void XlsxBook::setSheetAlignment(int sheet, int horizontal, int vertical)
+{
+    Sheet& s = m_sheets.at(size_t(sheet));
+    if (horizontal) s.sheetHorizontal = horizontal;
+    if (vertical) s.sheetVertical = vertical;
+}
+
+int XlsxBook::usedRowCount(int sheet) const
+{
+    const Sheet& s = m_sheets.at(size_t(sheet));
+    int first = 0, last = 0;
+    auto take = [&](int r1, int r2) {
+        if (!first || r1 < first) first = r1;
+        if (r2 > last) last = r2;
+    };
+    for (const auto& c : s.cells)
+        take(c.first.first, c.first.first);
+    for (const Area& m : s.merges)
+        take(m.row1, m.row2);
+    return first ? last - first + 1 : 1;
+}
+
+bool XlsxBook::addPicture(int sheet, const QString& file, double left, double top, double width,
+                          double height)
+{
+    QImage image;
+    if (!image.load(file) || image.isNull() || width <= 0 || height <= 0)
+        return false;
+    image.setDotsPerMeterX(3780);   // 96 dpi: the sizes below are in screen pixels
+    image.setDotsPerMeterY(3780);
+    Picture p{{}, left, top, width, height, image.width(), image.height()};
+    QBuffer buffer(&p.png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return false;
+    m_sheets.at(size_t(sheet)).pictures.push_back(p);
+    return true;
+}
+
+bool XlsxBook::save(const QString& path, QString* error) const
+{
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1-XXXXXX").arg(target.fileName())));
+    if (!temp.open()) {
+        if (error) *error = temp.errorString();
+        return false;
+    }
+    const QByteArray tempName = QFile::encodeName(temp.fileName());
+    temp.close();
+
+    lxw_workbook* wb = workbook_new(tempName.constData());
+    if (!wb) {
+        if (error) *error = QStringLiteral("workbook cannot be created");
+        return false;
+    }
+    std::vector<lxw_format*> formats;   // by horizontal * 8 + vertical
+    formats.resize(64, nullptr);
+    auto formatFor = [&](int h, int v) -> lxw_format* {
+        if (!h && !v) return nullptr;
+        lxw_format*& f = formats[size_t((h & 7) * 8 + (v & 7))];
+        if (!f) {
+            f = workbook_add_format(wb);
+            if (horizontalOf(h) != LXW_ALIGN_NONE) format_set_align(f, horizontalOf(h));
+            if (verticalOf(v) != LXW_ALIGN_NONE) format_set_align(f, verticalOf(v));
+        }
+        return f;
+    };
+    for (const Sheet& s : m_sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
+        if (!ws) {
+            workbook_close(wb);
+            if (error) *error = QStringLiteral("invalid sheet name %1").arg(s.name);
+            return false;
+        }
+        worksheet_set_default_row(ws, m_rowHeight, LXW_FALSE);
+        auto alignAt = [&](int row, int col, int& h, int& v) {
+            h = s.sheetHorizontal;
+            v = s.sheetVertical;
+            for (const Align& a : s.aligns) {
+                if (!inside(a.area, row, col)) continue;
+                if (a.horizontal) h = a.horizontal;
+                if (a.vertical) v = a.vertical;
+            }
+        };
+        for (const Area& m : s.merges) {
+            int h, v;
+            alignAt(m.row1, m.col1, h, v);
+            worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
+                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1),
+                                  cell(int(&s - m_sheets.data()), m.row1, m.col1).toUtf8().constData(),
+                                  formatFor(h, v));
+        }
+        for (const auto& c : s.cells) {
+            const int row = c.first.first, col = c.first.second;
+            bool merged = false;
+            for (const Area& m : s.merges)
+                merged = merged || inside(m, row, col);
+            if (merged)
+                continue;   // a merged area shows its first cell's value only
+            int h, v;
+            alignAt(row, col, h, v);
+            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
+                                   c.second.toUtf8().constData(), formatFor(h, v));
+        }
+        for (const Picture& p : s.pictures) {
+            lxw_image_options opt{};
+            opt.x_offset = int32_t(std::lround(p.left * kPixelsPerPoint));
+            opt.y_offset = int32_t(std::lround(p.top * kPixelsPerPoint));
+            opt.x_scale = p.width * kPixelsPerPoint / p.pixelWidth;
+            opt.y_scale = p.height * kPixelsPerPoint / p.pixelHeight;
+            worksheet_insert_image_buffer_opt(ws, 0, 0,
+                reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &opt);
+        }
+    }
+    const lxw_error result = workbook_close(wb);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(temp.fileName());
+        if (error) *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp.fileName());
+        if (error) *error = QStringLiteral("cannot replace %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool XlsxBook::parseCellName(const QString& name, int& row, int& column)
+{
+    int i = 0;
+    column = 0;
+    while (i < name.size() && name[i].isLetter() && name[i].unicode() < 128) {
+        column = column * 26 + (name[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+        if (column > 16384) return false;
+    }
+    if (i == 0 || i == name.size())
+        return false;
+    bool ok = false;
+    row = name.mid(i).toInt(&ok);
+    return ok && row >= 1 && row <= 1048576 && name[i].isDigit();
+}
+
+QString XlsxBook::columnName(int column)
+{
+    QString out;
+    while (column > 0) {
+        const int d = (column - 1) % 26;
+        out.prepend(QChar(char16_t('A' + d)));
+        column = (column - 1) / 26;
+    }
+    return out;
+}
+
+} // namespace office

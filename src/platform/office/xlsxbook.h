@@ -1,0 +1,77 @@
+#pragma once
+// An Excel workbook in memory, written as a .xlsx by libxlsxwriter: the stand-in for the
+// Excel objects the export drives. It keeps the cells (as text), merged areas, alignments and
+// pictures of its sheets, so that it can answer what Excel would (the used rows of a sheet),
+// and writes everything when saved.
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace office {
+
+class XlsxBook {
+public:
+    // Excel's small alignment values: horizontal 2 left, 3 centre, 4 right; vertical 1 top,
+    // 2 centre, 3 bottom; 0 leaves the alignment as it is.
+    struct Area { int row1, col1, row2, col2; };   // 1-based, inclusive
+
+    // Worksheets.Add; the name must be new (names compare without regard to case).
+    int addSheet(const QString& name);
+    // Worksheets.Item(name): the sheet's index, or -1.
+    int sheetIndex(const QString& name) const;
+    int sheetCount() const { return int(m_sheets.size()); }
+    QString sheetName(int sheet) const { return m_sheets.at(size_t(sheet)).name; }
+
+    // Cells.Item(row, column) := text (1-based).
+    void setCell(int sheet, int row, int column, const QString& text);
+    QString cell(int sheet, int row, int column) const;
+    // Range.ClearContents.
+    void clear(int sheet, const Area& area);
+    // Range.MergeCells := TRUE. An area that overlaps merged areas absorbs them (the merge
+    // covers the union), so the file never holds overlapping merges; one cell is no merge.
+    void merge(int sheet, const Area& area);
+    std::vector<Area> merges(int sheet) const { return m_sheets.at(size_t(sheet)).merges; }
+    // Range.HorizontalAlignment / VerticalAlignment over an area; the whole sheet when
+    // wholeSheet is set (Worksheet.Cells).
+    void setAlignment(int sheet, const Area& area, int horizontal, int vertical);
+    void setSheetAlignment(int sheet, int horizontal, int vertical);
+    // UsedRange.Rows.Count: rows from the first to the last holding a value or a merge
+    // (1 for an empty sheet, as Excel's used range is then A1).
+    int usedRowCount(int sheet) const;
+
+    // Shapes.AddPicture with position and size in points. BMP, PNG, JPEG and GIF pictures are
+    // embedded (as PNG); false when the file is not such a picture.
+    bool addPicture(int sheet, const QString& file, double left, double top, double width,
+                    double height);
+    int pictureCount(int sheet) const { return int(m_sheets.at(size_t(sheet)).pictures.size()); }
+
+    // Height of rows that set none, in points (Excel's default of the version reported).
+    void setDefaultRowHeight(double points) { m_rowHeight = points; }
+    double defaultRowHeight() const { return m_rowHeight; }
+
+    // Writes the workbook; an existing file is replaced only when the write succeeded.
+    bool save(const QString& path, QString* error = nullptr) const;
+
+    // "A1", "AA12" -> row and column (1-based); false for anything else.
+    static bool parseCellName(const QString& name, int& row, int& column);
+    static QString columnName(int column);
+
+private:
+    struct Picture { QByteArray png; double left, top, width, height; int pixelWidth, pixelHeight; };
+    struct Align { Area area; int horizontal; int vertical; };
+    struct Sheet {
+        QString name;
+        std::map<std::pair<int, int>, QString> cells;
+        std::vector<Area> merges;
+        std::vector<Align> aligns;
+        int sheetHorizontal = 0;
+        int sheetVertical = 0;
+        std::vector<Picture> pictures;
+    };
+    std::vector<Sheet> m_sheets;
+    double m_rowHeight = 13.5;
+};
+
+} // namespace office
