@@ -2,7 +2,7 @@
 
 #include "app/childfrm.h"
 #include "app/recentfilelist.h"
-#include "app/viewplaceholder.h"
+#include "view/vok_qkivview.h"
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -64,7 +64,7 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
     }
 
     auto* doc = new CVOK_QKIVDoc;
-    auto* frame = new CChildFrame(doc, new CViewPlaceholder(doc), this);
+    auto* frame = new CChildFrame(doc, new CVOK_QKIVView(doc), this);
     m_docs.push_back(doc);
     m_frames[doc] = frame;
     connect(doc, &CVOK_QKIVDoc::closeRequested, this, [this, doc] {

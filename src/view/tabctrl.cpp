@@ -8,6 +8,8 @@ CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this))
     m_bar->setShape(QTabBar::RoundedSouth);
     m_bar->setExpanding(false);
     m_bar->setDrawBase(false);
+    // Tabs fit the strip below the pages.
+    m_bar->setStyleSheet(QStringLiteral("QTabBar::tab { height: 22px; padding: 0px 6px; }"));
     connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
         if (!m_quiet) emit currentChanged(i);
     });
@@ -27,7 +29,12 @@ void CTabCtrl::setCurrentIndex(int index)
     m_quiet = false;
 }
 
-QRect CTabCtrl::tabRect(int index) const { return m_bar->tabRect(index).translated(m_bar->pos()); }
+QRect CTabCtrl::tabRect(int index) const
+{
+    // The strip's tab sizes come from its style and font, known once it is polished.
+    m_bar->ensurePolished();
+    return m_bar->tabRect(index).translated(m_bar->pos());
+}
 
 void CTabCtrl::resizeEvent(QResizeEvent* event)
 {

@@ -149,18 +149,18 @@ void CVOK_QKIVView::CreateControls()
     const int W = client.right;
     m_groupReadout = new QGroupBox(QStringLiteral("鼠标指针"), this);
     setId(m_groupReadout, IDC_GROUP_READOUT);
-    MoveWidget(m_groupReadout, CRect(W - 330, H - 55, W - 170, H - 3));
+    MoveWidget(m_groupReadout, CRect(W - 330, H - 58, W - 170, H - 2));
     m_readout = new QLabel(this);
     setId(m_readout, IDC_READOUT);
     m_readout->setAlignment(Qt::AlignCenter);
-    MoveWidget(m_readout, CRect(W - 325, H - 40, W - 175, H - 8));
+    MoveWidget(m_readout, CRect(W - 325, H - 42, W - 175, H - 4));
     m_groupClock = new QGroupBox(QStringLiteral("系统时间"), this);
     setId(m_groupClock, IDC_GROUP_CLOCK);
-    MoveWidget(m_groupClock, CRect(W - 165, H - 55, W - 5, H - 3));
+    MoveWidget(m_groupClock, CRect(W - 165, H - 58, W - 5, H - 2));
     m_clock = new QLabel(this);
     setId(m_clock, IDC_CLOCK);
     m_clock->setAlignment(Qt::AlignCenter);
-    MoveWidget(m_clock, CRect(W - 160, H - 40, W - 10, H - 8));
+    MoveWidget(m_clock, CRect(W - 160, H - 40, W - 10, H - 4));
     m_groupAlarms = new QGroupBox(QStringLiteral("状态警示"), this);
     setId(m_groupAlarms, IDC_GROUP_ALARMS);
     MoveWidget(m_groupAlarms, CRect(5, H - 55, W - 340, H - 3));
@@ -415,6 +415,8 @@ void CVOK_QKIVView::showEvent(QShowEvent* event)
     CResizableFormView::showEvent(event);
     // The document has read its file by the time its window first shows.
     if (!m_bInitialised) OnInitialUpdate();
+    // The tab strips know their tab sizes once shown: place the controls beside them again.
+    QMetaObject::invokeMethod(this, [this] { if (!m_bTableOnly) PlaceTabContents(); }, Qt::QueuedConnection);
 }
 
 void CVOK_QKIVView::childEvent(QChildEvent* event) { CResizableFormView::childEvent(event); }

@@ -1,0 +1,164 @@
+// Cell edits of the detail table: checks and their messages, storing, logging, undo and the
+// recomputed tables.
+
+#include "viewfixture.h"
+
+#include "platform/gbk.h"
+
+namespace {
+
+// Types text into a cell and commits it as the table's editor does.
+void commit(CVOK_QKIVView& v, int row, int col, const QString& text)
+{
+    v.DetailGrid()->SetItemText(row, col, text);
+    v.OnGridCellEdited(row, col);
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ControlLoadEditChangesTheWholeLevelAndUndoes)
+{
+    setKind(0, {{0, 1}});
+    std::vector<Row> rows = {{0, {0}}, {100, {0.5f}}};
+    for (int k = 0; k < 5; ++k) rows.push_back({200, {1.0f + 0.1f * float(k)}});
+    setRows(rows);
+    doc->m_bAcquisition = true;  // a restored acquisition test logs its edits
+    open();
+    ASSERT_EQ(block(detail(), 4, 0).second.row, 8);
+
+    commit(*view, 4, 0, QStringLiteral("250"));
+    for (int i = 2; i < 7; ++i) EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[size_t(i)].control, 250.0f);
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].control, 100.0f);
+    EXPECT_EQ(cell(detail(), 6, 0), QStringLiteral("250"));
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_ztable.back().load, 250.0f);
+    const std::vector<Log_Struct>& log = doc->m_FileRecord.m_log;
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_STREQ(log.front().text, gbk::encode(QStringLiteral("控载: 3行")).constData());
+    EXPECT_STREQ(log.back().text, gbk::encode(QStringLiteral("控载: 7行")).constData());
+    EXPECT_FLOAT_EQ(log.front().oldValue, 200.0f);
+    EXPECT_FLOAT_EQ(log.front().newValue, 250.0f);
+
+    doc->OnUndo();
+    for (int i = 2; i < 7; ++i) EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[size_t(i)].control, 200.0f);
+    EXPECT_EQ(cell(detail(), 6, 0), QStringLiteral("200"));
+}
+
+TEST_F(ViewTest, UnchangedValueLeavesNoUndoStep)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}});
+    open();
+    commit(*view, 3, 5, QStringLiteral("0.5"));
+    commit(*view, 3, 1, doc->m_WorkRecord.m_data[1].time);
+    EXPECT_TRUE(doc->m_undo.m_vecOrder.empty());
+    // A real change leaves exactly one step.
+    commit(*view, 3, 5, QStringLiteral("0.6"));
+    EXPECT_EQ(doc->m_undo.m_vecOrder.size(), 1u);
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], 0.6f);
+    EXPECT_EQ(cell(detail(), 3, 5), QStringLiteral("0.60"));
+    // Files opened for analysis write no log entries.
+    EXPECT_TRUE(doc->m_FileRecord.m_log.empty());
+}
+
+TEST_F(ViewTest, RefusedValuesShowTheirMessageAndChangeNothing)
+{
+    struct Case {
+        int col;
+        const char* typed;
+        const char* message;
+    };
+    const QString range = QStringLiteral("输入的值不在范围(0~200000)内，修改失败！");
+    const QString disp = QStringLiteral("输入的位移值超过最大范围，修改失败！");
+    const Case cases[] = {
+        {4, "200001", "输入的值不在范围(0~200000)内，修改失败！"},
+        {4, "-0.5", "输入的值不在范围(0~200000)内，修改失败！"},
+        {4, "1-2", "输入的值不在范围(0~200000)内，修改失败！"},
+        {0, "-", "输入的值不在范围(0~200000)内，修改失败！"},
+        {0, ".", "输入的值不在范围(0~200000)内，修改失败！"},
+        {5, "1000.5", "输入的位移值超过最大范围，修改失败！"},
+        {5, "abc", "输入的位移值超过最大范围，修改失败！"},
+        {5, "123456789", "输入数值的长度太长,修改失败!"},
+        {1, "24:00:00", "修改失败！小时不能大于23且不能小于0，例如： 23:20:05"},
+        {1, "08-20-05", "修改失败！请按正确格式输入(两个冒号为英文冒号)，例如： 08:20:05"},
+        {1, "123:4:5", "修改失败！小时输入错误,请按正确格式输入，例如： 08:20:05"},
+    };
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}});
+    open();
+    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString shown = cell(detail(), 3, c.col);
+        commit(*view, 3, c.col, QString::fromUtf8(c.typed));
+        EXPECT_EQ(prompt.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(cell(detail(), 3, c.col), shown);
+        const Data_Struct& d = doc->m_WorkRecord.m_data[1];
+        EXPECT_EQ(d.control, before[1].control);
+        EXPECT_EQ(d.load, before[1].load);
+        EXPECT_EQ(d.gauge[0], before[1].gauge[0]);
+        EXPECT_EQ(d.time, before[1].time);
+    }
+    EXPECT_TRUE(doc->m_undo.m_vecOrder.empty());
+    // Rows outside the readings are not committed.
+    commit(*view, 10, 0, QStringLiteral("50"));
+    EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 3u);
+}
+
+TEST_F(ViewTest, TimeEditsAreNormalised)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}});
+    open();
+    commit(*view, 3, 1, QStringLiteral("8:5:3"));
+    EXPECT_EQ(doc->m_WorkRecord.m_data[1].time, QStringLiteral("08:05:03"));
+    EXPECT_EQ(cell(detail(), 3, 1), QStringLiteral("08:05:03"));
+
+    m_app.m_bSoftKeyboard = 1;
+    EXPECT_EQ(view->ValidateTimeText(QStringLiteral("82005")), QStringLiteral("08:20:05"));
+    EXPECT_EQ(view->ValidateTimeText(QStringLiteral("082005")), QStringLiteral("08:20:05"));
+    EXPECT_EQ(view->ValidateTimeText(QStringLiteral("240000")), QStringLiteral("ERROR"));
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("修改失败！小时不能大于23，即：输入的第二位不能大于3！"));
+}
+
+TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
+{
+    setKind(5, {{0, 1}});
+    doc->m_dlgInitSet.m_nLoadUnit = 1;
+    doc->m_dlgInitSet.m_fPlateArea = 0.5f;
+    CConversionDlg& conv = doc->m_dlgDataSet.m_conversion;
+    conv.m_bOilEquation = false;
+    conv.m_fOilSlope = 0.1f;
+    conv.m_fOilOffset = 2.0f;
+    setRows({{0, {0}}, {100, {0.5f}}});
+    doc->m_bAcquisition = true;
+    open();
+    commit(*view, 3, 4, QStringLiteral("100"));
+    const Data_Struct& d = doc->m_WorkRecord.m_data[1];
+    EXPECT_FLOAT_EQ(d.load, 50.0f);
+    // A typed load takes its pressure from the jack equation.
+    EXPECT_FLOAT_EQ(d.pressure, 0.1f * 50.0f + 2.0f);
+    ASSERT_EQ(doc->m_FileRecord.m_log.size(), 1u);
+    EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].oldValue, 200.0f);
+    EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].newValue, 100.0f);
+    // The kN range is checked on the stored value: 150000 kPa is 75000 kN.
+    commit(*view, 3, 4, QStringLiteral("150000"));
+    EXPECT_FLOAT_EQ(d.load, 75000.0f);
+}
+
+TEST_F(ViewTest, NestedCommitDuringAMessageIsIgnored)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}});
+    open();
+    // The message of the first commit runs the second one from its message loop.
+    bool nested = false;
+    QObject::connect(view.get(), &CVOK_QKIVView::messageShown, [&] {
+        if (nested) return;
+        nested = true;
+        view->DetailGrid()->SetItemText(3, 5, QStringLiteral("0.9"));
+        view->OnGridCellEdited(3, 5);
+    });
+    commit(*view, 3, 5, QStringLiteral("2000"));
+    EXPECT_TRUE(nested);
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], 0.5f);
+}
