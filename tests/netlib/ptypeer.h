@@ -6,6 +6,7 @@
 #include "acquisition/netlib/netframe.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -46,3 +47,16 @@ private:
     std::vector<Bytes> m_frames;
     Handler m_handler;
 };
+
+// Calls a library entry point until it answers other than 1 (pending), up to a time limit.
+template <class F>
+BYTE PollUntilDone(F call, int timeoutMs = 5000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    BYTE answer = call();
+    while (answer == 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answer = call();
+    }
+    return answer;
+}

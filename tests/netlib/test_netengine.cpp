@@ -13,19 +13,6 @@
 
 namespace {
 
-// Calls an entry point until it answers other than 1, up to a time limit.
-template <class F>
-BYTE PollUntilDone(F call, int timeoutMs = 3000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    BYTE answer = call();
-    while (answer == kNetPending && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        answer = call();
-    }
-    return answer;
-}
-
 bool WaitOpen()
 {
     for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
