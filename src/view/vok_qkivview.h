@@ -37,6 +37,7 @@ class CGridCtrl;
 class CPrintSetDlg;
 class CSpinButtonCtrl;
 class CTestRecord;
+struct Ztable_Struct;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -282,6 +283,11 @@ private:
     // Writes one cell of the fill.
     void PutCell(CGridCtrl* grid, GridItem_Struct& item, int row, int col, const QString& text);
     void FillSummaryRows(bool twoGroups);
+    // Cells 0..5 of summary row k + 2: number, load, durations and the shown group's settlements.
+    void PutSummaryRow(GridItem_Struct& item, int k, const Ztable_Struct& level, const Ztable_Struct& shown,
+                       const char* settleFormat);
+    // Arial of height 18, the font of the detail and summary tables.
+    static QFont TableFont();
     void FillIntervalCell(GridItem_Struct& item, int i, int col, bool dbj, int& p, int& sum,
                           bool& unloading);
     // Oil pressure of a reading with a known "all stored pressures equal" answer.

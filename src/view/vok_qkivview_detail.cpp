@@ -14,15 +14,15 @@ namespace {
 
 const QString kSelfBalancedName = QStringLiteral("自平衡");
 
-QFont tableFont()
+}  // namespace
+
+QFont CVOK_QKIVView::TableFont()
 {
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(18);
     return f;
 }
-
-}  // namespace
 
 int CVOK_QKIVView::LeadCount(int mode) { return mode == 3 ? 5 : (mode == 0 ? 3 : 4); }
 
@@ -115,7 +115,7 @@ void CVOK_QKIVView::BuildDetailTable()
         m_pDetailGrid->SetListMode(TRUE);
         m_pDetailGrid->SetRowHeaderColumn(0);
         m_pDetailGrid->SetSortOnClick(FALSE);
-        m_pDetailGrid->SetFont(tableFont());
+        m_pDetailGrid->SetFont(TableFont());
         m_pDetailGrid->SetTextColor(0xFA0000);  // RGB(0, 0, 250)
         m_pDetailGrid->SetTextBkColor(kTableBackground);
         m_pDetailGrid->SetSoftKeyboardSource([] { return AfxGetAppContext().m_bSoftKeyboard != 0; });

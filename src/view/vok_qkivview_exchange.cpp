@@ -254,6 +254,18 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
     if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
 }
 
+void CVOK_QKIVView::PutSummaryRow(GridItem_Struct& item, int k, const Ztable_Struct& level,
+                                  const Ztable_Struct& shown, const char* settleFormat)
+{
+    const int row = k + 2;
+    PutCell(m_pSummaryGrid, item, row, 0, cnum::qformat("%d", k + 1));
+    PutCell(m_pSummaryGrid, item, row, 1, cnum::qformat("%.0f", double(ShownLoad(level.load))));
+    PutCell(m_pSummaryGrid, item, row, 2, cnum::qformat("%d", level.levelTime));
+    PutCell(m_pSummaryGrid, item, row, 3, cnum::qformat("%d", level.totalTime));
+    PutCell(m_pSummaryGrid, item, row, 4, cnum::qformat(settleFormat, double(shown.levelSettle)));
+    PutCell(m_pSummaryGrid, item, row, 5, cnum::qformat(settleFormat, double(shown.totalSettle)));
+}
+
 void CVOK_QKIVView::FillSummaryRows(bool twoGroups)
 {
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
@@ -268,13 +280,8 @@ void CVOK_QKIVView::FillSummaryRows(bool twoGroups)
         // A first level above the second does not start unloading while loading goes on.
         if (k == 1 && z.size() > 2 && z[2].load - z[1].load > 0.1) item.crFgClr = kLoadingColour;
         const int row = int(k) + 2;
-        PutCell(m_pSummaryGrid, item, row, 0, cnum::qformat("%d", int(k) + 1));
-        PutCell(m_pSummaryGrid, item, row, 1, cnum::qformat("%.0f", double(ShownLoad(z[k].load))));
-        PutCell(m_pSummaryGrid, item, row, 2, cnum::qformat("%d", z[k].levelTime));
-        PutCell(m_pSummaryGrid, item, row, 3, cnum::qformat("%d", z[k].totalTime));
         const Ztable_Struct& shown = (twoGroups && k < rec.m_upZtable.size()) ? rec.m_upZtable[k] : z[k];
-        PutCell(m_pSummaryGrid, item, row, 4, cnum::qformat(twoGroups ? "%.2f" : fmt, double(shown.levelSettle)));
-        PutCell(m_pSummaryGrid, item, row, 5, cnum::qformat(twoGroups ? "%.2f" : fmt, double(shown.totalSettle)));
+        PutSummaryRow(item, int(k), z[k], shown, twoGroups ? "%.2f" : fmt);
         if (twoGroups) {
             PutCell(m_pSummaryGrid, item, row, 6, cnum::qformat("%.2f", double(z[k].levelSettle)));
             PutCell(m_pSummaryGrid, item, row, 7, cnum::qformat("%.2f", double(z[k].totalSettle)));
@@ -379,13 +386,7 @@ void CVOK_QKIVView::RefreshLiveSummaryRows()
             item.crFgClr = kUnloadingColour;
             if (a == 2 && z.size() > 3 && z[3].load - z[2].load > 0.1) item.crFgClr = kLoadingColour;
         }
-        const int row = int(a) + 2;
-        PutCell(m_pSummaryGrid, item, row, 0, cnum::qformat("%d", int(a) + 1));
-        PutCell(m_pSummaryGrid, item, row, 1, cnum::qformat("%.0f", double(ShownLoad(z[a].load))));
-        PutCell(m_pSummaryGrid, item, row, 2, cnum::qformat("%d", z[a].levelTime));
-        PutCell(m_pSummaryGrid, item, row, 3, cnum::qformat("%d", z[a].totalTime));
-        PutCell(m_pSummaryGrid, item, row, 4, cnum::qformat("%.2f", double(z[a].levelSettle)));
-        PutCell(m_pSummaryGrid, item, row, 5, cnum::qformat("%.2f", double(z[a].totalSettle)));
+        PutSummaryRow(item, int(a), z[a], z[a], "%.2f");
     }
     if (int(z.size()) > m_pSummaryGrid->GetRowCount() - 3)
         m_pSummaryGrid->SetRowCount(m_pSummaryGrid->GetRowCount() + 10);

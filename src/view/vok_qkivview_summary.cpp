@@ -28,10 +28,7 @@ void CVOK_QKIVView::BuildSummaryTable()
         m_pSummaryGrid->SetListMode(TRUE);
         m_pSummaryGrid->SetSortOnClick(FALSE);
         m_pSummaryGrid->SetTextBkColor(kTableBackground);
-        QFont f(QStringLiteral("Arial"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPixelSize(18);
-        m_pSummaryGrid->SetFont(f);
+        m_pSummaryGrid->SetFont(TableFont());
         m_pSummaryGrid->SetRowCount(10);
         m_pSummaryGrid->SetColumnCount(6);
         m_pSummaryGrid->SetFixedRowCount(2);
