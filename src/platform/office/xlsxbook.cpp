@@ -234,12 +234,17 @@ bool XlsxBook::save(const QString& path, QString* error) const
                                    c.second.toUtf8().constData(), formatFor(h, v));
         }
         for (const Picture& p : s.pictures) {
+            // Anchored at the cell under the top-left corner: rows of the default height,
+            // columns of Excel's default 64 pixels.
+            const long rowPixels = std::max(1L, std::lround(m_rowHeight * kPixelsPerPoint));
+            const long top = std::lround(p.top * kPixelsPerPoint);
+            const long left = std::lround(p.left * kPixelsPerPoint);
             lxw_image_options opt{};
-            opt.x_offset = int32_t(std::lround(p.left * kPixelsPerPoint));
-            opt.y_offset = int32_t(std::lround(p.top * kPixelsPerPoint));
+            opt.x_offset = int32_t(left % 64);
+            opt.y_offset = int32_t(top % rowPixels);
             opt.x_scale = p.width * kPixelsPerPoint / p.pixelWidth;
             opt.y_scale = p.height * kPixelsPerPoint / p.pixelHeight;
-            worksheet_insert_image_buffer_opt(ws, 0, 0,
+            worksheet_insert_image_buffer_opt(ws, lxw_row_t(top / rowPixels), lxw_col_t(left / 64),
                 reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &opt);
         }
     }

@@ -1,0 +1,124 @@
+// The Excel workbook model: cells, merges, used rows and pictures, written by libxlsxwriter and
+// read back with libzip.
+
+#include "officezip.h"
+
+#include "platform/office/xlsxbook.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using office::XlsxBook;
+
+namespace {
+
+int count(const pugi::xml_node& root, const char* xpath) { return int(root.select_nodes(xpath).size()); }
+
+} // namespace
+
+TEST(XlsxBook, MergesNeverOverlapAndCellsReadBackFromTheFile)
+{
+    QTemporaryDir dir;
+    XlsxBook book;
+    const int s = book.addSheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.sheetIndex(QStringLiteral("sheet1")), s);
+    EXPECT_EQ(book.addSheet(QStringLiteral("SHEET1")), -1);
+    EXPECT_EQ(book.usedRowCount(s), 1);
+    book.setCell(s, 1, 1, QString::fromUtf8("数据总表"));
+    book.setCell(s, 2, 2, QString::fromUtf8("荷载(kN)"));
+    book.setCell(s, 5, 1, QString::fromUtf8("最大沉降量:32.15 mm"));
+    book.setCell(s, 5, 3, QStringLiteral("hidden by the merge"));
+    book.merge(s, {1, 1, 1, 8});
+    book.merge(s, {5, 1, 5, 6});
+    book.merge(s, {5, 1, 5, 8});       // overlaps A5:F5: one merge A5:H5
+    book.merge(s, {3, 3, 3, 3});       // one cell: no merge
+    book.setSheetAlignment(s, 3, 2);
+    book.setAlignment(s, {5, 1, 5, 8}, 2, 0);
+    EXPECT_EQ(book.merges(s).size(), 2u);
+    EXPECT_EQ(book.usedRowCount(s), 5);
+    book.clear(s, {5, 3, 5, 3});
+    EXPECT_EQ(book.cell(s, 5, 3), QString());
+
+    const QString path = dir.filePath(QString::fromUtf8("工作簿.xlsx"));
+    ASSERT_TRUE(book.save(path));
+    auto parts = officetest::readZip(path);
+    ASSERT_FALSE(parts.empty());
+    pugi::xml_document sheet, strings, styles;
+    ASSERT_TRUE(officetest::parseXml(sheet, parts["xl/worksheets/sheet1.xml"]));
+    ASSERT_TRUE(officetest::parseXml(strings, parts["xl/sharedStrings.xml"]));
+    ASSERT_TRUE(officetest::parseXml(styles, parts["xl/styles.xml"]));
+    EXPECT_EQ(count(sheet, "//mergeCell"), 2);
+    EXPECT_EQ(count(sheet, "//mergeCell[@ref='A1:H1']"), 1);
+    EXPECT_EQ(count(sheet, "//mergeCell[@ref='A5:H5']"), 1);
+    EXPECT_EQ(count(sheet, "//sheetFormatPr[@defaultRowHeight='13.5']"), 1);
+    QStringList texts;
+    for (pugi::xpath_node t : strings.select_nodes("//t"))
+        texts << QString::fromUtf8(t.node().text().get());
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("数据总表")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("最大沉降量:32.15 mm")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("hidden by the merge")));
+    EXPECT_GE(count(styles, "//alignment[@horizontal='center' and @vertical='center']"), 1);
+    EXPECT_GE(count(styles, "//alignment[@horizontal='left' and @vertical='center']"), 1);
+}
+
+TEST(XlsxBook, PicturesAreEmbeddedAndDoNotCountAsUsedRows)
+{
+    QTemporaryDir dir;
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString bmp = dir.filePath(QStringLiteral("bitmap1.bmp"));
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const QString emf = dir.filePath(QStringLiteral("bitmap1.emf"));
+    QFile f(emf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, '\1'));
+    f.close();
+
+    XlsxBook book;
+    const int s = book.addSheet(QStringLiteral("Sheet1"));
+    book.setCell(s, 10, 1, QStringLiteral("Q-s"));
+    EXPECT_TRUE(book.addPicture(s, bmp, 0, 10 * 13.5, 400, 400));
+    EXPECT_FALSE(book.addPicture(s, emf, 0, 0, 400, 400));
+    EXPECT_FALSE(book.addPicture(s, dir.filePath("missing.bmp"), 0, 0, 400, 400));
+    EXPECT_EQ(book.usedRowCount(s), 1);   // rows 10..10
+    const QString path = dir.filePath(QStringLiteral("p.xlsx"));
+    ASSERT_TRUE(book.save(path));
+    auto parts = officetest::readZip(path);
+    EXPECT_TRUE(parts.count(QStringLiteral("xl/media/image1.png")));
+    pugi::xml_document drawing;
+    ASSERT_TRUE(officetest::parseXml(drawing, parts["xl/drawings/drawing1.xml"]));
+    // 10 rows of 13.5 points (18 pixels) down: the picture starts in row 11 (index 10).
+    EXPECT_STREQ(drawing.select_node("//*[local-name()='from']/*[local-name()='row']").node().text().get(), "10");
+    // 400 points = 533 pixels = 5079600 EMU wide.
+    const long long cx = drawing.select_node("//*[local-name()='ext']").node().attribute("cx").as_llong();
+    EXPECT_NEAR(double(cx), 400.0 * 12700, 12700.0);
+}
+
+TEST(XlsxBook, FailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    XlsxBook book;
+    book.addSheet(QStringLiteral("Sheet1"));
+    EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("no/such/dir/a.xlsx"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(XlsxBook, CellNames)
+{
+    struct Case { const char* name; int row; int column; };
+    const Case good[] = {{"A1", 1, 1}, {"Z9", 9, 26}, {"AA12", 12, 27}, {"AZ3", 3, 52},
+                         {"BA3", 3, 53}, {"ZZ1", 1, 702}, {"AAA1", 1, 703}};
+    for (const Case& c : good) {
+        int row = 0, column = 0;
+        EXPECT_TRUE(XlsxBook::parseCellName(QString::fromLatin1(c.name), row, column)) << c.name;
+        EXPECT_EQ(row, c.row) << c.name;
+        EXPECT_EQ(column, c.column) << c.name;
+        EXPECT_EQ(XlsxBook::columnName(c.column) + QString::number(c.row), QString::fromLatin1(c.name));
+    }
+    for (const char* bad : {"", "A", "1", "A0", "1A", "A-1", "A1B"}) {
+        int row = 0, column = 0;
+        EXPECT_FALSE(XlsxBook::parseCellName(QString::fromLatin1(bad), row, column)) << bad;
+    }
+}
