@@ -12,6 +12,7 @@ CGraph::CGraph(int controlId, QWidget* parent) : QWidget(parent), m_nControlId(c
 {
     setObjectName(QString::number(controlId));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // the read-out follows the mouse with the button up too
     m_penGreen = CPen(PS_SOLID, 1, 0x00FF00);
     m_penWhiteDot = CPen(PS_DOT, 1, 0xFFFFFF);
     m_penYellowDot = CPen(PS_DOT, 1, 0x00FFFF);

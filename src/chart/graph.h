@@ -30,6 +30,10 @@
 #include <vector>
 
 class CGraphHost;
+class CGridCtrl;
+class IDocView;
+struct Data_Struct;
+class QDialog;
 class CTestRecord;
 class CVOK_QKIVDoc;
 
@@ -97,6 +101,79 @@ public:
     CGraphHost* GetHost() const;
     CVOK_QKIVDoc* GetDocument() const;
 
+    // ---- mouse handling (graph_mouse.cpp): read-out, selection, drag, double-click
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnLButtonDblClk(unsigned flags, CPoint point);
+    // Unless the user set the axis limits, lets the view fit its displacement axes.
+    void AdjustViewScale(CTestRecord* record);
+    float GetScaleFactor(float) const { return 1.0f; }
+    // Pixel position of a curve point by the chart's mapping (lower or upper curve); false
+    // when the value has no place on the axis (no logarithm, an empty axis).
+    bool PointPixel(const Dot_Struct& p, bool upperCurve, CPoint& pixel) const;
+    // The values under a mouse position into m_fCursorX and m_fCursorY.
+    void CursorValues(CPoint mouse);
+    // Runs the axis-limits dialog on this chart as the double-click and the view's command
+    // 32996 do: true after OK (the limits are written and the divisions set).
+    bool RunAxisDialog();
+
+    // ---- context menu (graph_menu.cpp)
+    enum Command {
+        ID_REVERSE_CURVE = 32952, ID_SHIFT_CURVE = 32953, ID_MARK = 32954, ID_CLEAR_MARKS = 32955,
+        ID_DELETE_LEVEL = 32971, ID_DELETE_READING = 32972, ID_CHANGE_LOAD = 32973,
+        ID_MOVE_TO = 32974, ID_SAVE_QS_PICTURE = 33018, ID_SAVE_SLGQ_PICTURE = 33019,
+        ID_SAVE_SLGT_PICTURE = 33020, ID_SAVE_EQQS_PICTURE = 33021,
+    };
+    struct MenuItem {
+        int id = 0;  // 0: separator
+        QString text;
+        bool enabled = true;
+    };
+    // The popup of menu 176 for this chart as a right click builds it; false when the chart
+    // offers no popup.
+    bool BuildContextMenu(std::vector<MenuItem>& items) const;
+    void OnRButtonDown(unsigned flags, CPoint point);
+    void OnRButtonUp(unsigned, CPoint) {}
+    // WM_SETCURSOR: shows m_hCursor.
+    bool OnSetCursor();
+    // Dispatches a chosen popup command; false for an id the chart does not handle.
+    bool OnCommand(int id);
+    // "保存" + curve name + "到图片" for the picture item; the curve name alone is the
+    // default file name of the picture.
+    QString PictureCurveName() const;
+
+    // ---- edit commands (graph_commands.cpp)
+    void OnReverseCurve();
+    void OnShiftCurve();
+    void OnDeleteReading();
+    void OnDeleteLevel();
+    void OnChangeLoad();
+    void OnMoveTo();
+    void OnMark();
+    void OnClearMarks();
+    void OnSaveQsPicture();
+    void OnSaveSlgQPicture();
+    void OnSaveSlgtPicture();
+    void OnSaveEqQsPicture();
+    // The readings of summary level `level`: count readings from first.
+    struct LevelReadings {
+        int first = 0;
+        int count = 0;
+    };
+    // kDipAllowance: an initial load dip belongs to the loading phase, and the peak level
+    // tells loading from unloading levels; kLoadingPhase: only the readings up to the first
+    // drop of the load; kPeakPhase: the peak level decides, without the dip exception.
+    enum LevelMode { kDipAllowance, kLoadingPhase, kPeakPhase };
+    LevelReadings LevelSearch(int level, LevelMode mode, bool secondGroup) const;
+
+    // How the commands run their modal dialogs (IDOK or IDCANCEL) and the popup (the chosen
+    // id, 0 for none); tests replace them with scripted answers.
+    using DialogRunner = std::function<int(QDialog&)>;
+    using MenuRunner = std::function<int(CGraph&, const std::vector<MenuItem>&, QPoint globalPos)>;
+    static DialogRunner& dialogRunner();
+    static MenuRunner& menuRunner();
+
     // ---- members (defaults set by the constructor)
     CTestRecord* m_pRecord = nullptr;
     PrintStyle m_style;
@@ -159,8 +236,29 @@ public:
     unsigned char m_bKeepPrintBlack = 0;  // the picture renderer draws in black
     CSize m_lastPictureSize;            // size of the last report or saved picture
 
+    // ---- interaction state
+    unsigned char m_bLButtonDown = 0;      // the left button went down here and is not up yet
+    int m_nPrevSelIndex = -2;              // selection before the last successful click
+    unsigned char m_bSelOnSecondCurve = 0; // the selection lies on the upper curve
+    unsigned char m_bOverSelection = 0;    // the mouse rests on the selection, or a drag runs
+    Qt::CursorShape m_hCursor = Qt::ArrowCursor;
+    CPoint m_ptMouse;
+    unsigned char m_bUserAxisLimits = 0;   // the axis limits came from the axis-limits dialog
+    CRect m_rcXAxisBand, m_rcYAxisBand;    // the bands of the axis labels, for the double-click
+
+signals:
+    // WM_GRAPH_POINTCLICK: table 0 the detail table (s-lgt, s-t), 1 the summary table; index
+    // the selected point, whose table row is index + 2.
+    void graphPointClick(int table, int index);
+    // WM_GRAPH_READOUT: the values under the mouse (m_fCursorX, m_fCursorY).
+    void graphReadout(float x, float y);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // ---- document values the chart reads (defaults when there is no document)
@@ -238,6 +336,20 @@ private:
 
     // ---- point builder parts (graph_points.cpp)
     void buildEquivalent(const Env& e);
+
+    // ---- interaction helpers (graph_mouse.cpp, graph_commands.cpp)
+    IDocView* docView() const;
+    const std::vector<Dot_Struct>* lowerPoints();
+    bool pointPixel(const Dot_Struct& p, bool upper, const Env& e, CPoint& pixel) const;
+    bool hitTest(CPoint point, const Env& e, int& index, bool& upper);
+    void dragStep(const Env& e);
+    void axisBands();
+    bool curveChannel(int channel, bool upperCurve, const Env& e) const;
+    void addToCurveChannels(Data_Struct& reading, float d, bool upperCurve, const Env& e) const;
+    void refreshView();
+    void refillTables();
+    int runDialog(QDialog& dialog);
+    void savePicture();
 
     // ---- helpers' shared parts
     double pixelsPerMm() const;

@@ -1,8 +1,12 @@
 #pragma once
 // What a chart asks of the window that holds it: the main view implements this, so that the
 // chart finds its document, the view's reversed-sign and equivalent-load flags and the number
-// of tabs of the curve tab control through its parent window.
+// of tabs of the curve tab control through its parent window. The chart's edit commands also
+// let the view refill its tables and fit its displacement axes; those have empty defaults so
+// that a host without tables (a test, a picture export) need not provide them.
 
+class CGridCtrl;
+class CTestRecord;
 class CVOK_QKIVDoc;
 
 class CGraphHost {
@@ -15,4 +19,13 @@ public:
     virtual bool IsEquivalentLoadMethod() const = 0;
     // Item count of the view's curve tab control (3, 4, 6 or 7).
     virtual int GetCurveTabCount() const = 0;
+
+    // ---- what the chart's mouse and edit commands call on the view
+    // With true refills the detail, summary and log tables from the working record.
+    virtual void ExchangeTableData(bool fill) { (void)fill; }
+    // Fits the displacement-axis maxima of the first four charts to the record.
+    virtual void AdjustDisplacementScale(CTestRecord* record) { (void)record; }
+    // The view's detail and summary tables (null when the host has none).
+    virtual CGridCtrl* DetailGrid() const { return nullptr; }
+    virtual CGridCtrl* SummaryGrid() const { return nullptr; }
 };

@@ -1,9 +1,9 @@
 #pragma once
-// The enhanced-metafile recorder of the chart pictures. For now it gives a recording device
-// context that the chart draws into; writing the .emf file itself comes with the metafile
-// back end of the device context.
+// The enhanced-metafile recorder of the chart pictures: Create starts a named .emf file of a
+// picture size (pixels of the reference screen, or millimetres), asking before it replaces an
+// existing file, and hands back the recording device context; Close ends the recording.
 
-#include "platform/gdi/recordingdc.h"
+#include "platform/gdi/emfdc.h"
 
 #include <QString>
 
@@ -11,19 +11,33 @@
 
 class CMetaFile {
 public:
-    CMetaFile() = default;
-    ~CMetaFile();  // closes a recording that is still open
+    // The reference screen whose resolution turns pixel sizes into the frame's millimetres.
+    struct Screen {
+        int horzRes = 0, vertRes = 0;    // pixels
+        int horzSize = 0, vertSize = 0;  // millimetres
+    };
+    // The screen the recorder measures with; tests fix it (all zero: the real screen).
+    static void SetReferenceScreen(const Screen& screen);
+    static Screen ReferenceScreen();
 
-    // A new recording of width x height pixels at dpi; null when the user keeps an existing
-    // file of that name or the file cannot be replaced.
-    CDC* Create(const QString& file, int width, int height, int dpi, int unused);
-    void Close();
-    bool IsOpen() const { return m_dc != nullptr; }
-    const CRecordingDC* recording() const { return m_dc.get(); }
-    CSize size() const { return m_size; }
+    CMetaFile() = default;
+    ~CMetaFile();
+
+    // Returns the recording context, or null when the user keeps an existing file or the
+    // metafile cannot be created. The fourth argument is not used; with pixelFlag set width
+    // and height are screen pixels, else millimetres.
+    CDC* Create(const QString& fileName, int width, int height, int unused, int pixelFlag);
+    // Ends a recording; harmless when none runs or the context was closed already.
+    bool Close();
+
+    bool IsRecording() const { return m_nRecState == 0; }
+    // The frame of the last Create, in hundredths of a millimetre.
+    CRect Frame() const { return m_rcFrame; }
+
+    int m_nRecState = -1;  // -1 closed, 0 recording
+    QString m_strFileName;
 
 private:
-    std::unique_ptr<CRecordingDC> m_dc;
-    QString m_file;
-    CSize m_size;
+    std::unique_ptr<CEmfDC> m_dc;
+    CRect m_rcFrame;
 };

@@ -1,0 +1,509 @@
+#include "chart/graph.h"
+
+#include "chart/graphhost.h"
+#include "chart/graphxydlg.h"
+#include "document/idocview.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/prompt.h"
+#include "record/testrecord.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kHitTolerance = 5;  // pixels, inclusive, in each direction
+
+bool finitePixel(float v) { return std::isfinite(v) && std::fabs(v) < 1e7f; }
+
+bool oneGauge(int channel) { return channel >= 0 && channel <= 15; }
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+IDocView* CGraph::docView() const { return dynamic_cast<IDocView*>(parentWidget()); }
+
+const std::vector<Dot_Struct>* CGraph::lowerPoints()
+{
+    switch (m_nControlId) {
+    case kQs: return &m_vecQs;
+    case kSlgQ:
+    case kLgQLgs: return &m_vecQsLoading;
+    case kSlgt:
+    case kSt: return &m_vecTimeSettle;
+    case kQt: return &m_vecQt;
+    default: return nullptr;
+    }
+}
+
+bool CGraph::pointPixel(const Dot_Struct& p, bool upper, const Env& e, CPoint& pixel) const
+{
+    const int id = m_nControlId;
+    const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
+    const int M = T + (B - T) / 2;
+    const float W = float(m_nAxisLenX), H = float(m_nAxisLenY);
+    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = m_fSettleSpan;
+    const int F = m_nCurveFamily;
+    const bool N = e.reversed;
+    const float u = (id == kSlgt || id == kSt) ? p.x : p.x / loadUnit(e);
+
+    float x = 0.0f;
+    switch (id) {
+    case kQs:
+    case kQt:
+    case kSt: x = float(L) + u * W / X; break;
+    case kSlgQ:
+    case kLgQLgs:
+        if (id == kSlgQ && F == 0 && p.x < 0.0001f) x = float(L);
+        else x = float(L) + std::log10(u) * W / std::log10(X);
+        break;
+    case kSlgt: x = float(L) + (std::log10(u) - m_fLogTimeMin) * W / (std::log10(X) - m_fLogTimeMin); break;
+    default: return false;
+    }
+
+    float y = 0.0f;
+    const float v = p.y;
+    if (id == kLgQLgs) {
+        const float lv = std::log10(std::fabs(v)), lY = std::log10(Y);
+        if (F == 0) y = float(T) + lv * H / lY;
+        else if (F == 1) y = float(B) - lv * H / lY;
+        else y = upper ? float(M) - lv * H / (2.0f * lY) : float(M) + lv * H / (2.0f * lY);
+    } else if (F == 0) {
+        y = float(N ? T + m_nAxisLenY : T) + (v - Y0) * H / S;
+    } else if (F == 1) {
+        y = float(N ? B - m_nAxisLenY : B) - (v - Y0) * H / S;
+    } else if (N && (id == kSlgt || id == kSt)) {
+        // The lower curve of the reversed time charts hangs from the far end; the upper one is
+        // taken where the chart draws it.
+        y = upper ? float(T + m_nAxisLenY) - (v - Y0) * H / S : float(T + m_nAxisLenY) + (v - Y0) * H / S;
+    } else {
+        y = upper ? float(M) - (v - Y0) * H / (2.0f * S) : float(M) + (v - Y0) * H / (2.0f * S);
+    }
+    if (!finitePixel(x) || !finitePixel(y)) return false;
+    pixel = CPoint(int(x), int(y));
+    return true;
+}
+
+bool CGraph::PointPixel(const Dot_Struct& p, bool upperCurve, CPoint& pixel) const
+{
+    return pointPixel(p, upperCurve, env(), pixel);
+}
+
+void CGraph::CursorValues(CPoint mouse)
+{
+    const Env e = env();
+    const int id = m_nControlId;
+    if (id < kQs || id > kLgQLgs) return;  // the equivalent Q-s chart keeps its values
+    const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
+    const int M = T + (B - T) / 2;
+    const float W = float(m_nAxisLenX), H = float(m_nAxisLenY);
+    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = m_fSettleSpan;
+    const int F = m_nCurveFamily;
+    const bool N = e.reversed;
+    const float mx = float(mouse.x), my = float(mouse.y);
+
+    switch (id) {
+    case kSlgQ:
+    case kLgQLgs: m_fCursorX = std::pow(10.0f, std::log10(X) * (mx - float(L)) / W); break;
+    case kSlgt:
+        m_fCursorX = std::pow(10.0f, (std::log10(X) - m_fLogTimeMin) * (mx - float(L)) / W + m_fLogTimeMin);
+        break;
+    default: m_fCursorX = X * (mx - float(L)) / W; break;
+    }
+
+    if (id == kLgQLgs) {
+        const float lY = std::log10(Y);
+        if (F == 0) m_fCursorY = std::pow(10.0f, lY * (my - float(T)) / H);
+        else if (F == 1) m_fCursorY = std::pow(10.0f, lY * (float(B) - my) / H);
+        else m_fCursorY = std::pow(10.0f, 2.0f * lY * std::fabs(my - float(M)) / H);
+        return;
+    }
+    int family = F;
+    if (id == kSlgt && F == 2) {
+        if (!e.bothGroups) family = 0;
+        else if (N) return;  // keeps its previous value
+    }
+    if (family == 0) m_fCursorY = N ? Y0 + S * (my - float(T) - H) / H : Y0 + S * (my - float(T)) / H;
+    else if (family == 1) m_fCursorY = N ? Y0 + S * (float(B) - H - my) / H : Y0 + S * (float(B) - my) / H;
+    else m_fCursorY = Y0 + 2.0f * S * std::fabs(my - float(M)) / H;
+}
+
+// ---------------------------------------------------------------- mouse move
+
+void CGraph::OnMouseMove(unsigned, CPoint point)
+{
+    m_ptMouse = point;
+    const Env e = env();
+    CursorValues(point);
+
+    const int id = m_nControlId;
+    if (m_bPointSelected) {
+        if (m_bLButtonDown) {
+            if (id != kQt && id != kLgQLgs) {
+                m_hCursor = Qt::SizeVerCursor;
+                m_bOverSelection = 1;
+            }
+        } else if (id >= kQs && id <= kSt) {
+            const std::vector<Dot_Struct>* lower = lowerPoints();
+            const int i = m_nSelIndex;
+            if (lower && i >= 0 && i < int(lower->size())) {
+                const bool upper = m_nCurveFamily == 2 && m_bSelOnSecondCurve && e.bothGroups;
+                Dot_Struct p = (*lower)[size_t(i)];
+                if (upper) {
+                    const std::vector<Dot_Struct>* list = nullptr;
+                    if (id == kSlgt || id == kSt) list = &m_vecTimeSettle2;
+                    else if (!oneGauge(m_nChannel) && m_pRecord) list = &m_pRecord->m_balancePoints;
+                    if (list && i < int(list->size())) p = (*list)[size_t(i)];
+                }
+                CPoint px;
+                const bool over = pointPixel(p, upper, e, px) && std::abs(point.x - px.x) <= kHitTolerance
+                                  && std::abs(point.y - px.y) <= kHitTolerance;
+                m_hCursor = over ? Qt::SizeVerCursor : Qt::ArrowCursor;
+                m_bOverSelection = over ? 1 : 0;
+            }
+        } else if (id == kQt || id == kLgQLgs) {
+            m_hCursor = Qt::ArrowCursor;
+        }
+    } else {
+        m_bOverSelection = 0;
+        if (!m_bLButtonDown) m_hCursor = Qt::ArrowCursor;
+    }
+    OnSetCursor();
+
+    const float before = m_fSettleAxisMax;
+    if (m_bLButtonDown && m_bPointSelected) dragStep(e);
+    m_bitmapFresh = false;
+    update();
+    if (std::fabs(m_fSettleAxisMax - before) > 0.005f) m_bMouseTick = 0;
+    emit graphReadout(m_fCursorX, m_fCursorY);
+}
+
+bool CGraph::OnSetCursor()
+{
+    setCursor(m_hCursor);
+    return true;
+}
+
+// ---------------------------------------------------------------- selection
+
+bool CGraph::hitTest(CPoint point, const Env& e, int& index, bool& upper)
+{
+    const int id = m_nControlId;
+    const std::vector<Dot_Struct>* lower = lowerPoints();
+    if (lower == nullptr) return false;
+    const bool two = m_nCurveFamily == 2;
+    bool scanLower = true;
+    bool scanUpper = two;
+    if (two && oneGauge(m_nChannel)) {
+        const int c = m_nChannel;
+        const CVOK_QKIVDoc* doc = e.doc;
+        const char kind = m_pRecord ? m_pRecord->m_gaugeKind[c] : '2';
+        const bool upSide = e.testKind == 3 ? (doc && doc->m_dlgSensorSet.m_nDirection[c] == 0) : kind == '3';
+        const bool downSide = e.testKind == 3 ? (doc && doc->m_dlgSensorSet.m_nDirection[c] == 1) : kind != '3';
+        scanLower = !upSide;
+        scanUpper = !downSide;
+    }
+    const auto hits = [&](const Dot_Struct& p, bool onUpper) {
+        CPoint px;
+        return pointPixel(p, onUpper, e, px) && point.x >= px.x - kHitTolerance
+               && point.x <= px.x + kHitTolerance && point.y >= px.y - kHitTolerance
+               && point.y <= px.y + kHitTolerance;
+    };
+    if (scanLower) {
+        for (size_t i = 0; i < lower->size(); ++i) {
+            const Dot_Struct& p = (*lower)[i];
+            if (id == kLgQLgs && std::fabs(p.y) < 1.0f) continue;
+            if (hits(p, false)) {
+                index = int(i);
+                upper = false;
+                return true;
+            }
+        }
+    }
+    if (!scanUpper) return false;
+    std::vector<Dot_Struct> list;
+    if (id == kSlgt || id == kSt) {
+        if (!e.bothGroups || m_vecTimeSettle2.empty()) return false;
+        list = m_vecTimeSettle2;
+    } else if (oneGauge(m_nChannel)) {
+        list = *lower;
+    } else if (m_pRecord) {
+        list = m_pRecord->m_balancePoints;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Dot_Struct& p = list[i];
+        const bool nearZero = p.y > -0.00001f && p.y < 0.00001f;
+        if (id == kSlgQ && nearZero) break;
+        if (id == kLgQLgs && (nearZero || std::fabs(p.y) < 1.0f)) continue;
+        if (hits(p, true)) {
+            index = int(i);
+            upper = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGraph::OnLButtonDown(unsigned, CPoint point)
+{
+    m_bLButtonDown = 1;
+    m_bDragging = 1;
+    const int id = m_nControlId;
+    if (id < kQs || id > kLgQLgs) return;
+    const Env e = env();
+    m_bPointSelected = 0;
+    if (m_nCurveFamily == 2) m_bSelOnSecondCurve = 0;
+    int index = -1;
+    bool upper = false;
+    if (hitTest(point, e, index, upper)) {
+        if (e.doc) e.doc->SaveUndo(0);
+        m_bPointSelected = 1;
+        if (upper) m_bSelOnSecondCurve = 1;
+        m_nPrevSelIndex = m_nSelIndex;
+        m_nSelIndex = index;
+        emit graphPointClick(id == kSlgt || id == kSt ? 0 : 1, index);
+    }
+    m_bitmapFresh = false;
+    update();
+}
+
+// ---------------------------------------------------------------- drag
+
+bool CGraph::curveChannel(int c, bool upperCurve, const Env& e) const
+{
+    if (m_pRecord == nullptr || !m_pRecord->m_inUse[c]) return false;
+    if (!e.bothGroups) return true;
+    if (e.testKind == 3) {
+        const int dir = e.doc ? e.doc->m_dlgSensorSet.m_nDirection[c] : 1;
+        return dir == (upperCurve ? 0 : 1);
+    }
+    return m_pRecord->m_gaugeKind[c] == (upperCurve ? '3' : '2');
+}
+
+void CGraph::addToCurveChannels(Data_Struct& reading, float d, bool upperCurve, const Env& e) const
+{
+    for (int c = 0; c < 16; ++c)
+        if (curveChannel(c, upperCurve, e)) reading.gauge[c] += d;
+}
+
+void CGraph::dragStep(const Env& e)
+{
+    const int id = m_nControlId;
+    if (id < kQs || id > kSt) return;
+    std::vector<Dot_Struct>* lower = const_cast<std::vector<Dot_Struct>*>(lowerPoints());
+    const int i = m_nSelIndex;
+    if (lower == nullptr || i < 0 || i >= int(lower->size())) return;
+
+    const int T = m_rcPlot.top, B = m_rcPlot.bottom, M = T + (B - T) / 2;
+    const float H = float(m_nAxisLenY), S = m_fSettleSpan, Y0 = m_fSettleAxisMin;
+    const float my = float(m_ptMouse.y);
+    const bool N = e.reversed;
+    const int F = m_nCurveFamily;
+    const bool upper = F == 2 && m_bSelOnSecondCurve && e.bothGroups;
+    const bool timeChart = id == kSlgt || id == kSt;
+    float V;
+    if (F == 0) V = N ? Y0 + (my - float(T) - H) * S / H : Y0 + (my - float(T)) * S / H;
+    else if (F == 1) V = N ? Y0 + (float(B) - H - my) * S / H : Y0 + (float(B) - my) * S / H;
+    else if (N && timeChart) V = upper ? Y0 + (float(T) + H - my) * S / H : Y0 + (my - float(T) - H) * S / H;
+    else V = upper ? Y0 + 2.0f * S * (float(M) - my) / H : Y0 + 2.0f * S * (my - float(M)) / H;
+    if (!timeChart && F == 2 && V < 0.0f) V = 0.01f;
+
+    CTestRecord* rec = m_pRecord;
+    const auto followUp = [&] {
+        if (m_bMouseTick && rec) AdjustViewScale(rec);
+    };
+    std::vector<Data_Struct>* data = rec ? &rec->m_data : nullptr;
+    const int n = data ? int(data->size()) : 0;
+
+    if (!timeChart) {
+        if (oneGauge(m_nChannel) && rec) {
+            const int c = m_nChannel;
+            (*lower)[size_t(i)].y = V;
+            std::vector<int> ends;
+            for (int s = 0; s + 1 < n; ++s)
+                if (std::fabs((*data)[size_t(s)].control - (*data)[size_t(s + 1)].control) > 0.1f) ends.push_back(s);
+            if (n > 0) ends.push_back(n - 1);
+            if (i < int(ends.size())) {
+                const int end = ends[size_t(i)];
+                const int start = i == 0 ? 0 : ends[size_t(i - 1)] + 1;
+                const float d = V - (*data)[size_t(end)].gauge[c];
+                (*data)[size_t(end)].gauge[c] = V;
+                for (int k = start; k < end; ++k) (*data)[size_t(k)].gauge[c] += d;
+            }
+            followUp();
+            rec->Recalculate();
+            return;
+        }
+        if (F == 2 && m_bSelOnSecondCurve && !e.bothGroups) {
+            (*lower)[size_t(i)].y = V;  // the second group has no rows to change
+            return;
+        }
+        if (!upper) {
+            (*lower)[size_t(i)].y = V;
+            if (rec == nullptr) return;
+            float d = V;
+            if (i < int(rec->m_ztable.size())) {
+                d = V - rec->m_ztable[size_t(i)].totalSettle;
+                rec->m_ztable[size_t(i)].totalSettle = V;
+            }
+            const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, false);
+            for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, false, e);
+        } else {
+            if (rec == nullptr) return;
+            if (i < int(rec->m_balancePoints.size())) rec->m_balancePoints[size_t(i)].y = V;
+            float d = V;
+            if (i < int(rec->m_upZtable.size())) {
+                d = V - rec->m_upZtable[size_t(i)].totalSettle;
+                rec->m_upZtable[size_t(i)].totalSettle = V;
+            }
+            const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, true);
+            for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, true, e);
+        }
+        followUp();
+        rec->Recalculate();
+        return;
+    }
+
+    // The time charts move one reading.
+    if (upper && !oneGauge(m_nChannel)) {
+        if (i < int(m_vecTimeSettle2.size())) m_vecTimeSettle2[size_t(i)].y = V;
+    } else {
+        (*lower)[size_t(i)].y = V;
+    }
+    if (rec == nullptr || i >= n) return;
+    if (oneGauge(m_nChannel)) {
+        (*data)[size_t(i)].gauge[m_nChannel] = m_vecTimeSettle[size_t(i)].y;
+        rec->Recalculate();
+        return;
+    }
+    if (i < int(rec->m_xtable.size())) {
+        const float d1 = m_vecTimeSettle[size_t(i)].y - rec->m_xtable[size_t(i)].average;
+        rec->m_xtable[size_t(i)].average = m_vecTimeSettle[size_t(i)].y;
+        if (d1 != 0.0f) addToCurveChannels((*data)[size_t(i)], d1, false, e);
+        followUp();
+    }
+    if (e.bothGroups && i < int(m_vecTimeSettle2.size()) && i < int(rec->m_upXtable.size())) {
+        const float d2 = m_vecTimeSettle2[size_t(i)].y - rec->m_upXtable[size_t(i)].average;
+        rec->m_upXtable[size_t(i)].average = m_vecTimeSettle2[size_t(i)].y;
+        if (d2 != 0.0f) addToCurveChannels((*data)[size_t(i)], d2, true, e);
+        followUp();
+    }
+    rec->Recalculate();
+}
+
+void CGraph::AdjustViewScale(CTestRecord* record)
+{
+    if (m_bUserAxisLimits) return;
+    if (CGraphHost* host = GetHost()) host->AdjustDisplacementScale(record);
+}
+
+void CGraph::OnLButtonUp(unsigned, CPoint)
+{
+    m_bLButtonDown = 0;
+    m_bDragging = 0;
+    if (m_bPointSelected) refillTables();
+}
+
+void CGraph::refillTables()
+{
+    if (CGraphHost* host = GetHost()) host->ExchangeTableData(true);
+    if (IDocView* view = docView()) {
+        view->RepaintSummaryGrid();
+        view->RepaintDetailGrid();
+    }
+}
+
+// ---------------------------------------------------------------- double-click, axis limits
+
+void CGraph::axisBands()
+{
+    // The horizontal-axis labels sit beside the load or time axis: above the top axis of a
+    // compression chart, below the bottom axis of an uplift chart, above the middle axis of a
+    // self-balanced chart; the vertical-axis labels fill the band left of the plot.
+    const int L = m_rcPlot.left, R = m_rcPlot.right, T = m_rcPlot.top, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    constexpr int kBand = 20;
+    if (m_nCurveFamily == 1) m_rcXAxisBand = CRect(L, B, R, B + kBand);
+    else if (m_nCurveFamily == 2) m_rcXAxisBand = CRect(L, M - kBand, R, M);
+    else m_rcXAxisBand = CRect(L, T - kBand, R, T);
+    m_rcYAxisBand = m_rcLeftBand;
+}
+
+bool CGraph::RunAxisDialog()
+{
+    CVOK_QKIVDoc* doc = GetDocument();
+    if (doc == nullptr) return false;
+    const Env e = env();
+    const bool reversed = m_nControlId == kLgQLgs ? false : e.reversed;
+    const float oldLoad = m_fLoadAxisMax, oldSettle = m_fSettleAxisMax;
+    CGraphXYDlg dlg(&m_fLoadAxisMax, &m_fSettleAxisMax, &m_fSettleAxisMin, &m_nCurveFamily,
+                    &doc->m_nCurveStart, &m_bUserAxisLimits, reversed, m_fFitLoadMax,
+                    m_fFitSettleMax, m_fFitSettleMin, nullptr);
+    if (runDialog(dlg) != IDOK) return false;
+    // The axes undo keeps the maxima as they were before the dialog wrote them.
+    if (m_fLoadAxisMax != oldLoad || m_fSettleAxisMax != oldSettle) {
+        const float newLoad = m_fLoadAxisMax, newSettle = m_fSettleAxisMax;
+        m_fLoadAxisMax = oldLoad;
+        m_fSettleAxisMax = oldSettle;
+        doc->SaveUndo(16);
+        m_fLoadAxisMax = newLoad;
+        m_fSettleAxisMax = newSettle;
+    }
+    if (doc->m_nCoordMode == 1 && (m_nControlId == kSlgQ || m_nControlId == kSlgt)) {
+        float p = 10.0f;
+        while (p < m_fLoadAxisMax && p < 1e30f) p *= 10.0f;
+        m_fLoadAxisMax = p;
+        m_nDivX = std::max(1, int(std::lround(std::log10(double(p)))));
+    } else {
+        m_nDivX = 10;
+    }
+    return true;
+}
+
+void CGraph::OnLButtonDblClk(unsigned, CPoint point)
+{
+    axisBands();
+    if (!m_bPointSelected) {
+        const bool inXBand = m_rcXAxisBand.PtInRect(point);
+        if (m_rcPlot.PtInRect(point) && !inXBand) m_bRescale = 1;
+        if (inXBand) {
+            if (RunAxisDialog()) m_bRescale = 0;
+        } else if (m_rcYAxisBand.PtInRect(point)) {
+            RunAxisDialog();
+            m_bRescale = 0;
+        }
+    }
+    m_bitmapFresh = false;
+    update();
+}
+
+// ---------------------------------------------------------------- Qt events
+
+void CGraph::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    OnMouseMove(0, CPoint(p.x(), p.y()));
+}
+
+void CGraph::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) OnLButtonDown(0, CPoint(p.x(), p.y()));
+    else if (event->button() == Qt::RightButton) OnRButtonDown(0, CPoint(p.x(), p.y()));
+}
+
+void CGraph::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) OnLButtonUp(0, CPoint(p.x(), p.y()));
+    else if (event->button() == Qt::RightButton) OnRButtonUp(0, CPoint(p.x(), p.y()));
+}
+
+void CGraph::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) OnLButtonDblClk(0, CPoint(p.x(), p.y()));
+}

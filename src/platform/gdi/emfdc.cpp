@@ -1,0 +1,87 @@
+#include "platform/gdi/emfdc.h"
+
+#include "platform/gdi/emfdc_writer.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace {
+
+std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
+
+} // namespace
+
+CEmfDC::CEmfDC(const QString& file, const CRect& frame, const QString& description, int dpi)
+    : CDC(dpi), m_file(file)
+{
+    const emfwriter::Frame f{frame.left, frame.top, frame.right, frame.bottom};
+    m_writer = std::make_unique<emfwriter::Writer>(QFile::encodeName(file).toStdString(), f, u16(description));
+    m_open = m_writer->valid();
+}
+
+CEmfDC::~CEmfDC() { Close(); }
+
+bool CEmfDC::IsValid() const { return m_writer && m_writer->valid(); }
+
+bool CEmfDC::IsOpen() const { return m_open; }
+
+bool CEmfDC::Close()
+{
+    if (!m_open) return false;
+    m_open = false;
+    return m_writer->close();
+}
+
+void CEmfDC::devLine(QPoint from, QPoint to, const CPen& pen)
+{
+    if (m_open) m_writer->line(from.x(), from.y(), to.x(), to.y(), pen.style, pen.width, pen.color);
+}
+
+void CEmfDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& brush)
+{
+    if (m_open)
+        m_writer->ellipse(box.left, box.top, box.right, box.bottom, pen.style, pen.width, pen.color,
+                          brush.hollow, brush.color);
+}
+
+void CEmfDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)
+{
+    if (m_open)
+        m_writer->rectangle(box.left, box.top, box.right, box.bottom, pen.style, pen.width, pen.color,
+                            brush.hollow, brush.color);
+}
+
+void CEmfDC::devFillRect(const CRect& box, COLORREF color)
+{
+    if (m_open) m_writer->fill(box.left, box.top, box.right, box.bottom, color);
+}
+
+void CEmfDC::devPixel(QPoint p, COLORREF color)
+{
+    if (m_open) m_writer->pixel(p.x(), p.y(), color);
+}
+
+void CEmfDC::devText(QPoint topLeft, const QString& text, const CFont& font, COLORREF color,
+                     bool opaque, COLORREF bkColor)
+{
+    if (!m_open || text.isEmpty()) return;
+    emfwriter::Font f;
+    f.face = u16(font.face);
+    f.height = font.height;
+    f.weight = font.weight;
+    f.italic = font.italic;
+    f.underline = font.underline;
+    f.strikeOut = font.strikeOut;
+    f.charSet = font.charSet;
+    // Advances from the widths of the growing prefix, so that rounding does not add up.
+    std::vector<int> dx;
+    dx.reserve(size_t(text.size()));
+    int previous = 0;
+    for (int i = 1; i <= text.size(); ++i) {
+        const int w = devTextExtent(font, text.left(i)).cx;
+        dx.push_back(w - previous);
+        previous = w;
+    }
+    m_writer->text(topLeft.x(), topLeft.y(), u16(text), dx.data(), f, color, opaque, bkColor);
+}
