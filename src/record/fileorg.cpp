@@ -426,7 +426,7 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     std::vector<Data_Struct> readings(static_cast<size_t>(n));
     float previous = 0.0f;
     for (int i = 0; i < n; ++i)
-        readings[i].control = r.f32();
+        readings[i].control = FiniteReading(r.f32());
     for (int i = 0; i < n; ++i) {
         readings[i].time = readText(r, kTimeText);
         float& c = readings[i].control;
@@ -435,10 +435,10 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
         previous = c;
     }
     for (auto& d : readings)
-        d.load = r.f32();
+        d.load = FiniteReading(r.f32());
     bool constantPressure = true;
     for (int i = 0; i < n; ++i) {
-        readings[i].pressure = r.f32();
+        readings[i].pressure = FiniteReading(r.f32());
         if (std::fabs(readings[i].pressure - readings[0].pressure) > 0.000001f)
             constantPressure = false;
     }
@@ -450,7 +450,7 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     }
     for (int g = 0; g < kGauges; ++g)
         for (auto& d : readings)
-            d.gauge[g] = r.f32();
+            d.gauge[g] = FiniteReading(r.f32());
     rec.m_data.reserve(rec.m_data.size() + readings.size());
     rec.m_savedData.reserve(rec.m_savedData.size() + readings.size());
     for (auto& d : readings)
@@ -608,14 +608,14 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
 
     std::vector<Data_Struct> readings(static_cast<size_t>(n));
     for (auto& d : readings)
-        d.control = r.f32();
+        d.control = FiniteReading(r.f32());
     for (auto& d : readings)
         d.time = COleDateTime(r.f64()).Format("%H:%M:%S");
     for (auto& d : readings)
-        d.load = r.f32();
+        d.load = FiniteReading(r.f32());
     for (int g = 0; g < kGauges; ++g)
         for (auto& d : readings)
-            d.gauge[g] = r.f32();
+            d.gauge[g] = FiniteReading(r.f32());
 
     std::vector<Log_Struct> log;
     if (coordinates) {
@@ -776,12 +776,12 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
         const qsizetype at = kPackedHeader + k * kPackedRecord;
         r.seek(at);
         OldOrgReading_Struct& o = m_oldReading;
-        o.control = r.f32be();
+        o.control = FiniteReading(r.f32be());
         o.time = bcdText(head + at + kPackedRecTime, ":");
         r.seek(at + kPackedRecLoad);
-        o.load = r.f32be();
+        o.load = FiniteReading(r.f32be());
         for (int g = 0; g < kPackedGauges; ++g) {
-            o.gauge[g] = r.f32be();
+            o.gauge[g] = FiniteReading(r.f32be());
             if (o.gauge[g] != 0.0f)
                 mask |= 1u << g;
         }

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 class CTestRecord;
 class CVOK_QKIVDoc;
@@ -80,6 +82,15 @@ public:
     // the on/off letter and each 2/3 the kind of the next gauge. False when the line is empty
     // or has no blank.
     static bool ParseGaugeLetters(CTestRecord& record, const QString& line);
+
+    // A reading value that is not a finite number (a damaged field) reads as 0.0, as text
+    // that is not a number does, so no inf or NaN reaches the record.
+    static float FiniteReading(float v) { return std::isfinite(v) ? v : 0.0f; }
+    // The same for a number parsed from text, which may lie beyond the float range.
+    static float FiniteReading(double v)
+    {
+        return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
+    }
 
     QString m_strFormatDate;
     QString m_strFormatVersion;

@@ -86,13 +86,13 @@ int CFileVOK::ParseVOKData(const QByteArray& bytes)
         if (tokens.size() < 3)
             continue;
         Data_Struct d;
-        d.control = float(cnum::atof(tokens[0]));
+        d.control = CFileORG::FiniteReading(cnum::atof(tokens[0]));
         d.time = tokens[1];
-        d.load = float(cnum::atof(tokens[2]));
+        d.load = CFileORG::FiniteReading(cnum::atof(tokens[2]));
         d.pressure = -1.0f;  // the layout has no oil pressure
         for (int g = 0; g < kGauges && 3 + g < tokens.size(); ++g) {
             const QString& t = tokens[3 + g];
-            d.gauge[g] = t.size() > kShortGaugeToken ? float(cnum::atof(t)) : 0.0f;
+            d.gauge[g] = t.size() > kShortGaugeToken ? CFileORG::FiniteReading(cnum::atof(t)) : 0.0f;
         }
         readings.push_back(std::move(d));
     }

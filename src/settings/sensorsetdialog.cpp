@@ -1,11 +1,13 @@
 #include "settings/sensorsetdialog.h"
 
+#include "document/commandids.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
 #include "settings/dialogexchange.h"
 #include "settings/dlgselpiledata.h"
 #include "settings/fieldfilter.h"
+#include "settings/initsetdialog.h"
 #include "settings/sensorsetgrid.h"
 #include "settings/touchentry.h"
 
@@ -309,4 +311,13 @@ int runSensorSetDialog(CVOK_QKIVDoc& doc)
 {
     CSensorSetDialog dialog(doc.m_dlgSensorSet, &doc, nullptr);
     return dialog.DoModal();
+}
+
+int runProjectOrGaugeDialog(CVOK_QKIVDoc& doc, int commandId)
+{
+    switch (commandId) {
+    case doccmd::ID_INIT_SETTINGS: return runInitSetDialog(doc);
+    case doccmd::ID_SENSOR_SETTINGS: return runSensorSetDialog(doc);
+    default: return IDCANCEL;
+    }
 }

@@ -81,3 +81,7 @@ private:
 
 // Runs the gauge-settings dialog on the document's own record: IDOK or IDCANCEL.
 int runSensorSetDialog(CVOK_QKIVDoc& doc);
+// The document's project-information and gauge-settings commands: runs the dialog of the
+// command on the document's own record; IDCANCEL for any other command. Meant as the
+// `others` of installSettingsDialogs.
+int runProjectOrGaugeDialog(CVOK_QKIVDoc& doc, int commandId);

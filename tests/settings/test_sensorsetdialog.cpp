@@ -1,9 +1,11 @@
 // The gauge-settings dialog (both layouts), the channel chooser and the calibration grid
 // driven through their controls.
 
+#include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/prompt.h"
 #include "settings/dlgselpiledata.h"
+#include "settings/initsetdialog.h"
 #include "settings/sensorsetdialog.h"
 #include "settings/sensorsetgrid.h"
 #include "settings/touchentry.h"
@@ -390,4 +392,40 @@ TEST(SensorSetGridDialog, RefusedParameterKeepsTheDialogAndCancelRestores)
     EXPECT_FLOAT_EQ(tables.m_fFrequency[0][0], 11000.0f);
     child<QPushButton>(&d, IDCANCEL)->click();
     EXPECT_TRUE(tables == CSensorSet());
+}
+
+TEST(SettingsCommandDialogs, DocumentCommandsEditTheLiveRecords)
+{
+    ScriptedPrompt prompt;
+    CAppContext app;
+    AfxSetAppContext(&app);
+    CVOK_QKIVDoc::SetSettingsDialogRunner(&runProjectOrGaugeDialog);
+    {
+        CVOK_QKIVDoc doc;
+        whenModal([](QWidget* m) {
+            edit(m, CInitSetDialog::IDC_PROJECT_NAME)->setText(QStringLiteral("命令工程"));
+            child<QPushButton>(m, IDOK)->click();
+        });
+        doc.OnInitSet();
+        EXPECT_EQ(doc.m_dlgInitSet.m_strProjectName, QStringLiteral("命令工程"));
+
+        whenModal([](QWidget* m) {
+            edit(m, CInitSetDialog::IDC_PROJECT_NAME)->setText(QStringLiteral("不要"));
+            child<QPushButton>(m, IDCANCEL)->click();
+        });
+        doc.OnInitSet();
+        EXPECT_EQ(doc.m_dlgInitSet.m_strProjectName, QStringLiteral("命令工程"));
+
+        ASSERT_TRUE(doc.m_dlgSensorSet.m_bEnable[0]);
+        whenModal([](QWidget* m) {
+            // Gauge 1 is in use: unticking it asks for no data source.
+            child<QCheckBox>(m, CSensorSetDialog::kCheckIds[0])->click();
+            child<QPushButton>(m, IDOK)->click();
+        });
+        doc.OnSensorSet();
+        EXPECT_FALSE(doc.m_dlgSensorSet.m_bEnable[0]);
+        EXPECT_TRUE(doc.m_dlgSensorSet.m_bEnable[1]);
+    }
+    CVOK_QKIVDoc::SetSettingsDialogRunner(nullptr);
+    AfxSetAppContext(nullptr);
 }
