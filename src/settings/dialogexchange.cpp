@@ -3,6 +3,7 @@
 #include "platform/cnum.h"
 #include "platform/prompt.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cerrno>
@@ -87,6 +88,15 @@ bool takeInt(QLineEdit* edit, int& value, bool quiet)
     }
     if (!quiet) refuse(edit, kIntMessage);
     return false;
+}
+
+bool typedChar(const QEvent* event, QChar* ch)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const QString typed = static_cast<const QKeyEvent*>(event)->text();
+    if (typed.size() != 1 || !(typed[0].isPrint() || typed[0] == QChar(0x08))) return false;
+    *ch = typed[0];
+    return true;
 }
 
 } // namespace ddx

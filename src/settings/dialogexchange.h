@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QEvent;
 class QLineEdit;
 
 namespace ddx {
@@ -22,6 +23,10 @@ bool parseInt(const QString& text, int* value);
 // shows the library's message and gives the edit the focus; false then.
 bool takeFloat(QLineEdit* edit, float& value, bool quiet = false);
 bool takeInt(QLineEdit* edit, int& value, bool quiet = false);
+
+// The one character a key press types into an edit (backspace included); false for any
+// other event or key. The typing filters of the dialogs judge it.
+bool typedChar(const QEvent* event, QChar* ch);
 
 inline const char16_t* const kFloatMessage = u"请输入一个数字。";
 inline const char16_t* const kIntMessage = u"请输入一个整数。";

@@ -489,14 +489,11 @@ void CInitSetDialog::reject()
 
 bool CInitSetDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* e = qobject_cast<QLineEdit*>(watched);
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (e && e->window() == window() && isNumberEdit(e->objectName().toInt()) && typed.size() == 1
-            && (typed[0].isPrint() || typed[0] == QChar(0x08))
-            && !CInitSetDlg::AcceptsNumberChar(typed[0], e->text(), e->hasSelectedText()))
-            return true;
-    }
+    QChar ch;
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (e && e->window() == window() && isNumberEdit(e->objectName().toInt()) && ddx::typedChar(event, &ch)
+        && !CInitSetDlg::AcceptsNumberChar(ch, e->text(), e->hasSelectedText()))
+        return true;
     return CDialogExt::eventFilter(watched, event);
 }
 

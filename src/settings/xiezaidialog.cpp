@@ -131,12 +131,9 @@ void CXieZaiDialog::reject()
 
 bool CXieZaiDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* e = qobject_cast<QLineEdit*>(watched);
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (e && typed.size() == 1 && (typed[0].isPrint() || typed[0] == QChar(0x08))
-            && !CXieZai::AcceptsChar(typed[0], e->text(), e->hasSelectedText()))
-            return true;
-    }
+    QChar ch;
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (e && ddx::typedChar(event, &ch) && !CXieZai::AcceptsChar(ch, e->text(), e->hasSelectedText()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
