@@ -288,8 +288,9 @@ TEST_F(ReportHeadsTest, FailedWriteIsReportedAndKeepsTheOldFile)
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     const bool written = m_doc->WriteHeadModesFile(path("VOK_QKIV_ZBHead.dat"), head);
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!written)   // root may write anyway
+    if (!written) {   // root may write anyway
         EXPECT_EQ(bytesOf("VOK_QKIV_ZBHead.dat"), QByteArray("-Start;\r\n-End;\r\n"));
+    }
 }
 
 TEST_F(ReportHeadsTest, StandardFormatsBuildTheStandardHeaders)

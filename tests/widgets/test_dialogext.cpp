@@ -177,7 +177,9 @@ TEST(MessageTip, KeysAndClicksHideItButNotEnter)
         c.act(field);
         QTest::qWait(10);
         EXPECT_EQ(!dlg.Tip().isVisible(), c.hides) << c.name;
-        if (c.hides) EXPECT_EQ(CMessageTip::ServedTip(), nullptr) << c.name;
+        if (c.hides) {
+            EXPECT_EQ(CMessageTip::ServedTip(), nullptr) << c.name;
+        }
     }
 }
 

@@ -60,7 +60,9 @@ TEST(InputTimeChecks, ResultsAndMessagesInOrder)
         const QString msg = CInputTimeDlg::CheckTime(QString::fromUtf8(c.h), QString::fromUtf8(c.m),
                                                      QString::fromUtf8(c.s), time);
         EXPECT_EQ(msg, QString::fromUtf8(c.message)) << c.h << ":" << c.m << ":" << c.s;
-        if (msg.isEmpty()) EXPECT_EQ(time, QString::fromUtf8(c.time));
+        if (msg.isEmpty()) {
+            EXPECT_EQ(time, QString::fromUtf8(c.time));
+        }
     }
 }
 
