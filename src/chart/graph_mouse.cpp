@@ -104,6 +104,8 @@ void CGraph::CursorValues(CPoint mouse)
     const int F = m_nCurveFamily;
     const bool N = e.reversed;
     const float mx = float(mouse.x), my = float(mouse.y);
+    // Before the first paint there are no axes to read from.
+    if (m_nAxisLenX <= 0 || m_nAxisLenY <= 0) return;
 
     switch (id) {
     case kSlgQ:
