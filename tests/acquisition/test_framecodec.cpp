@@ -27,7 +27,7 @@ Bytes LongReply(BYTE control, BYTE address, const Bytes& data)
 {
     const int l = int(data.size()) + 2;
     Bytes f{0x68, BYTE(l), BYTE(l), 0x68, control, address};
-    f.insert(f.end(), data.begin(), data.end());
+    for (BYTE b : data) f.push_back(b);
     f.push_back(FrameChecksum(f.data() + 1, l + 3));
     f.push_back(0x16);
     return f;

@@ -78,7 +78,7 @@ Bytes PtyPeer::Long(BYTE c, const Bytes& body)
 {
     const int l = int(body.size()) + 1;
     Bytes f{0x68, BYTE(l), BYTE(l), 0x68, c};
-    f.insert(f.end(), body.begin(), body.end());
+    for (BYTE b : body) f.push_back(b);
     f.push_back(netframe::Checksum(f.data() + 1, l + 3));
     f.push_back(0x16);
     return f;

@@ -11,7 +11,7 @@ namespace {
 Bytes Identification(BYTE id, const Bytes& device)
 {
     Bytes body{id};
-    body.insert(body.end(), device.begin(), device.end());
+    for (BYTE b : device) body.push_back(b);
     return PtyPeer::Long(0x0E, body);
 }
 
