@@ -7,6 +7,7 @@
 #include "platform/cnum.h"
 #include "platform/onscreenkeyboard.h"
 #include "platform/prompt.h"
+#include "print/ui/printsetdialog.h"
 #include "res/accelerators.h"
 #include "res/menus.h"
 #include "res/resource.h"
@@ -71,6 +72,15 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
     setWindowTitle(QStringLiteral("VOK静载分析软件"));
     setObjectName(QStringLiteral("mainFrame"));
     OnCreate();
+    // The output-settings command edits the header of the active document, else the first.
+    m_runPrintSetDialog = outputSettingsDialogRunner(
+        this,
+        [this]() -> CVOK_QKIVDoc* {
+            if (CVOK_QKIVDoc* doc = GetActiveDocument()) return doc;
+            const std::vector<CVOK_QKIVDoc*> docs = m_pApp->GetDocTemplate()->GetDocuments();
+            return docs.empty() ? nullptr : docs.front();
+        },
+        [this] { OnRefreshViews(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -394,6 +404,12 @@ void CMainFrame::OnCoordMode(int mode)
 void CMainFrame::OnOutputSettings()
 {
     if (!m_runPrintSetDialog || !m_runPrintSetDialog(m_dlgPrintSet)) return;
+    // The detail table's time and pressure columns follow the output settings in every test.
+    for (CVOK_QKIVDoc* doc : m_pApp->GetDocTemplate()->GetDocuments()) {
+        doc->m_dlgDataSet.m_bShowTime = m_dlgPrintSet.m_applied.m_bColObsTime;
+        doc->m_dlgDataSet.m_bShowPressure = m_dlgPrintSet.m_applied.m_bColOilPressure;
+        doc->WriteSettingsFile();
+    }
     OnRefreshViews();
     UpdateChartStyles();
 }
