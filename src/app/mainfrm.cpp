@@ -2,7 +2,9 @@
 
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
+#include "app/useraccounts.h"
 #include "app/vok_qkiv.h"
+#include "document/cmdui.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/onscreenkeyboard.h"
@@ -13,6 +15,7 @@
 #include "res/resource.h"
 #include "res/strings.h"
 #include "res/toolbar.h"
+#include "view/vok_qkivview.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -86,14 +89,15 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
 CMainFrame::~CMainFrame()
 {
     m_progressJob.reset();
+    SaveBackground();
 }
 
 void CMainFrame::OnCreate()
 {
-    m_wndMDIClient = new QMdiArea(this);
-    m_wndMDIClient->setObjectName(QStringLiteral("mdiClient"));
-    setCentralWidget(m_wndMDIClient);
-    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setObjectName(QStringLiteral("mdiClient"));
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* child = qobject_cast<CChildFrame*>(w)) {
             OnChildActivated(child);
         } else {
@@ -134,6 +138,12 @@ void CMainFrame::OnCreate()
         addAction(a);
     }
 
+    // The account commands stand on no shown menu, button or key; they are routed and
+    // updated like the others.
+    static const std::pair<int, const char*> accountCommands[] = {
+        {ID_PASSWORD_CHANGE, "密码修改"}, {ID_FACTORY_RESET, "恢复出厂设置"}, {ID_SWITCH_USER, "切换用户"}};
+    for (const auto& [id, text] : accountCommands) AddCommandAction(id, QString::fromUtf8(text), this);
+
     BuildMenus();
     ShowMenu(IDR_MAINFRAME);
 
@@ -151,6 +161,14 @@ void CMainFrame::OnCreate()
     m_bProgressCreated = true;
     connect(m_wndStatusBar, &CMyStatusBar::paneGeometryChanged, this, &CMainFrame::PlaceProgress);
     PlaceProgress();
+
+    // The background restores its saved settings as it takes over the document area; with
+    // no picture file of its own it shows the cover, stretched.
+    m_wndMDIClient.SubclassWindow(m_pMdiArea);
+    if (m_wndMDIClient.GetFileName().isEmpty()) {
+        m_wndMDIClient.SetDisplayMode(CMDIClient::Stretch);
+        m_wndMDIClient.SetBitmap(CMDIClient::IDB_COVER);
+    }
 
     // The class library's idle pass keeps the toolbar's states current.
     m_idleTimer.setInterval(200);
@@ -224,7 +242,7 @@ void CMainFrame::ShowMenu(int menuId)
 
 CChildFrame* CMainFrame::MDIGetActive() const
 {
-    auto* child = qobject_cast<CChildFrame*>(m_wndMDIClient->currentSubWindow());
+    auto* child = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
     if (child && child->GetActiveDocument() && child->isVisible()) return child;
     return nullptr;
 }
@@ -235,8 +253,21 @@ CVOK_QKIVDoc* CMainFrame::GetActiveDocument() const
     return child ? child->GetActiveDocument() : nullptr;
 }
 
+CVOK_QKIVView* CMainFrame::GetActiveView() const
+{
+    CChildFrame* child = MDIGetActive();
+    return child ? qobject_cast<CVOK_QKIVView*>(child->GetActiveView()) : nullptr;
+}
+
 void CMainFrame::OnChildActivated(CChildFrame*)
 {
+    UpdateShowLogItem();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnAccessLevelChanged()
+{
+    emit accessLevelChanged();
     UpdateShowLogItem();
     UpdateCommandUI();
 }
@@ -265,6 +296,21 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
         return {m_pApp->RecentFiles().GetCount() > id - ID_FILE_MRU_FILE1, -1};
 
+    // The active view's and document's update handlers come before the frame's and the
+    // application's.
+    if (CVOK_QKIVView* view = GetActiveView()) {
+        CVOK_QKIVView::CommandState st;
+        if (view->UpdateCommand(id, st)) {
+            // Table expansion stays grey while the document window is not maximised.
+            if (id == ID_TABLE_EXPAND) st.enabled = st.enabled && child->isMaximized();
+            return {st.enabled, st.checked, st.text};
+        }
+    }
+    if (doc) {
+        CCmdUI ui(id);
+        if (doc->OnUpdateCmdUI(&ui)) return {ui.m_bEnabled, ui.m_nCheck};
+    }
+
     switch (id) {
     // the application's
     case ID_APP_ABOUT: case ID_FILE_OPEN: case ID_MANUAL_RECORD: case ID_APP_EXIT:
@@ -272,6 +318,8 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     case ID_FILE_NEW: return {m_pApp->CanFileNew(), -1};
     case ID_NEXT_DOCUMENT: return {docCount >= 2, -1};
     case ID_RECOVER_PROJECT: return {m_pApp->HasFreeNode(), -1};
+    // with no document active; the active document has its own rule
+    case ID_PASSWORD_CHANGE: case ID_SWITCH_USER: return {true, -1};
 
     // the document's, while one is active
     case ID_FILE_SAVE: case ID_FILE_SAVE_AS:
@@ -289,6 +337,7 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
         return {child != nullptr, -1};
     case ID_TABLE_EXPAND: return {child && child->isMaximized(), -1};
     case ID_RESTART: case ID_ON_SCREEN_KEYBOARD: return {true, -1};
+    case ID_FACTORY_RESET: return {ctx.m_nUserLevel >= 2, -1};
     case ID_SOFT_KEYBOARD: return {true, ctx.m_bSoftKeyboard ? 1 : 0};
     case ID_VIEW_TOOLBAR: return {true, m_wndToolBar->isVisible() ? 1 : 0};
     case ID_VIEW_STATUS_BAR: return {true, m_wndStatusBar->isVisible() ? 1 : 0};
@@ -309,7 +358,12 @@ void CMainFrame::UpdateCommandUI()
         const CmdUI ui = CommandState(it.key());
         for (QAction* a : it.value()) {
             a->setEnabled(ui.enabled);
-            if (ui.checked >= 0 && a->isCheckable()) a->setChecked(ui.checked == 1);
+            if (ui.checked >= 0) {
+                // An item that the update pass checks takes the mark as the class library's do.
+                a->setCheckable(true);
+                a->setChecked(ui.checked == 1);
+            }
+            if (!ui.text.isEmpty() && !a->text().isEmpty()) a->setText(ui.text);
         }
     }
     UpdateRecentFileMenus();
@@ -364,6 +418,15 @@ void CMainFrame::OnCommand(int id)
         UpdateCommandUI();
         return;
     }
+    // The active view, then its document, handle their own commands first.
+    if (CVOK_QKIVView* view = GetActiveView(); view && view->OnCommand(id)) {
+        UpdateCommandUI();
+        return;
+    }
+    if (doc && doc->OnCmdMsg(id)) {
+        UpdateCommandUI();
+        return;
+    }
     switch (id) {
     case ID_FILE_SAVE: if (doc) tmpl->m_ops.fileSave(*doc); break;
     case ID_FILE_SAVE_AS: if (doc) tmpl->m_ops.fileSaveAs(*doc); break;
@@ -375,9 +438,12 @@ void CMainFrame::OnCommand(int id)
     case ID_MANUAL_RECORD: m_pApp->OnManualRecord(); break;
     case ID_NEXT_DOCUMENT: m_pApp->OnNextDocument(); break;
     case ID_APP_EXIT: m_pApp->OnAppExit(); break;
+    case ID_SWITCH_USER: m_pApp->OnSwitchUser(); break;
+    case ID_PASSWORD_CHANGE: m_pApp->OnPasswordModify(); break;
+    case ID_FACTORY_RESET: OnFactoryReset(); break;
     case ID_FILE_PRINT_SETUP: OnOutputSettings(); break;
-    case ID_WINDOW_CASCADE: m_wndMDIClient->cascadeSubWindows(); break;
-    case ID_WINDOW_TILE_HORZ: m_wndMDIClient->tileSubWindows(); break;
+    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
+    case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
     case ID_WINDOW_ARRANGE: break;   // no minimised icons to arrange here
     case ID_RESTART: OnRestart(); break;
     case ID_SOFT_KEYBOARD: {
@@ -466,8 +532,33 @@ bool CMainFrame::OnClose()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (OnClose()) event->accept();
-    else event->ignore();
+    if (OnClose()) {
+        // The frame's window goes now: the background writes its settings before exit.
+        SaveBackground();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::SaveBackground()
+{
+    if (m_bBackgroundSaved || !m_wndMDIClient.m_bAutoSaveRestore) return;
+    m_bBackgroundSaved = true;
+    m_wndMDIClient.SaveState();
+}
+
+// ---------------------------------------------------------------- accounts
+
+void CMainFrame::OnFactoryReset()
+{
+    if (AfxMessageBox(QStringLiteral("你确定恢复到出厂设置吗?"), MB_OKCANCEL) != IDOK) return;
+    // A file that cannot be written is said so, not reported as done.
+    if (!CUserAccounts().FactoryReset()) {
+        AfxMessageBox(QStringLiteral("无法写入Config.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    AfxMessageBox(QStringLiteral("系统已恢复到出厂设置!"));
 }
 
 // ---------------------------------------------------------------- status and progress

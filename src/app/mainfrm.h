@@ -1,25 +1,29 @@
 #pragma once
 // The MDI main window: menus 128 and 129, the toolbar, the status bar with its progress bar,
 // the document windows, and the frame's commands (restart, close, touch mode, coordinate
-// modes, output settings, progress display).
+// modes, output settings, progress display, factory reset of the accounts).
 
 #include "app/macprogressctrl.h"
+#include "app/mdiclient.h"
 #include "app/mystatusbar.h"
 #include "print/printsetdlg.h"
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace res { struct MenuItem; }
 
 class CChildFrame;
 class CVOK_QKIVApp;
+class CVOK_QKIVView;
 class CVOK_QKIVDoc;
 class QMdiArea;
 class QMenu;
@@ -30,8 +34,11 @@ class CMainFrame : public QMainWindow {
 public:
     // Enabled state and check mark of a command as the update pass gives it.
     struct CmdUI {
-        bool enabled = false;
-        int checked = -1;   // -1 no check mark handling, 0 clear, 1 set
+        CmdUI(bool on = false, int check = -1, QString newText = {})
+            : enabled(on), checked(check), text(std::move(newText)) {}
+        bool enabled;
+        int checked;    // -1 no check mark handling, 0 clear, 1 set
+        QString text;   // the item's new text; empty keeps it
     };
 
     explicit CMainFrame(CVOK_QKIVApp* app);
@@ -52,9 +59,13 @@ public:
     QMenu* ChartMenu() const { return m_pChartMenu; }
 
     // ---- document windows
-    QMdiArea* MDIClient() const { return m_wndMDIClient; }
+    QMdiArea* MDIClient() const { return m_pMdiArea; }
+    // The background painted behind the document windows.
+    CMDIClient& MDIBackground() { return m_wndMDIClient; }
     CChildFrame* MDIGetActive() const;
     CVOK_QKIVDoc* GetActiveDocument() const;
+    // The main view of the active document window; null without one.
+    CVOK_QKIVView* GetActiveView() const;
     void OnChildActivated(CChildFrame* frame);
 
     // ---- status bar and progress
@@ -67,6 +78,12 @@ public:
     // Sensor report of the acquisition side (WM_SENSOR_STATE).
     void OnSensorState(const QString& pileId, int state, int sensorNo);
     static int s_nProgressStepMs;   // one step of the progress animation
+
+    // Tells every view that the user level changed (WM_ACCESSLEVEL_CHANGED) and offers the
+    // log item to the level now in force.
+    void OnAccessLevelChanged();
+    // Asks, then rewrites both accounts from the factory settings.
+    void OnFactoryReset();
 
     void ToggleToolbarMenus();
     void UpdateChartStyles();
@@ -81,6 +98,10 @@ public:
     bool m_bRestartPending = false;
     CPrintSetDlg m_dlgPrintSet;
 
+signals:
+    // WM_ACCESSLEVEL_CHANGED: the views show or hide their log tab.
+    void accessLevelChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +115,8 @@ private:
     void UpdateRecentFileMenus();
     void PlaceProgress();
     void UpdateShowLogItem();
+    // The background's profile values, written once when the frame goes.
+    void SaveBackground();
 
     void OnOutputSettings();
     void OnCoordMode(int mode);
@@ -104,7 +127,9 @@ private:
     CMyStatusBar* m_wndStatusBar = nullptr;
     CMacProgressCtrl* m_wndProgress = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    QMdiArea* m_wndMDIClient = nullptr;
+    QMdiArea* m_pMdiArea = nullptr;
+    CMDIClient m_wndMDIClient;
+    bool m_bBackgroundSaved = false;
 
     QHash<int, QList<QAction*>> m_commandActions;
     QHash<int, QAction*> m_toolbarActions;

@@ -1,14 +1,23 @@
 #include "app/vok_qkiv.h"
 
+#include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
+#include "app/logindlg.h"
 #include "app/mainfrm.h"
+#include "app/passwordmodify.h"
+#include "document/commandids.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
+#include "settings/datasetdialog.h"
+#include "settings/initsetdialog.h"
+#include "settings/sensorsetdialog.h"
+#include "settings/touchentry.h"
+#include "widgets/dlg_select.h"
+#include "widgets/touchmode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 
@@ -53,6 +62,7 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     m_pTemplate->m_ops = m_documentOperations;
     m_context.m_pDocTemplate = m_pTemplate.get();
     m_context.m_nUserLevel = 2;
+    InstallHooks();
 
     m_pMainWnd = std::make_unique<CMainFrame>(this);
     m_pTemplate->SetMDIClient(m_pMainWnd->MDIClient());
@@ -80,10 +90,52 @@ int CVOK_QKIVApp::ExitInstance()
     return 0;
 }
 
+void CVOK_QKIVApp::InstallHooks()
+{
+    // Every library reads touch mode from the frame's switch.
+    touch::setSoftKeyboardSource([] { return AfxGetAppContext().m_bSoftKeyboard != 0; });
+
+    // The settings dialogs' drop-down lists use the touch picker; it has room for 16 items.
+    touchentry::setPicker([](QWidget* field, const QString& title, const QStringList& items) {
+        CDlg_Select picker(field ? field->window() : nullptr);
+        picker.m_szCaption = title;
+        for (int i = 0; i < CDlg_Select::kItems && i < items.size(); ++i) picker.m_strItems[size_t(i)] = items[i];
+        if (field) {
+            const QPoint topLeft = field->mapToGlobal(QPoint(0, 0));
+            picker.m_rcTarget = CRect(topLeft.x(), topLeft.y(), topLeft.x() + field->width(),
+                                      topLeft.y() + field->height());
+        }
+        picker.DoModal();
+        return picker.m_strResult;
+    });
+
+    // The document's settings commands open their dialogs on its own records.
+    installSettingsDialogs([](CVOK_QKIVDoc& doc, int commandId) {
+        switch (commandId) {
+        case doccmd::ID_INIT_SETTINGS: return runInitSetDialog(doc);
+        case doccmd::ID_SENSOR_SETTINGS: return runSensorSetDialog(doc);
+        default: return int(IDCANCEL);
+        }
+    });
+}
+
 void CVOK_QKIVApp::OnAppAbout()
 {
-    QMessageBox::about(m_pMainWnd.get(), QStringLiteral("关于 VOK静载分析软件"),
-                       QStringLiteral("VOK静载分析软件\n版本号:1.3.180104"));
+    CAboutDlg(m_pMainWnd.get()).DoModal();
+}
+
+void CVOK_QKIVApp::OnSwitchUser()
+{
+    CLoginDlg login(m_pMainWnd.get());
+    login.m_bSwitchUser = true;
+    if (login.DoModal() != IDOK) return;
+    if (m_pTemplate->GetDocuments().empty()) return;
+    m_pMainWnd->OnAccessLevelChanged();
+}
+
+void CVOK_QKIVApp::OnPasswordModify()
+{
+    CPasswordModify(m_pMainWnd.get()).DoModal();
 }
 
 bool CVOK_QKIVApp::HasFreeNode() const

@@ -48,6 +48,9 @@ public:
     void OnOpenRecentFile(int index);
     void OnManualRecord();
     void OnNextDocument();
+    // Login in switch mode; a confirmed switch with documents open tells their views.
+    void OnSwitchUser();
+    void OnPasswordModify();
     bool CanFileNew() const;
     bool HasFreeNode() const;
     void OnAppExit();
@@ -68,6 +71,10 @@ public:
     std::atomic<bool> m_bGprsSuspended{false};
 
 private:
+    // What the other libraries are given at start: the touch-mode switch, the touch
+    // picker, and the settings dialogs that the document's commands open.
+    void InstallHooks();
+
     CAppContext m_context;
     CRecentFileList m_recentFiles{4};
     std::unique_ptr<CDocTemplate> m_pTemplate;

@@ -1,7 +1,6 @@
 // Start-up, menus, commands and their states, File > Open, recent files, window switching.
 #include "apptestenv.h"
 
-#include "app/viewplaceholder.h"
 #include "platform/prompt.h"
 #include "res/menus.h"
 #include "res/resource.h"
@@ -47,7 +46,9 @@ TEST_F(ShellTest, StartsWithoutDocumentOnMenu128AndWithFileOnMenu129)
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
     EXPECT_EQ(child->windowTitle(), file);   // what the document set, no name of its own
-    EXPECT_NE(child->findChild<CViewPlaceholder*>(), nullptr);
+    // The template's view, whichever class the template builds, fills the window.
+    ASSERT_NE(child->GetActiveView(), nullptr);
+    EXPECT_EQ(child->GetActiveView()->parentWidget(), child);
     EXPECT_EQ(m_frame->CurrentMenu(), IDR_VOK_QKIVTYPE);
     EXPECT_EQ(MenuBarTitles(), kMenu129);
 }
@@ -139,10 +140,11 @@ TEST_F(ShellTest, CommandStatesWithNoDocumentAndWithOne)
         {ID_TABLE_EXPAND, false, true},    {ID_WINDOW_TILE_HORZ, false, true},
         {ID_WINDOW_CASCADE, false, true},  {ID_RECOVER_PROJECT, false, false},
         {ID_FILE_SAVE_AS_NODOC, false, false},
-        // the view's and the exports' commands have no handler yet
+        // the document's own: a settings dialog, and nothing to undo yet
+        {ID_INIT_SETTINGS, false, true},   {ID_UNDO, false, false},
+        // printing and the exports have no handler yet
         {ID_FILE_PRINT, false, false},     {ID_FILE_PRINT_PREVIEW, false, false},
-        {ID_EXPORT_WORD, false, false},    {ID_UNDO, false, false},
-        {ID_INIT_SETTINGS, false, false},
+        {ID_EXPORT_WORD, false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Enabled(c.id), c.noDoc) << "no document, command " << c.id;
     Open(QStringLiteral("a.VOK"));
