@@ -13,6 +13,7 @@
 #include "settings/initsetdialog.h"
 #include "settings/sensorsetdialog.h"
 #include "settings/touchentry.h"
+#include "settings/wizarddialog.h"
 #include "widgets/dlg_select.h"
 #include "widgets/touchmode.h"
 
@@ -117,6 +118,8 @@ void CVOK_QKIVApp::InstallHooks()
         default: return int(IDCANCEL);
         }
     });
+    // File New and manual recording set a new test up through the wizard's window.
+    installWizard();
 }
 
 void CVOK_QKIVApp::OnAppAbout()

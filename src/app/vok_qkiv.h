@@ -72,7 +72,8 @@ public:
 
 private:
     // What the other libraries are given at start: the touch-mode switch, the touch
-    // picker, and the settings dialogs that the document's commands open.
+    // picker, the settings dialogs that the document's commands open and the new-test
+    // wizard.
     void InstallHooks();
 
     CAppContext m_context;

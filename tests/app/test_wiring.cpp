@@ -412,3 +412,16 @@ TEST_F(WiringTest, DocumentUpdateHandlersDecideItsCommandsWhileItIsActive)
     trigger(m_frame, ID_DATA_SETTINGS);
     EXPECT_EQ(none.seen, nullptr);
 }
+
+TEST_F(WiringTest, ManualRecordingSetsTheNewTestUpThroughTheWizard)
+{
+    m_realDocuments = true;
+    Start();
+    ScriptedPrompt answers;
+    ModalScript script(closeModal);
+    trigger(m_frame, ID_MANUAL_RECORD);
+    EXPECT_EQ(script.className, "CWizardDialog");
+    // A cancelled wizard makes no document.
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(m_tmpl->GetDocuments().empty());
+}
