@@ -70,8 +70,9 @@ TEST_F(FuzzRegressionTest, BinaryReaderInputsGiveACodeAndFiniteReadings)
         }
         CTestRecord packed;
         CFileORG reader(&packed);
-        if (reader.ParseOldORGData(bytes) == CFileORG::kRead)
+        if (reader.ParseOldORGData(bytes) == CFileORG::kRead) {
             EXPECT_EQ(firstNonFinite(packed), QString()) << "packed";
+        }
     }
 }
 
@@ -85,8 +86,9 @@ TEST_F(FuzzRegressionTest, TextReaderInputsGiveACodeAndFiniteReadings)
         CFileVOK reader(&text);
         const int result = reader.ParseVOKData(readFixture(path));
         EXPECT_TRUE(result == 0 || result == 1);
-        if (result == 1)
+        if (result == 1) {
             EXPECT_EQ(firstNonFinite(text), QString());
+        }
     }
 }
 
