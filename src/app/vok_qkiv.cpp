@@ -24,8 +24,6 @@
 
 #include <algorithm>
 
-std::mutex g_csNetwork;
-std::mutex g_csGprs;
 std::atomic<bool> g_bNetworkFormed{false};
 std::atomic<bool> g_bGprsPortOpen{false};
 

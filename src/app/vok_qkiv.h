@@ -19,9 +19,9 @@
 class CMainFrame;
 class CVOK_QKIVDoc;
 
-// Serialises every exchange with the acquisition network and the GPRS modem link.
-extern std::mutex g_csNetwork;
-extern std::mutex g_csGprs;
+// g_csNetwork and g_csGprs serialise every exchange with the acquisition network and the
+// GPRS modem link.
+#include "acquisition/locks.h"
 extern std::atomic<bool> g_bNetworkFormed;
 extern std::atomic<bool> g_bGprsPortOpen;
 

@@ -18,6 +18,7 @@ enum CommandId : int {
     ID_INSERT_LEVEL_BEFORE = 32945,
     ID_MULTIPLY_FOLLOWING = 32947,
     ID_SHIFT_CURVE = 32953,
+    ID_START_GENERATE = 32977,        // "开始生成"
     ID_UNDO = 32981,                  // "撤销(&U)"
     ID_REDO = 32984,                  // no menu item, toolbar button or accelerator
     ID_EXPORT_LOG = 32986,            // "输出日志"

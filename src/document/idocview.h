@@ -5,6 +5,8 @@
 
 #include "record/dotstruct.h"
 
+#include <QString>
+
 #include <vector>
 
 class CTestRecord;
@@ -46,6 +48,23 @@ public:
     virtual std::vector<Mark_Struct>& QsMarks() = 0;
     // Invalidates and erases one chart.
     virtual void RepaintChart(int chart) = 0;
+
+    // ---- live-test side; called on the window thread only (the document queues them there)
+    // Refills the detail, summary and log tables from the working record (true).
+    virtual void ExchangeTableData(bool /*fill*/) {}
+    // After a manual record was generated: the detail table gets readings + 2 rows and the
+    // summary table summary rows + 2, both are refilled and the summary table and the charts
+    // repainted; every detail cell becomes editable except the interval column and, when
+    // shown, the oil-pressure column, and the last three columns when lockComputedColumns.
+    virtual void ShowGeneratedRecord(bool /*lockComputedColumns*/) {}
+    // CGraph::m_bDrawEnabled of the seven charts (they do not paint while it is clear).
+    virtual void SetChartsDrawEnabled(bool /*enabled*/) {}
+    // With true hands the working record to the seven charts; then shows curve tab 0.
+    virtual void ResetCharts(bool /*withData*/) {}
+    // Alarm kind 0..4 raised: starts the alarm flasher unless that kind already flashes.
+    virtual void OnAlarmFlash(int /*kind*/) {}
+    // Gauge-state report for the status bar: pile number, state 0..3, 1-based gauge (0 none).
+    virtual void OnSensorState(const QString& /*pileNo*/, int /*state*/, int /*gauge*/) {}
 
     // The curve-direction flag: displacement inversion and curve reversal toggle it.
     unsigned char m_bCurveReversed = 0;

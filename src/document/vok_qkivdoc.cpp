@@ -34,6 +34,8 @@ CVOK_QKIVDoc::CVOK_QKIVDoc() : m_WorkRecord(this), m_FileRecord(this), m_nDocSer
 
 CVOK_QKIVDoc::~CVOK_QKIVDoc()
 {
+    // The generator and the run thread write this document: both have ended before it goes.
+    WaitGenerateThread();
     StopRunThread();
     WriteSettingsFile();
 }
@@ -109,31 +111,6 @@ void CVOK_QKIVDoc::TakeGaugesIntoRecord()
         m_WorkRecord.m_inUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
         m_WorkRecord.m_gaugeKind[i] = m_dlgSensorSet.m_bSettlement[i] ? '2' : '3';
     }
-}
-
-bool CVOK_QKIVDoc::ConnectDataBox()
-{
-    CAppContext& app = AfxGetAppContext();
-    bool ok = false;
-    const int address = m_dlgInitSet.m_strDeviceIp.toInt(&ok, 16);
-    for (DocAddrInfo& node : app.m_nodes) {
-        if (!ok || node.nAddress != address || node.pDoc) continue;
-        node.pDoc = this;
-        m_nNodeAddress = static_cast<unsigned char>(address);
-        CreateRunThread();
-        return true;
-    }
-    AfxMessageBox(QStringLiteral("连接数据箱失败，请检查采集网络和所选的设备地址!"), MB_ICONWARNING);
-    return false;
-}
-
-bool CVOK_QKIVDoc::RestoreRunState()
-{
-    if (m_WorkRecord.m_data.empty()) {
-        AfxMessageBox(QStringLiteral("数据中无记录，无法恢复"));
-        return false;
-    }
-    return true;
 }
 
 void CVOK_QKIVDoc::CreateRunThread()

@@ -23,10 +23,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
+#include <QTime>
 
 #include "platform/suspendedthread.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -140,11 +143,97 @@ public:
     CUndoStack_Struct m_redo;   // never filled: there is no redo
 
     // ---- acquisition side
-    bool ConnectDataBox();
-    bool RestoreRunState();
     void CreateRunThread();
     // Asks the run thread to stop and waits until it has ended.
     void StopRunThread();
+
+    // ---- acquisition
+    // The live-test side and the manual-record generator (vok_qkivdoc_acquisition.cpp).
+    // Several run-state members of the document carry older names:
+    //   m_bRunGaugeInUse  gauges in use in the run      m_nNodeAddress   the box's node address
+    //   m_fRunPressureCoef kN per A/D count             m_bTestRunning   run active
+    //   m_bStopRun        stop flag of the run thread   m_bGaugesFixed   the test was begun
+    //   m_bManualTest     manual-record test            m_bOpened        opened from a file
+    //   m_bRestore        opened in restore mode        m_nThirdSpeed    third speed
+    //   m_nGenerationStarted generation started         m_bGenerated     unsaved generated record
+    //   m_bGenerateGauge  gauges in use when generation started (the header's T/F flags)
+    // The reading sink is AddReading (store a reading) and RemoveLastReading (drop the
+    // trailing live reading).
+
+    // "开始生成": generates the readings of a manual-record test on a worker thread.
+    void OnStartGenerate();
+    void OnUpdateStartGenerate(CCmdUI* ui);
+    // Window-thread end of a generation: tables, record header, file image, charts.
+    void OnGenerateFinished();
+    // A generation is running.
+    bool IsGenerating() const { return m_pGenerateThread != nullptr; }
+    // Waits until a running generation has ended (its window-thread end not included).
+    void WaitGenerateThread();
+
+    // Data-box exchanges: 0 on success, -1 after three failed tries; called with
+    // g_csNetwork held, except ApplyLoad, UpdateSetupForLoad and ConnectDataBox, which take
+    // it themselves.
+    BYTE IOSend(BYTE* frame, int length, BYTE kind);
+    BYTE IORecv(BYTE* buffer, int* length, BYTE flush);
+    int ReadAdRange(int* high, int* low, bool raiseAlarm);
+    int SendSetup(const char flags[18], float coefficient);
+    int SendLoadValues(int targetLoad);
+    int SendWordValue(int value);
+    int DetectSensors(char flags[17]);
+    int ReadReadings(char present[17], float values[16], float* load, bool raiseAlarm);
+    int ReadPressure(float* load);
+    int ReadStatusFlag(char* flag);
+    int SendShortCommand(int type);
+    int SendControl(int code, bool pressureMaskOn);
+    int ApplyLoad();
+    bool UpdateSetupForLoad(int targetLoad);
+    // Alarm kind 0..4 to the first view, on the window thread; from any thread.
+    void RaiseAlarm(int kind);
+    // A new networked test: zero readings, gauges, A/D range, node, run thread.
+    bool ConnectDataBox();
+
+    // Sensor supervision and restore. CheckSensors answers false when the test has ended
+    // (all gauges gone, or the user ended it at a loss prompt): the run must end then.
+    bool CheckSensors(char present[16], float values[16], bool checkLoss);
+    void ReportSensorState(int state, int gauge);
+    bool RestoreRunState();
+
+    std::atomic<bool> m_bTestEnded{false};
+    int m_nTargetLoad = -1;              // kN, set-point of the next level
+    int m_nLevelLoad = 0;                // kN, level being held
+    int m_nStartCorrection = 0;          // kN, load correction at the first start
+    unsigned char m_bLevelLoadSet = 0;
+    float m_fGaugeZero[16] = {};         // readings at connection
+    unsigned char m_bBoxConnected = 0;
+    int m_nReadFailures = 0;             // failed readings exchanges in a row
+    unsigned char m_bAutomatic = 1;
+    unsigned char m_bProtection = 0;
+    unsigned char m_bAdjusting = 0;
+    float m_fAdjustStart[16] = {};
+    unsigned char m_bPausedByAdjust = 0;
+    unsigned char m_bStartPending = 0;
+    std::atomic<long> m_lPausePending{0};
+    std::atomic<long> m_lNextLevelPending{0};
+    std::atomic<bool> m_bStepUnclamped{false};
+    std::atomic<bool> m_bNextLevelDeferred{false};
+    std::atomic<bool> m_bNextLevelRequested{false};
+    QTime m_tPauseStart;
+    int m_nPausedSeconds = -1;
+    unsigned char m_bLevelRefValid[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    float m_fLevelRef[16] = {};
+    float m_fLevelRefMean = 0.0f;
+    float m_fLevelRefMean2 = -100.0f;
+    int m_bUnloading = 0;
+    unsigned char m_bLockComputedColumns = 1;
+
+private:
+    // Sends the request of an exchange; on a refused send waits sendFailPause and, when
+    // flushOnSendFail, empties the queue. True when sent.
+    bool SendRequest(BYTE* frame, int length, BYTE kind, int sendFailPause, bool flushOnSendFail);
+    // Reads one frame into buffer after waiting wait; its kind and address, or -1.
+    int ReceiveReply(int wait, BYTE* buffer, int* length, BYTE* address);
+    std::unique_ptr<QThread> m_pGenerateThread;
+public:
 
 signals:
     void titleChanged(const QString& title);

@@ -501,6 +501,7 @@ bool CVOK_QKIVDoc::OnCmdMsg(int id)
     case doccmd::ID_EXPORT_LOG: OnExportLog(); return true;
     case doccmd::ID_UNDO: OnUndo(); return true;
     case doccmd::ID_REDO: OnRedo(); return true;
+    case doccmd::ID_START_GENERATE: OnStartGenerate(); return true;
     default: return false;
     }
 }
@@ -514,6 +515,7 @@ bool CVOK_QKIVDoc::OnUpdateCmdUI(CCmdUI* ui)
     case doccmd::ID_PASSWORD_CHANGE: OnUpdatePasswordModify(ui); return true;
     case doccmd::ID_UNDO: OnUpdateUndo(ui); return true;
     case doccmd::ID_REDO: OnUpdateRedo(ui); return true;
+    case doccmd::ID_START_GENERATE: OnUpdateStartGenerate(ui); return true;
     case doccmd::ID_INSERT_ROW_BEFORE: case doccmd::ID_INSERT_ROW_AFTER:
     case doccmd::ID_DELETE_ROW:
     case doccmd::ID_INSERT_LEVEL_BEFORE: case doccmd::ID_INSERT_LEVEL_AFTER:

@@ -1,5 +1,7 @@
 #include "docfixture.h"
 
+#include "acquisition/acqtiming.h"
+
 #include <QFile>
 #include <QSignalSpy>
 
@@ -34,25 +36,22 @@ TEST_F(DocumentTest, ACancelledWizardCreatesNoTestAndWritesNoArchive)
     EXPECT_FALSE(QFile::exists(CVOK_QKIVDoc::SettingsFilePath()));
 }
 
-TEST_F(DocumentTest, ANetworkedTestNeedsAFreeNodeOfItsAddress)
+// A networked test is bound only to a box that answers; the connection itself is tested
+// against a simulated box with the acquisition tests.
+TEST_F(DocumentTest, ANetworkedTestNeedsItsDataBoxToAnswer)
 {
+    acqtiming::SetTimeScale(0.001);
     wizardAnswersOk([](CWizard& w) { w.m_initPage.m_strDeviceIp = QStringLiteral("1a"); });
+    m_app.m_nodes.push_back({0x1a, 0x12345678, 0, nullptr});
     {
         CVOK_QKIVDoc doc;
         EXPECT_FALSE(doc.OnNewDocument());
-        EXPECT_FALSE(m_prompt.shown.empty());
+        EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("与数据盒连接失败，无法创建新文档")));
+        EXPECT_EQ(doc.m_nNodeAddress, 0x1a);
+        EXPECT_FALSE(doc.m_hRunThread);
     }
-    m_app.m_nodes.push_back({0x1a, 0x12345678, 0, nullptr});
-    CVOK_QKIVDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(m_app.m_nodes[0].pDoc, &doc);
-    EXPECT_EQ(doc.m_nNodeAddress, 0x1a);
-    ASSERT_TRUE(doc.m_hRunThread);
-    EXPECT_FALSE(doc.m_hRunThread->IsFinished());   // created suspended
-
-    EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(m_app.m_nodes[0].pDoc, nullptr);
-    EXPECT_FALSE(doc.m_hRunThread);
+    acqtiming::SetTimeScale(1.0);
 }
 
 TEST_F(DocumentTest, DocumentsAreNumberedInCreationOrder)

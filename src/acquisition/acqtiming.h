@@ -1,0 +1,32 @@
+#pragma once
+// Fixed waits of the data-box exchanges (ms). Every wait is a plain sleep in the calling
+// thread; tests shrink them all through one scale.
+
+namespace acqtiming {
+
+constexpr int g_nWaitAfterSend = 1000;   // A/D range, setup, load values, one-word exchanges
+constexpr int g_nWaitAfterQuery = 3000;  // pressure and status-flag exchanges
+constexpr int g_nRetryPause = 1000;      // after a failed step
+constexpr int g_nWaitRecv = 300;         // between reads of an empty queue
+constexpr int g_nRecvRetries = 8;        // retry numbers 0..8: up to nine more reads
+constexpr int g_nWaitAck = 500;          // detection's first wait; ack to data in readings
+constexpr int g_nReadingsPause = 2000;   // after a failed first read or a wrong reply
+constexpr int g_nDataPause = 5000;       // after a failed read of the data reply
+constexpr int g_nRunPause = 3000;        // the run thread's pause
+constexpr int g_nReadFailureAlarm = 3;   // failed readings exchanges in a row that alarm
+
+constexpr int kDetectDataWait = 1500;    // ack to detection data
+constexpr int kDetectDataReads = 10;
+constexpr int kStartControlWait = 3000;  // before each try of the start control
+constexpr int kSendBusyRetries = 5;
+constexpr int kSendBusyPause = 100;
+constexpr int kConnectWait = 500;
+constexpr int kSetupRetryPause = 500;
+
+// Sleeps ms scaled by the time scale.
+void Sleep(int ms);
+// 1.0 in the field; tests make the waits shorter.
+void SetTimeScale(double scale);
+double TimeScale();
+
+} // namespace acqtiming
