@@ -22,6 +22,7 @@ void InteractionHost::compressionTest()
         record().m_inUse[g] = g == 0;
     }
     record().m_gaugeKind[0] = '2';
+    record().m_version = 1;  // the current layout: a recalculation keeps the gauge flags
     for (auto& c : charts) c->m_pRecord = &record();
 }
 
