@@ -343,27 +343,19 @@ void CGraph::dragStep(const Env& e)
             (*lower)[size_t(i)].y = V;  // the second group has no rows to change
             return;
         }
-        if (!upper) {
-            (*lower)[size_t(i)].y = V;
-            if (rec == nullptr) return;
-            float d = V;
-            if (i < int(rec->m_ztable.size())) {
-                d = V - rec->m_ztable[size_t(i)].totalSettle;
-                rec->m_ztable[size_t(i)].totalSettle = V;
-            }
-            const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, false);
-            for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, false, e);
-        } else {
-            if (rec == nullptr) return;
-            if (i < int(rec->m_balancePoints.size())) rec->m_balancePoints[size_t(i)].y = V;
-            float d = V;
-            if (i < int(rec->m_upZtable.size())) {
-                d = V - rec->m_upZtable[size_t(i)].totalSettle;
-                rec->m_upZtable[size_t(i)].totalSettle = V;
-            }
-            const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, true);
-            for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, true, e);
+        // The selected curve's point and its group's summary row take V; the level's readings
+        // of that group follow by the difference.
+        if (!upper) (*lower)[size_t(i)].y = V;
+        if (rec == nullptr) return;
+        if (upper && i < int(rec->m_balancePoints.size())) rec->m_balancePoints[size_t(i)].y = V;
+        std::vector<Ztable_Struct>& rows = upper ? rec->m_upZtable : rec->m_ztable;
+        float d = V;
+        if (i < int(rows.size())) {
+            d = V - rows[size_t(i)].totalSettle;
+            rows[size_t(i)].totalSettle = V;
         }
+        const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, upper);
+        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, upper, e);
         followUp();
         rec->Recalculate();
         return;
