@@ -8,6 +8,7 @@
 #include "res/strings.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QMdiArea>
 
 #include <algorithm>
@@ -82,7 +83,11 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
         QWidget* main = m_pMDIClient ? m_pMDIClient->window() : nullptr;
         if (!main) return;
         main->showNormal();
-        QMetaObject::invokeMethod(main, &QWidget::showMaximized, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(main, [main] {
+            // Fill the screen also where no window manager carries out the maximise.
+            if (const QScreen* screen = main->screen()) main->setGeometry(screen->availableGeometry());
+            main->showMaximized();
+        }, Qt::QueuedConnection);
     });
     connect(doc, &CVOK_QKIVDoc::viewVisibilityRequested, frame, [frame](bool visible) {
         if (QWidget* view = frame->GetActiveView()) view->setVisible(visible);

@@ -7,6 +7,7 @@
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
+#include "platform/gdi/fontresolver.h"
 #include "print/printsetdlg.h"
 #include "record/testrecord.h"
 
@@ -18,10 +19,8 @@ const QString kSelfBalancedName = QStringLiteral("自平衡");
 
 QFont CVOK_QKIVView::TableFont()
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(18);
-    return f;
+    // Arial with a cell height of 18 pixels, as the tables' column widths expect.
+    return gdifont::resolve(CFont(QStringLiteral("Arial"), 18));
 }
 
 int CVOK_QKIVView::LeadCount(int mode) { return mode == 3 ? 5 : (mode == 0 ? 3 : 4); }

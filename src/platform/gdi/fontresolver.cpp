@@ -1,5 +1,7 @@
 #include "platform/gdi/fontresolver.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 
 #include <map>
@@ -11,7 +13,14 @@ namespace gdifont {
 
 QString familyFor(const QString& face)
 {
-    // Serif faces to a serif font, the Chinese system faces to the CJK fonts.
+    // Arial and Times New Roman to the fonts of the same metrics where they are installed,
+    // so that texts fit the column widths laid out for them; serif faces to a serif font; the
+    // Chinese system faces to the CJK fonts.
+    static const bool liberation = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    if (liberation && face.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (liberation && face.compare(QStringLiteral("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
     static const std::pair<const char16_t*, const char16_t*> table[] = {
         {u"Times New Roman", u"DejaVu Serif"},
         {u"Arial", u"DejaVu Sans"},
