@@ -7,6 +7,7 @@
 #include "print/ui/dlgselecthead.h"
 #include "print/ui/dlgtableheadcustom.h"
 #include "print/ui/printsetdlg1head.h"
+#include "print/test_tablehead_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -107,14 +108,11 @@ Data_SelDef_Head mode(const QString& name, std::vector<QString> names, std::vect
     return m;
 }
 
-class TableHeadEditorTest : public ::testing::Test {
+class TableHeadEditorTest : public HeadDocumentTest {
 protected:
     void SetUp() override
     {
-        m_previousHome = qgetenv("VOK_QKIV_HOME");
-        qputenv("VOK_QKIV_HOME", m_dir.path().toLocal8Bit());
-        AfxSetAppContext(&m_app);
-        m_doc = std::make_unique<CVOK_QKIVDoc>();
+        HeadDocumentTest::SetUp();
         m_doc->m_dlgInitSet.m_strProjectName = u("大桥工程");
         m_doc->m_dlgInitSet.m_strTestingUnit = u("检测站");
         m_doc->m_dlgInitSet.m_strPileNo = u("S-1");
@@ -122,9 +120,7 @@ protected:
     void TearDown() override
     {
         m_editor.reset();
-        m_doc.reset();
-        AfxSetAppContext(nullptr);
-        qputenv("VOK_QKIV_HOME", m_previousHome);
+        HeadDocumentTest::TearDown();
     }
 
     ScriptedEditor& open(int kind = 0)
@@ -149,11 +145,6 @@ protected:
     }
     const std::vector<QString>& names() const { return headitems::Names(); }
 
-    QTemporaryDir m_dir;
-    QByteArray m_previousHome;
-    CAppContext m_app;
-    ScriptedPrompt m_prompt;
-    std::unique_ptr<CVOK_QKIVDoc> m_doc;
     std::unique_ptr<ScriptedEditor> m_editor;
 };
 
