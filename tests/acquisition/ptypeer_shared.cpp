@@ -1,0 +1,2 @@
+// The simulated line peer of the network library's tests, shared by the exchange tests.
+#include "netlib/ptypeer.cpp"
