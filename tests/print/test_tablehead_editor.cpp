@@ -7,6 +7,7 @@
 #include "print/ui/dlgselecthead.h"
 #include "print/ui/dlgtableheadcustom.h"
 #include "print/ui/printsetdlg1head.h"
+#include "widgets/touchmode.h"
 #include "print/test_tablehead_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ public:
     std::deque<QString> modeNames;    // empty: the name prompt is cancelled
     std::deque<int> duplicateAnswers; // empty: IDOK
     std::vector<std::vector<QString>> pickerItems;
+    std::deque<QString> typed;          // touch keyboard answers; empty: cancelled
+    std::vector<QString> touchCaptions;
     int duplicatesAsked = 0;
 
     int RunPicker(const std::vector<QString>& items) override
@@ -55,6 +58,15 @@ public:
         *name = modeNames.front();
         modeNames.pop_front();
         return IDOK;
+    }
+    bool EnterTextByTouch(QLineEdit* field, const QString& caption) override
+    {
+        touchCaptions.push_back(caption);
+        if (typed.empty())
+            return false;
+        field->setText(typed.front());
+        typed.pop_front();
+        return true;
     }
     int AskDuplicates() override
     {
@@ -590,4 +602,34 @@ TEST_F(TableHeadEditorTest, HeaderPageHookRunsTheEditor)
     EXPECT_EQ(layout, rowsOf({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
     EXPECT_EQ(m_doc->m_detailHead.m_customNames.size(), 9u);
     CPrintSetDlg1Head::s_runTableHeadEditor = nullptr;
+}
+
+TEST_F(TableHeadEditorTest, TouchModeTypesValuesAndNamesOnTheKeyboard)
+{
+    touch::setSoftKeyboardSource([] { return true; });
+    ScriptedEditor& e = open();
+    e.typed = {u("新值")};
+    QTest::mouseClick(e.value(4), Qt::LeftButton);
+    EXPECT_EQ(e.value(4)->text(), u("新值"));
+    EXPECT_EQ(e.touchCaptions, std::vector<QString>{names()[4]});
+
+    // A greyed value box opens nothing.
+    e.clickTick(5);
+    QTest::mouseClick(e.value(5), Qt::LeftButton);
+    EXPECT_EQ(e.touchCaptions.size(), 1u);
+
+    // Rename: the typed name ends the rename at once.
+    e.picks = {CDlgSelectHead::kRename};
+    e.typed = {u("桩号")};
+    e.clickLabel(2);
+    EXPECT_EQ(e.label(2)->text(), u("桩号"));
+    EXPECT_FALSE(e.label(2)->isHidden());
+    EXPECT_TRUE(e.rename()->isHidden());
+
+    // A cancelled keyboard leaves the rename open with the old name.
+    e.picks = {CDlgSelectHead::kRename};
+    e.clickLabel(3);
+    EXPECT_FALSE(e.rename()->isHidden());
+    EXPECT_EQ(e.rename()->text(), names()[3]);
+    touch::setSoftKeyboardSource(nullptr);
 }

@@ -8,6 +8,8 @@
 #include "print/ui/dlgseldeftip.h"
 #include "print/ui/printsetdlg1head.h"
 #include "widgets/dialogunits.h"
+#include "widgets/inputstrdlg.h"
+#include "widgets/touchmode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,6 +126,7 @@ void CDLGTableHeadCustom::BuildControls()
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::number(m_nEditId[size_t(s)]));
         place(e, x + 64, y, 76, 14);
+        e->installEventFilter(this);
         m_edits[size_t(s)] = e;
 
         auto* c = new QCheckBox(this);
@@ -365,6 +368,9 @@ void CDLGTableHeadCustom::OnClickItemLabel(int labelId)
     label(s)->hide();
     m_nRenameLabelId = labelId;
     edit(s)->setEnabled(k == CDlgSelectHead::kOwnItem);
+    // In touch mode the new name comes from the keyboard and the rename ends with it.
+    if (touch::softKeyboard() && EnterTextByTouch(m_pRename, label(s)->text()))
+        OnKillFocusRename();
 }
 
 void CDLGTableHeadCustom::OnKillFocusRename()
@@ -392,7 +398,29 @@ bool CDLGTableHeadCustom::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pRename && event->type() == QEvent::FocusOut)
         OnKillFocusRename();
+    // In touch mode a tap on a value box opens the keyboard; the tap, not the focus, opens
+    // it, so that the focus coming back from the keyboard does not open it again.
+    if (event->type() == QEvent::MouseButtonPress && touch::softKeyboard()) {
+        const auto it = std::find(m_edits.begin(), m_edits.end(), watched);
+        if (it != m_edits.end() && (*it)->isEnabled()) {
+            const int s = int(it - m_edits.begin());
+            EnterTextByTouch(*it, label(s)->text());
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool CDLGTableHeadCustom::EnterTextByTouch(QLineEdit* field, const QString& caption)
+{
+    CInputStrDlg keyboard(caption, field->text(), this);
+    const QPoint topLeft = field->mapToGlobal(QPoint(0, 0));
+    keyboard.m_rcTarget = CRect(topLeft.x(), topLeft.y(), topLeft.x() + field->width(),
+                                topLeft.y() + field->height());
+    if (keyboard.DoModal() != IDOK)
+        return false;
+    field->setText(keyboard.m_strValue);
+    return true;
 }
 
 void CDLGTableHeadCustom::ResizeWindow(int dHeight, int dTop)

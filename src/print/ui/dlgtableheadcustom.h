@@ -81,6 +81,8 @@ protected:
     virtual int RunPicker(const std::vector<QString>& items);
     virtual int AskModeName(QString* name);
     virtual int AskDuplicates();
+    // Touch mode: the on-screen keyboard for a text field; true when it put a new text in.
+    virtual bool EnterTextByTouch(QLineEdit* field, const QString& caption);
 
     void DoDataExchange(bool save);
     void OnInitDialog();
