@@ -232,6 +232,10 @@ private:
     bool SendRequest(BYTE* frame, int length, BYTE kind, int sendFailPause, bool flushOnSendFail);
     // Reads one frame into buffer after waiting wait; its kind and address, or -1.
     int ReceiveReply(int wait, BYTE* buffer, int* length, BYTE* address);
+    // Empties the queue and sends a short query; true when the box acknowledged it from its
+    // address after ackWait. A failed step pauses (and empties the queue) as the readings
+    // and detection exchanges do.
+    bool QueryAcknowledged(int type, int ackWait);
     std::unique_ptr<QThread> m_pGenerateThread;
 public:
 

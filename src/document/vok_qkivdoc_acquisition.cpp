@@ -288,21 +288,28 @@ int CVOK_QKIVDoc::SendWordValue(int value)
         &CVOK_QKIVDoc::SendRequest, &CVOK_QKIVDoc::ReceiveReply);
 }
 
-int CVOK_QKIVDoc::DetectSensors(char flags[17])
+bool CVOK_QKIVDoc::QueryAcknowledged(int type, int ackWait)
 {
     BYTE frame[kFrameBuffer], reply[kFrameBuffer];
     int length = 0, replyLength = 0;
     BYTE address = 0;
+    flushQueue(this);
+    BuildShortFrame(m_nNodeAddress, frame, &length, type);
+    if (!SendRequest(frame, length, kShortKind, g_nWaitRecv, true)) return false;
+    const int ack = ReceiveReply(ackWait, reply, &replyLength, &address);
+    if (ack == framecodec::kReplyAck && address == m_nNodeAddress) return true;
+    Sleep(g_nReadingsPause);
+    flushQueue(this);
+    return false;
+}
+
+int CVOK_QKIVDoc::DetectSensors(char flags[17])
+{
+    BYTE reply[kFrameBuffer];
+    int replyLength = 0;
+    BYTE address = 0;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        flushQueue(this);
-        BuildShortFrame(m_nNodeAddress, frame, &length, framecodec::kTypeDetect);
-        if (!SendRequest(frame, length, kShortKind, g_nWaitRecv, true)) continue;
-        const int ack = ReceiveReply(g_nWaitAck, reply, &replyLength, &address);
-        if (ack != framecodec::kReplyAck || address != m_nNodeAddress) {
-            Sleep(g_nReadingsPause);
-            flushQueue(this);
-            continue;
-        }
+        if (!QueryAcknowledged(framecodec::kTypeDetect, g_nWaitAck)) continue;
         Sleep(kDetectDataWait);
         int kind = kReadFailed;
         for (int read = 0; read < kDetectDataReads && kind == kReadFailed; ++read)
@@ -327,19 +334,11 @@ int CVOK_QKIVDoc::DetectSensors(char flags[17])
 
 int CVOK_QKIVDoc::ReadReadings(char present[17], float values[16], float* load, bool raiseAlarm)
 {
-    BYTE frame[kFrameBuffer], reply[kFrameBuffer];
-    int length = 0, replyLength = 0;
+    BYTE reply[kFrameBuffer];
+    int replyLength = 0;
     BYTE address = 0;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        flushQueue(this);
-        BuildShortFrame(m_nNodeAddress, frame, &length, framecodec::kTypeReadings);
-        if (!SendRequest(frame, length, kShortKind, g_nWaitRecv, true)) continue;
-        const int ack = ReceiveReply(g_nWaitRecv, reply, &replyLength, &address);
-        if (ack != framecodec::kReplyAck || address != m_nNodeAddress) {
-            Sleep(g_nReadingsPause);
-            flushQueue(this);
-            continue;
-        }
+        if (!QueryAcknowledged(framecodec::kTypeReadings, g_nWaitRecv)) continue;
         const int kind = ReceiveReply(g_nWaitAck, reply, &replyLength, &address);
         if (kind == kReadFailed) {
             Sleep(g_nDataPause);
