@@ -1,6 +1,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 
 #include "platform/cnum.h"
+#include "acquisition/gprsdialogbuttons.h"
 #include "platform/prompt.h"
 
 #include <QDialogButtonBox>
@@ -35,18 +36,11 @@ CDlgGpsInfo::CDlgGpsInfo(QWidget* parent) : QDialog(parent)
     latitude->setObjectName(QString::number(IDC_LATITUDE));
     form->addRow(QStringLiteral("经度"), longitude);
     form->addRow(QStringLiteral("纬度"), latitude);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    QDialogButtonBox* buttons = MakeGprsDialogButtons(this, QStringLiteral("确定"), [this] { OnOK(); });
     // Present in the layout but without a function.
     QPushButton* fetch = buttons->addButton(QStringLiteral("获取"), QDialogButtonBox::ActionRole);
     fetch->setObjectName(QString::number(IDC_FETCH));
     fetch->hide();
-    connect(ok, &QPushButton::clicked, this, &CDlgGpsInfo::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

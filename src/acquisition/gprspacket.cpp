@@ -62,6 +62,22 @@ void putLead(CVOK_QKIVDoc& doc, char* buffer, int length, char kind, const QStri
     buffer[15] = char(doc.m_dlgInitSet.m_nTestType + 1);
 }
 
+// Bytes 0 to 45 of the basic and the stamped header: the lead, the data box and the device ID.
+void putIdentity(CVOK_QKIVDoc& doc, char* buffer, int length, char kind, const QString& tag, const QString& deviceId)
+{
+    putLead(doc, buffer, length, kind, tag);
+    putText(buffer + 16, doc.m_dlgInitSet.m_strDeviceNo, 10);
+    putText(buffer + 26, deviceId, 20);
+}
+
+// User name, project name and pile number, in 66 bytes from at.
+void putUserProjectPile(CVOK_QKIVDoc& doc, char* at, const QString& userName)
+{
+    putText(at, userName, 10);
+    putText(at + 10, doc.m_dlgInitSet.m_strProjectName, 40);
+    putText(at + 50, doc.m_dlgInitSet.m_strPileNo, 16);
+}
+
 // 'F' and the checksum of everything before it, as the packet's last two bytes.
 void putTail(char* buffer, int length)
 {
@@ -89,27 +105,17 @@ float TimeOfDayFraction(const QString& observationTime)
 int BuildGprsHeader(CVOK_QKIVDoc& doc, char* buffer, int length, char kind, const QString& tag,
                     const QString& deviceId, const QString& userName)
 {
-    const CInitSetDlg& p = doc.m_dlgInitSet;
-    putLead(doc, buffer, length, kind, tag);
-    putText(buffer + 16, p.m_strDeviceNo, 10);
-    putText(buffer + 26, deviceId, 20);
-    putText(buffer + 46, userName, 10);
-    putText(buffer + 56, p.m_strProjectName, 40);
-    putText(buffer + 96, p.m_strPileNo, 16);
+    putIdentity(doc, buffer, length, kind, tag, deviceId);
+    putUserProjectPile(doc, buffer + 46, userName);
     return kBasicHeaderLength;
 }
 
 int BuildGprsStampedHeader(CVOK_QKIVDoc& doc, char* buffer, int length, char kind, const QString& tag,
                            const QString& deviceId, const QString& userName)
 {
-    const CInitSetDlg& p = doc.m_dlgInitSet;
-    putLead(doc, buffer, length, kind, tag);
-    putText(buffer + 16, p.m_strDeviceNo, 10);
-    putText(buffer + 26, deviceId, 20);
+    putIdentity(doc, buffer, length, kind, tag, deviceId);
     putDouble(buffer + 46, nowOle());
-    putText(buffer + 54, userName, 10);
-    putText(buffer + 64, p.m_strProjectName, 40);
-    putText(buffer + 104, p.m_strPileNo, 16);
+    putUserProjectPile(doc, buffer + 54, userName);
     return kStampedHeaderLength;
 }
 

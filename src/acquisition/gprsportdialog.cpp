@@ -1,5 +1,6 @@
 #include "acquisition/gprsportdialog.h"
 
+#include "acquisition/gprsdialogbuttons.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>
@@ -53,14 +54,7 @@ CGPRSPort::CGPRSPort(QWidget* parent) : QDialog(parent)
     m_comboPort->setEditable(true);
     m_comboPort->setMinimumWidth(180);
     row->addWidget(m_comboPort, 1);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(ok, &QPushButton::clicked, this, &CGPRSPort::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeGprsDialogButtons(this, QStringLiteral("确定"), [this] { OnOK(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);

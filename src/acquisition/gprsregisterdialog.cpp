@@ -2,6 +2,7 @@
 
 #include "acquisition/gprsregister.h"
 #include "platform/cnum.h"
+#include "acquisition/gprsdialogbuttons.h"
 #include "platform/prompt.h"
 
 #include <QDialogButtonBox>
@@ -62,14 +63,7 @@ CGprsRegisterDialog::CGprsRegisterDialog(CGPRSREGISTER& record, QWidget* parent)
     Edit(CGPRSREGISTER::IDC_LATITUDE)->setText(doubleText(record.m_dLatitude));
     Edit(CGPRSREGISTER::IDC_MODEL)->setText(record.m_strModel);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("注册"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(ok, &QPushButton::clicked, this, &CGprsRegisterDialog::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeGprsDialogButtons(this, QStringLiteral("注册"), [this] { OnOK(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

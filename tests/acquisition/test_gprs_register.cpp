@@ -63,7 +63,11 @@ protected:
 TEST_F(GprsRegisterTest, DialogRefusesEmptyTextsInOrderAndKeepsTheRecord)
 {
     CGPRSREGISTER record;
-    record.m_strModel = QStringLiteral("VOK_QKIII");
+    // Start values may come from an earlier registration's settings.
+    record.m_strDeviceId.clear();
+    record.m_strInspector.clear();
+    record.m_strSiteAddress.clear();
+    record.m_strUserName.clear();
     CGprsRegisterDialog dialog(record);
     dialog.show();
     const struct {
@@ -165,6 +169,9 @@ TEST_F(GprsRegisterTest, ServerAnswersAreReported)
     EXPECT_EQ(packet.mid(26, 7), QByteArray("DEV0001"));
     // Registered: the command is disabled from now on.
     EXPECT_FALSE(registerEnabled());
+    // The next test starts with this installation's identity.
+    EXPECT_EQ(CGPRSREGISTER().m_strDeviceId, QStringLiteral("DEV0001"));
+    EXPECT_EQ(CGPRSREGISTER().m_strUserName, QStringLiteral("user1"));
 }
 
 TEST_F(GprsRegisterTest, RestoredProjectMayGoOnAfterAServerError)
