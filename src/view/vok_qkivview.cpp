@@ -447,6 +447,6 @@ bool CVOK_QKIVView::OnCommand(int id)
     case ID_PRINT_DETAIL: OnPrintPart(id); return true;
     case ID_TABLE_ONLY: OnToggleTableOnly(); return true;
     case ID_SHOW_LOG: ToggleLogTab(); return true;
-    default: return false;
+    default: return OnEditCommand(id);
     }
 }

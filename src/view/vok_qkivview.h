@@ -22,6 +22,7 @@
 #include "document/vok_qkivdoc.h"
 #include "grid/griditem.h"
 #include "platform/wintypes.h"
+#include "record/recordtypes.h"
 #include "view/tabctrl.h"
 
 #include <QDateTime>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ class CSpinButtonCtrl;
 class CTestRecord;
 struct Ztable_Struct;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QScrollBar;
@@ -202,6 +205,61 @@ public:
     float& SettleAxisMax(int chart) override { return m_graph[size_t(chart)]->m_fSettleAxisMax; }
     std::vector<Mark_Struct>& QsMarks() override { return m_graph[0]->m_marks; }
     void RepaintChart(int chart) override { m_graph[size_t(chart)]->update(); }
+
+    // ---- editing commands
+    // Row and level editing, bulk value changes, generated unloading data and re-timing of
+    // the working record (vok_qkivview_bulk.cpp, vok_qkivview_rows.cpp,
+    // vok_qkivview_unload.cpp).
+    enum EditCommand {
+        ID_DELETE_ROW = 32819, ID_ADD_FOLLOWING = 32820, ID_INVERT_DISPLACEMENT = 32822,
+        ID_NORMALISE_LOAD = 32823, ID_RETIME_READINGS = 32824, ID_INSERT_ROW_BEFORE = 32828,
+        ID_DELETE_LEVEL = 32943, ID_INSERT_LEVEL_BEFORE = 32945, ID_MULTIPLY_FOLLOWING = 32947,
+        ID_ADD_UNLOADING = 32979, ID_INSERT_ROW_AFTER = 32988, ID_INSERT_LEVEL_AFTER = 32989,
+    };
+    // Runs an editing command; false when the id is none of them.
+    bool OnEditCommand(int id);
+    // The update pass of the editing commands the view decides (32979, 32824); the others
+    // are the document's.
+    bool UpdateEditCommand(int id, CommandState& state);
+    void OnAddToFollowing();
+    void OnMultiplyFollowing();
+    void OnInvertDisplacement();
+    void OnNormaliseLoad();
+    // "hh:mm:ss" shifted by minutes and seconds, with carries and a 24-hour wrap.
+    static QString AddToTime(const QString& time, int minutes, int seconds);
+    // The record ends in loading (its last change of control load is a rise, or it has none).
+    bool CheckUnloadingState();
+    void OnDeleteRow();
+    void OnDeleteLevel();
+    void OnInsertRowBefore();
+    void OnInsertRowAfter();
+    void OnInsertLevelBefore();
+    void OnInsertLevelAfter();
+    // Mode 0 inserts reading at row - 2 and re-times the readings after it; mode 1 re-times
+    // from row - 2 on.
+    void RetimeFollowingReadings(CTestRecord* record, int row, int mode, QString time, Data_Struct reading);
+    // "hhmmss" or "hh:mm:ss" shifted by whole minutes (seconds kept); "ERROR" for other lengths.
+    static QString ShiftTimeText(QString time, bool add, int minutes);
+    void OnAddUnloadingData();
+    void OnUpdateAddUnloadingData(CommandState& state);
+    void OnRetimeReadings();
+    // Runs the editing commands' dialogs modally (IDOK or IDCANCEL); tests replace it.
+    using EditDialogRunner = std::function<int(QDialog&)>;
+    static EditDialogRunner& editDialogRunner();
+    // Source of the random minutes and seconds of generated level starts.
+    std::function<int()> m_editRandom;
+    // Shared steps of the commands.
+    void FollowingCommand(bool add);
+    // The last selected detail row when it shows a reading; otherwise the message and -1.
+    int SelectedReadingRow(const QString& noSelection);
+    // First and last reading of the level run around reading i (|Δcontrol| < 0.1).
+    std::pair<int, int> LevelRun(int i) const;
+    void InsertRow(bool after);
+    void InsertLevel(bool after);
+    // Readings of a generated level: 8 loading, 4 unloading (the DBJ15 rule for unloading).
+    int GeneratedLevelReadings(bool unloading) const;
+    // Recompute, refill and rescale after the readings changed.
+    void RefreshAfterEdit(bool setChartData);
 
     // ---- accessors for the shell and the tests
     CGridCtrl* DetailGrid() const { return m_pDetailGrid; }

@@ -363,7 +363,7 @@ bool CVOK_QKIVView::UpdateCommand(int id, CommandState& state)
     case ID_PRINT_DETAIL:
         return true;
     default:
-        return false;
+        return UpdateEditCommand(id, state);
     }
     // The print items of a manual record stay off; the curve items keep their own state.
     if ((id == ID_PRINT_QS || id == ID_PRINT_SLGQ || id == ID_PRINT_SLGT) && manual) {
