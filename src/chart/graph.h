@@ -17,6 +17,7 @@
 //   graph_render_log.cpp   lgQ-lgs and equivalent Q-s charts
 
 #include "chart/graphpagesetup.h"
+#include "grid/gridpagesetup.h"
 #include "platform/gdi/cdc.h"
 #include "platform/wintypes.h"
 #include "print/printstyle.h"
@@ -34,6 +35,7 @@ class CGridCtrl;
 class IDocView;
 struct Data_Struct;
 class QDialog;
+class QPainter;
 class CTestRecord;
 class CVOK_QKIVDoc;
 
@@ -70,10 +72,20 @@ public:
     // The memory bitmap of the last paint.
     const QImage& memoryBitmap() const { return m_memBitmap; }
 
-    // ---- picture hooks used by the paint pipeline
-    void DrawInRect(CDC* dc, int left, int top, int right, int bottom);
+    // ---- picture renderer (graph_picture*.cpp, graph_readout.cpp, graph_bitmap.cpp)
+    // The chart in black with a title band into the picture rectangle (logical pixels of dc);
+    // FALSE with nothing drawn when the chart has no record or no view around it.
+    BOOL DrawInRect(CDC* dc, int left, int top, int right, int bottom);
+    BOOL RenderPicture(CDC* dc, int left, int top, int right, int bottom);
+    // The red disc and the two values of the selected point on the screen chart.
     void DrawSelectedPoint(CDC* dc);
-    void SaveBitmapFile(const QImage& bitmap);
+    // Writes the bitmap as an uncompressed .bmp: the user's file while m_bSavePicture is set,
+    // the numbered report picture otherwise; FALSE when the file cannot be written.
+    BOOL SaveBitmapFile(const QImage& bitmap);
+    // The bytes of that file for a bitmap and the screen's pixels per inch.
+    static QByteArray BitmapFileBytes(const QImage& bitmap, int dpiX, int dpiY);
+    friend class CGraphPicture;
+
     // Where the report pictures go: "bitmap%d.emf" / "bitmap%d.bmp" in the process's own
     // temporary folder, %d = control id - 1161.
     QString ReportPicturePath(const char* extension) const;
@@ -246,6 +258,80 @@ public:
     unsigned char m_bUserAxisLimits = 0;   // the axis limits came from the axis-limits dialog
     CRect m_rcXAxisBand, m_rcYAxisBand;    // the bands of the axis labels, for the double-click
 
+    // ---- chart printing
+    // Logical units of a printed chart page are the chart window's screen pixels; the page
+    // header sets an isotropic mapping of that page onto the printer's printable area.
+    using CPrintInfo = GridPrintInfo;
+    void SetPageSetup(const GraphPageSetup_Struct& setup);
+    void SetFirstPage(int page) { m_nFirstPage = page; }
+    void BeginPrinting(CDC* printer, CPrintInfo* info);
+    void PrintHeader(CDC* dc, CPrintInfo* info);
+    static unsigned GetHeaderAlignFlags(int code);
+    bool PrintChart(CDC* dc, int penStyle, int penWidth, COLORREF colour, int unused);
+    bool DrawForPrint(CDC* dc, int penStyle, int penWidth, COLORREF colour);
+    void PrintPage(CDC* dc, CPrintInfo* info, BOOL layout3, BOOL printQs, BOOL printSlgQ,
+                   BOOL printSlgt, int penStyle, int penWidth, COLORREF penColour);
+    void PrintLevelTable(CDC* dc, CPrintInfo* info);
+    void PrintFooter(CDC* dc, CPrintInfo* info);
+    // The same operations on a painter that the print loop holds open on the printer: the
+    // device context's state (mapping, origin, objects) carries over from one call to the
+    // next within the painter's job, as one printer DC's would.
+    void BeginPrinting(QPainter* printer, CPrintInfo* info);
+    void PrintHeader(QPainter* dc, CPrintInfo* info);
+    void PrintPage(QPainter* dc, CPrintInfo* info, BOOL layout3, BOOL printQs, BOOL printSlgQ,
+                   BOOL printSlgt, int penStyle, int penWidth, COLORREF penColour);
+    // Fills the view's chart-printer hooks (begin, page header, page with its print slot).
+    template <class Printer> static void InstallPrintOperations(Printer& printer)
+    {
+        printer.beginPrinting = [](CGraph& g, QPainter* dc, auto* info) { g.BeginPrinting(dc, info); };
+        printer.printHeader = [](CGraph& g, QPainter* dc, auto* info) { g.PrintHeader(dc, info); };
+        printer.printPage = [](CGraph& g, QPainter* dc, auto* info, int slot, BOOL layout3, BOOL qs,
+                               BOOL slgq, BOOL slgt, int penStyle, int penWidth, int penColour) {
+            g.m_nPrintSlot = slot;
+            g.PrintPage(dc, info, layout3, qs, slgq, slgt, penStyle, penWidth, COLORREF(penColour));
+        };
+    }
+    int m_nPrintSlot = 0;         // position in the job: 0, 1, 2 main curves, 4, 5, 6 the others
+    CSize m_sizeChar;             // average width and height of m_fontPrint on the printer
+    int m_nPrintableHeight = 0;
+    CSize m_sizePage;             // logical page
+    CSize m_sizePaper;            // printable area, printer pixels
+    CRect m_rectChart;            // the chart's rectangle on a curve page
+    CRect m_rectXScale, m_rectYScale;
+    float m_fPlotLow = 0.11f;
+    float m_fPlotHigh = 0.9f;
+    int m_nAxisMode = 1;
+
+private:
+    struct Env;
+    enum PrintLayout { kPrintUplift, kPrintStandard, kPrintCentred, kPrintEquivalent };
+    PrintLayout printLayout() const;
+    void printAxisLengths(PrintLayout layout, bool logLog);
+    void printTicks(CDC* dc, PrintLayout layout, bool upper, const Env& e);
+    void printLogTicks(CDC* dc, PrintLayout layout, bool upper);
+    // step 0 the (lower) vertical caption, 1 the upper one of the centred layout, 2 the
+    // horizontal caption
+    void printCaptions(CDC* dc, PrintLayout layout, const Env& e, int step);
+    void printScale(CDC* dc);
+    void printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& rendererPen);
+    struct PrintPolyRule {
+        bool unloadingPen = false;     // segments that do not rise by 0.1 use the unloading pen
+        bool rendererOutline = false;  // the renderer's pen outlines the markers
+        float skipFirstBelow = 0.0f;   // a first point with a smaller load is left out
+        bool onlyFromOne = false;      // only points with a displacement of at least 1 in size
+    };
+    void printPolyline(CDC* dc, const std::vector<Dot_Struct>& pts, PrintLayout layout, bool upper,
+                       const Env& e, const CPen& rendererPen, const PrintPolyRule& rule);
+    void printTimeCurve(CDC* dc, const std::vector<Dot_Struct>& pts, size_t count, PrintLayout layout,
+                        bool upper, const Env& e, const CPen& rendererPen);
+    enum PrintLegend { kLegendQsLower, kLegendQsUpper, kLegendSlgtLower, kLegendSlgtUpper, kLegendEquivalent };
+    void printLegend(CDC* dc, PrintLegend which);
+    bool printMap(const Dot_Struct& p, PrintLayout layout, bool upper, const Env& e, CPoint& out) const;
+    // Page composition helpers.
+    void printTitle(CDC* dc, const QString& title, CRect rc);
+    void printPlotRects(const Env& e);
+
+public:
 signals:
     // WM_GRAPH_POINTCLICK: table 0 the detail table (s-lgt, s-t), 1 the summary table; index
     // the selected point, whose table row is index + 2.

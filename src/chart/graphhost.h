@@ -5,7 +5,10 @@
 // let the view refill its tables and fit its displacement axes; those have empty defaults so
 // that a host without tables (a test, a picture export) need not provide them.
 
+#include "platform/wintypes.h"
+
 class CGridCtrl;
+class QPainter;
 class CTestRecord;
 class CVOK_QKIVDoc;
 
@@ -28,4 +31,14 @@ public:
     // The view's detail and summary tables (null when the host has none).
     virtual CGridCtrl* DetailGrid() const { return nullptr; }
     virtual CGridCtrl* SummaryGrid() const { return nullptr; }
+
+    // ---- what the chart's printing calls on the view
+    // The output settings' left page margin (mm) copied when printing began; 0 for none.
+    virtual float GetPrintLeftMargin() const { return 0.0f; }
+    // The report header block of a curve page: fills the current header's values, prints its
+    // items into the block and draws its lines (kind 2, the curve page). The painter is set
+    // up in the page's logical units; it is null when the chart prints on another device.
+    virtual void FillHeaderValues() {}
+    virtual void PrintHeaderText(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
+    virtual void PrintHeaderFrame(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
 };
