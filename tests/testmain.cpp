@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir programDir;
     if (qEnvironmentVariableIsEmpty("VOK_QKIV_HOME")) qputenv("VOK_QKIV_HOME", programDir.path().toLocal8Bit());
+    // The registry stand-in (QSettings) starts empty in every test process.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, programDir.path());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
     ::testing::InitGoogleTest(&argc, argv);
