@@ -1,5 +1,6 @@
 #include "app/vok_qkiv.h"
 
+
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
@@ -9,6 +10,7 @@
 #include "document/commandids.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
+#include "print/ui/dlgtableheadcustom.h"
 #include "settings/datasetdialog.h"
 #include "settings/initsetdialog.h"
 #include "settings/sensorsetdialog.h"
@@ -118,6 +120,8 @@ void CVOK_QKIVApp::InstallHooks()
     });
     // File New and manual recording set a new test up through the wizard's window.
     installWizard();
+    // The output settings' header page opens the report table-header editor.
+    installTableHeadEditor();
 }
 
 void CVOK_QKIVApp::OnAppAbout()
