@@ -150,69 +150,8 @@ void CGraph::DrawBackground(CDC* dc)
 
 void CGraph::Draw(CDC* dc) { RenderScreen(dc); }
 
-void CGraph::DrawInRect(CDC* dc, int left, int top, int right, int bottom)
-{
-    // The whole chart laid out in the picture rectangle, in black.
-    const CRect client = m_rcClient, body = m_rcBody, plot = m_rcPlot, band = m_rcLeftBand;
-    const int stretch = m_nStretchBottom, scroll = m_nScrollOffset;
-    layout(right - left, bottom - top, true);
-    const CPoint org = dc->SetViewportOrg(left, top);
-    m_bKeepPrintBlack = 1;
-    RenderScreen(dc);
-    m_bKeepPrintBlack = 0;
-    dc->SetViewportOrg(org.x, org.y);
-    m_rcClient = client;
-    m_rcBody = body;
-    m_rcPlot = plot;
-    m_rcLeftBand = band;
-    m_nStretchBottom = stretch;
-    m_nScrollOffset = scroll;
-}
-
-void CGraph::DrawSelectedPoint(CDC* dc)
-{
-    // The read-out of the selected level or reading beside the plot's top-left corner.
-    const CFont old = dc->SelectObject(CFont(QStringLiteral("Arial"), 14, FW_NORMAL));
-    const COLORREF oldColour = dc->SetTextColor(0x0000FF);
-    dc->TextOut(m_rcPlot.left + 5, m_rcPlot.top + 5,
-                cnum::qformat("%.2f, %.2f", double(m_fCursorX), double(m_fCursorY)));
-    dc->SetTextColor(oldColour);
-    dc->SelectObject(old);
-}
-
 QString CGraph::ReportPicturePath(const char* extension) const
 {
     static QTemporaryDir folder;
     return QDir(folder.path()).filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
-}
-
-void CGraph::SaveBitmapFile(const QImage& bitmap)
-{
-    const QString file = m_bReportPicture ? ReportPicturePath("bmp") : m_strPictureFile;
-    if (file.isEmpty() || bitmap.isNull()) return;
-    // 24 bits per pixel, bottom-up rows padded to four bytes, no colour table.
-    const int w = bitmap.width(), h = bitmap.height();
-    const int stride = (w * 3 + 3) & ~3;
-    const quint32 imageSize = quint32(stride) * quint32(h);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0x4D42) << quint32(54 + imageSize) << quint16(0) << quint16(0) << quint32(54);
-    out << quint32(40) << qint32(w) << qint32(h) << quint16(1) << quint16(24) << quint32(0)
-        << imageSize << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
-    QByteArray row(stride, '\0');
-    for (int y = h - 1; y >= 0; --y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = char(qBlue(line[x]));
-            row[3 * x + 1] = char(qGreen(line[x]));
-            row[3 * x + 2] = char(qRed(line[x]));
-        }
-        out.writeRawData(row.constData(), stride);
-    }
-    QSaveFile f(file);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(bytes);
-        f.commit();
-    }
 }

@@ -323,14 +323,14 @@ TEST(ChartPaint, ReportPicturesAndTheirSizes)
         qt.SetData(&host.record());
         EXPECT_EQ(qt.m_lastPictureSize, c.size) << c.mode << c.excel;
     }
-    // The BMP: 54 header bytes, 24 bits, rows padded to four bytes.
+    // The BMP: 54 header bytes, the memory bitmap's 32 bits per pixel.
     QFile bmp(qt.ReportPicturePath("bmp"));
     ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
     const QByteArray bytes = bmp.readAll();
     EXPECT_EQ(bytes.left(2), QByteArray("BM"));
-    EXPECT_EQ(bytes.size(), 54 + 700 * ((466 * 3 + 3) & ~3));
+    EXPECT_EQ(bytes.size(), 54 + 700 * 466 * 4);
     EXPECT_EQ(quint8(bytes[14]), 40);
-    EXPECT_EQ(quint8(bytes[28]), 24);
+    EXPECT_EQ(quint8(bytes[28]), 32);
     EXPECT_TRUE(qt.ReportPicturePath("emf").endsWith(QStringLiteral("bitmap5.emf")));
     EXPECT_TRUE(host.chart(CGraph::kEquivQs).ReportPicturePath("bmp").endsWith(QStringLiteral("bitmap7.bmp")));
 
