@@ -2,6 +2,8 @@
 
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
+#include "app/netform.h"
+#include "app/recovernet.h"
 #include "app/useraccounts.h"
 #include "app/vok_qkiv.h"
 #include "document/cmdui.h"
@@ -143,6 +145,9 @@ void CMainFrame::OnCreate()
     static const std::pair<int, const char*> accountCommands[] = {
         {ID_PASSWORD_CHANGE, "密码修改"}, {ID_FACTORY_RESET, "恢复出厂设置"}, {ID_SWITCH_USER, "切换用户"}};
     for (const auto& [id, text] : accountCommands) AddCommandAction(id, QString::fromUtf8(text), this);
+    // So are the network commands of the acquisition menu, which is never loaded.
+    m_pNetForm = new CNetForm(this, &m_pApp->m_bWiredLink);
+    for (const auto& [id, text] : CNetForm::Commands()) AddCommandAction(id, text, this);
 
     BuildMenus();
     ShowMenu(IDR_MAINFRAME);
@@ -318,6 +323,9 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     case ID_FILE_NEW: return {m_pApp->CanFileNew(), -1};
     case ID_NEXT_DOCUMENT: return {docCount >= 2, -1};
     case ID_RECOVER_PROJECT: return {m_pApp->HasFreeNode(), -1};
+    case netcmd::ID_NET_WIRELESS: case netcmd::ID_NET_SINGLE_WIRE:
+    case netcmd::ID_NET_REFORM: case netcmd::ID_NET_DELETE_NODE:
+        return {m_pNetForm->IsEnabled(id), -1};
     // with no document active; the active document has its own rule
     case ID_PASSWORD_CHANGE: case ID_SWITCH_USER: return {true, -1};
 
@@ -436,6 +444,11 @@ void CMainFrame::OnCommand(int id)
     case ID_FILE_NEW: m_pApp->OnFileNew(); break;
     case ID_FILE_OPEN: m_pApp->OnFileOpen(); break;
     case ID_MANUAL_RECORD: m_pApp->OnManualRecord(); break;
+    case ID_RECOVER_PROJECT: CRecoverNet::OnRecoverProject(*m_pApp); break;
+    case netcmd::ID_NET_WIRELESS: case netcmd::ID_NET_SINGLE_WIRE:
+    case netcmd::ID_NET_REFORM: case netcmd::ID_NET_DELETE_NODE:
+        m_pNetForm->OnCommand(id);
+        break;
     case ID_NEXT_DOCUMENT: m_pApp->OnNextDocument(); break;
     case ID_APP_EXIT: m_pApp->OnAppExit(); break;
     case ID_SWITCH_USER: m_pApp->OnSwitchUser(); break;

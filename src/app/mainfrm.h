@@ -22,6 +22,7 @@
 namespace res { struct MenuItem; }
 
 class CChildFrame;
+class CNetForm;
 class CVOK_QKIVApp;
 class CVOK_QKIVView;
 class CVOK_QKIVDoc;
@@ -57,6 +58,8 @@ public:
     // The menu resource shown in the menu bar: 128 or 129, 0 while printing.
     int CurrentMenu() const { return m_nCurrentMenu; }
     QMenu* ChartMenu() const { return m_pChartMenu; }
+    // The acquisition-network commands with the network-settings dialog.
+    CNetForm* NetForm() const { return m_pNetForm; }
 
     // ---- document windows
     QMdiArea* MDIClient() const { return m_pMdiArea; }
@@ -124,6 +127,7 @@ private:
     bool OnClose();
 
     CVOK_QKIVApp* m_pApp;
+    CNetForm* m_pNetForm = nullptr;
     CMyStatusBar* m_wndStatusBar = nullptr;
     CMacProgressCtrl* m_wndProgress = nullptr;
     QToolBar* m_wndToolBar = nullptr;

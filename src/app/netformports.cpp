@@ -1,0 +1,129 @@
+#include "app/netformports.h"
+
+#include "settings/touchentry.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace netform {
+
+namespace {
+
+PortLister& lister()
+{
+    static PortLister installed;
+    return installed;
+}
+
+// A 1-based port number as older settings files hold it; 0 when the text is no number.
+int portNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 3) return 0;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    return text.toInt();
+}
+
+// Opens the keypad when a watched list takes the focus from the user.
+class TouchKeypadFilter : public QObject {
+public:
+    TouchKeypadFilter(QDialog* dialog, const QList<QComboBox*>& combos) : QObject(dialog), m_dialog(dialog)
+    {
+        for (QComboBox* combo : combos) {
+            combo->installEventFilter(this);
+            if (QLineEdit* edit = combo->lineEdit()) edit->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !touchentry::active()) return false;
+        // Coming back from the keypad or another window is no new request.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo) combo = qobject_cast<QComboBox*>(watched->parent());
+        if (!combo) return false;
+        QPointer<QComboBox> guard(combo);
+        QTimer::singleShot(0, m_dialog, [this, guard] {
+            if (!guard) return;
+            // The focus leaves the list so that the keypad's close does not ask again.
+            m_dialog->setFocus(Qt::OtherFocusReason);
+            QString value;
+            if (touchentry::enterNumber(guard, &value) && guard) guard->setEditText(value);
+        });
+        return false;
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
+} // namespace
+
+void SetPortLister(PortLister l) { lister() = std::move(l); }
+
+QList<PortItem> ListPorts()
+{
+    if (lister()) return lister()();
+    auto ports = QSerialPortInfo::availablePorts();
+    std::sort(ports.begin(), ports.end(),
+              [](const QSerialPortInfo& a, const QSerialPortInfo& b) { return a.portName() < b.portName(); });
+    QList<PortItem> items;
+    for (const QSerialPortInfo& p : ports) items.append({p.systemLocation(), p.description()});
+    return items;
+}
+
+void FillPortList(QComboBox* combo, const QString& current, bool selectLast)
+{
+    const QList<PortItem> ports = ListPorts();
+    combo->clear();
+    int selected = -1;
+    for (int i = 0; i < ports.size(); ++i) {
+        const PortItem& p = ports[i];
+        combo->addItem(p.path);
+        // The friendly name tells the ports apart; the path is what is opened.
+        combo->setItemData(i, p.description.isEmpty() ? p.path : p.description, Qt::ToolTipRole);
+        if (p.path == current) selected = i;
+    }
+    if (selected < 0) {
+        const int n = portNumber(current);
+        if (n >= 1 && n <= ports.size()) selected = n - 1;
+    }
+    if (selected < 0 && !ports.isEmpty()) selected = selectLast ? int(ports.size()) - 1 : 0;
+    combo->setCurrentIndex(selected);
+    if (selected < 0) combo->setEditText(QString());
+}
+
+void FillList(QComboBox* combo, const QStringList& items, const QString& current)
+{
+    combo->clear();
+    combo->addItems(items);
+    const int at = int(items.indexOf(current));
+    combo->setCurrentIndex(at >= 0 ? at : (items.isEmpty() ? -1 : 0));
+}
+
+QString ResolvePort(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const int n = portNumber(trimmed);
+    if (n == 0) return trimmed;
+    const QList<PortItem> ports = ListPorts();
+    return n <= ports.size() ? ports[n - 1].path : QString();
+}
+
+void InstallTouchKeypad(QDialog* dialog, const QList<QComboBox*>& combos)
+{
+    new TouchKeypadFilter(dialog, combos);
+}
+
+} // namespace netform

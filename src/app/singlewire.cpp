@@ -1,0 +1,72 @@
+#include "app/singlewire.h"
+
+#include "app/netformports.h"
+#include "platform/prompt.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+CSingleWire::Runner& runner()
+{
+    static CSingleWire::Runner installed;
+    return installed;
+}
+
+} // namespace
+
+void CSingleWire::SetRunner(Runner r) { runner() = std::move(r); }
+
+CSingleWire::CSingleWire(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("单个有线连接设置"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("串口号:"), this));
+    m_comboPort = new QComboBox(this);
+    m_comboPort->setObjectName(QString::number(IDC_PORT));
+    m_comboPort->setEditable(true);
+    m_comboPort->setInsertPolicy(QComboBox::NoInsert);
+    m_comboPort->setMinimumWidth(160);
+    row->addWidget(m_comboPort, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QString::number(IDOK));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QString::number(IDCANCEL));
+    connect(ok, &QPushButton::clicked, this, &CSingleWire::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    netform::InstallTouchKeypad(this, {m_comboPort});
+}
+
+void CSingleWire::OnInitDialog() { netform::FillPortList(m_comboPort, QString(), true); }
+
+int CSingleWire::DoModal()
+{
+    OnInitDialog();
+    if (runner()) return runner()(*this);
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CSingleWire::OnOK()
+{
+    m_strPort = m_comboPort->currentText();
+    if (m_strPort.trimmed().isEmpty()) {
+        AfxMessageBox(QStringLiteral("请输入串口号"));
+        return;
+    }
+    accept();
+}
