@@ -312,13 +312,8 @@ void CGraph::PrintLevelTable(CDC* dc, CPrintInfo* info)
     const CFont savedFont = dc->GetCurrentFont();
     SelectFont(dc, 1);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
-    int headerRows = 0;
-    if (doc) {
-        for (const auto& row : doc->m_curHeadGrid)
-            if (row[3] > 0) ++headerRows;
-    }
-    const CRect block(0, 40 - 20 * headerRows, W, 40);
     if (CGraphHost* host = GetHost()) {
+        const CRect block(0, 40 - 20 * host->HeaderLineCount(), W, 40);
         host->FillHeaderValues();
         onViewPainter(dc, [&](QPainter* p) { host->PrintHeaderText(p, block, 2); });
         if (m_style.m_bCurveHeadBorder) {

@@ -38,6 +38,8 @@ public:
     // The report header block of a curve page: fills the current header's values, prints its
     // items into the block and draws its lines (kind 2, the curve page). The painter is set
     // up in the page's logical units; it is null when the chart prints on another device.
+    // Lines of the current report header that hold at least one item.
+    virtual int HeaderLineCount() const { return 0; }
     virtual void FillHeaderValues() {}
     virtual void PrintHeaderText(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
     virtual void PrintHeaderFrame(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
