@@ -200,6 +200,14 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
         if (mapSettle(startDisplacement(e), frame, false, e.reversed, y)) dc->MoveTo(L, y);
     };
 
+    // The two halves of the centred layout, each from the middle of the vertical axis.
+    const auto halves = [&](const std::vector<Dot_Struct>& lower, const std::vector<Dot_Struct>& upper) {
+        dc->MoveTo(L, M);
+        printPolyline(dc, lower, layout, false, e, rendererPen, rule);
+        dc->MoveTo(L, M);
+        printPolyline(dc, upper, layout, true, e, rendererPen, rule);
+    };
+
     if (layout == kPrintEquivalent) {
         const bool wanted = m_nControlId == kSt ? downwardCurveWanted(e, false) : downwardCurveWanted(e, true);
         if (!wanted) return;
@@ -240,10 +248,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
             if (!m_vecQsLoading.empty() && !(m_vecQsLoading[0].x < 0.001f)) moveToStart();
             printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
         } else {
-            dc->MoveTo(L, M);
-            printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
-            dc->MoveTo(L, M);
-            printPolyline(dc, balanceCurve(balance, m_vecQsLoading.size()), layout, true, e, rendererPen, rule);
+            halves(m_vecQsLoading, balanceCurve(balance, m_vecQsLoading.size()));
         }
         break;
     case kQt:
@@ -253,10 +258,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
             dc->MoveTo(L, base);
             printPolyline(dc, m_vecQt, layout, false, e, rendererPen, rule);
         } else {
-            dc->MoveTo(L, M);
-            printPolyline(dc, m_vecQt, layout, false, e, rendererPen, rule);
-            dc->MoveTo(L, M);
-            printPolyline(dc, m_vecQt, layout, true, e, rendererPen, rule);
+            halves(m_vecQt, m_vecQt);
         }
         break;
     case kLgQLgs:
@@ -265,10 +267,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
             dc->MoveTo(L, layout == kPrintUplift ? B : T);
             printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
         } else {
-            dc->MoveTo(L, M);
-            printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
-            dc->MoveTo(L, M);
-            printPolyline(dc, balanceCurve(balance, m_vecQsLoading.size()), layout, true, e, rendererPen, rule);
+            halves(m_vecQsLoading, balanceCurve(balance, m_vecQsLoading.size()));
         }
         break;
     case kSlgt:

@@ -308,6 +308,22 @@ TEST(ChartPrintPage, PlacementByLayoutAndSwitches)
     }
 }
 
+namespace {
+
+// The level table of the Q-s chart on a recording DC.
+std::unique_ptr<CRecordingDC> levelTable(ChartHost& host)
+{
+    CGraph& g = host.chart(CGraph::kQs);
+    pageGeometry(g);
+    g.ApplyPrintStyle();
+    auto dc = std::make_unique<CRecordingDC>();
+    CGraph::CPrintInfo info;
+    g.PrintLevelTable(dc.get(), &info);
+    return dc;
+}
+
+} // namespace
+
 TEST(ChartPrintPage, LevelTableColumnsAndRows)
 {
     OutputSettings out;
@@ -315,12 +331,8 @@ TEST(ChartPrintPage, LevelTableColumnsAndRows)
         SCOPED_TRACE("loads 100, 200, 300, 250, 150: three value columns of W / 5");
         ChartHost host;
         host.setReadings({{100, 1}, {200, 2}, {300, 4}, {250, 3.5f}, {150, 3}});
-        CGraph& g = host.chart(CGraph::kQs);
-        pageGeometry(g);
-        g.ApplyPrintStyle();
-        CRecordingDC dc;
-        CGraph::CPrintInfo info;
-        g.PrintLevelTable(&dc, &info);
+        const auto table = levelTable(host);
+        const CRecordingDC& dc = *table;
         const GdiRecord* first = dc.findText(QStringLiteral("100"));
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->from.x, 400 - 3 * 80 + 3);
@@ -337,12 +349,8 @@ TEST(ChartPrintPage, LevelTableColumnsAndRows)
         SCOPED_TRACE("a falling second level without a dip: labels only");
         ChartHost host;
         host.setReadings({{300, 1}, {200, 2}, {100, 3}});
-        CGraph& g = host.chart(CGraph::kQs);
-        pageGeometry(g);
-        g.ApplyPrintStyle();
-        CRecordingDC dc;
-        CGraph::CPrintInfo info;
-        g.PrintLevelTable(&dc, &info);
+        const auto table = levelTable(host);
+        const CRecordingDC& dc = *table;
         EXPECT_NE(dc.findText(QStringLiteral("荷载(kN)")), nullptr);
         EXPECT_EQ(dc.findText(QStringLiteral("300")), nullptr);
     }
@@ -352,12 +360,8 @@ TEST(ChartPrintPage, LevelTableColumnsAndRows)
         host.setReadings({{100, 1, -1}, {200, 2, -2}, {300, 4, -3}});
         host.makeSelfBalanced();
         host.doc().m_dlgInitSet.m_strTestType = QStringLiteral("自平衡");
-        CGraph& g = host.chart(CGraph::kQs);
-        pageGeometry(g);
-        g.ApplyPrintStyle();
-        CRecordingDC dc;
-        CGraph::CPrintInfo info;
-        g.PrintLevelTable(&dc, &info);
+        const auto table = levelTable(host);
+        const CRecordingDC& dc = *table;
         const char16_t* labels[] = {u"荷载(kN)", u"本级向上位移(mm)", u"累计向上位移(mm)", u"本级向下位移(mm)", u"累计向下位移(mm)"};
         for (int row = 0; row < 5; ++row) {
             const GdiRecord* t = dc.findText(QString::fromUtf16(labels[row]));
