@@ -115,27 +115,13 @@ void CGraphPicture::axes(Form form, int E)
         stroke(L, B, L - w, B - len);
         stroke(L, B, L + w, B - len);
     };
-    switch (form) {
-    case kTopOrigin:
-        stroke(L, T, L, B);
-        stroke(L, T, R + E, T);
-        rightHead(R + E, T);
-        downHead();
-        break;
-    case kBottomOrigin:
-        stroke(L, B, L, T);
-        stroke(L, B, R + E, B);
-        rightHead(R + E, B);
-        upHead();
-        break;
-    case kMiddle:
-        stroke(L, B, L, T);
-        stroke(L, m_mid, R + E, m_mid);
-        rightHead(R + E, m_mid);
-        upHead();
-        downHead();
-        break;
-    }
+    const int axisY = form == kTopOrigin ? T : (form == kBottomOrigin ? B : m_mid);
+    if (form == kTopOrigin) stroke(L, T, L, B);
+    else stroke(L, B, L, T);
+    stroke(L, axisY, R + E, axisY);
+    rightHead(R + E, axisY);
+    if (form != kTopOrigin) upHead();
+    if (form != kBottomOrigin) downHead();
     m_dc->SelectObject(saved);
 }
 

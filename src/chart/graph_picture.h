@@ -36,6 +36,8 @@ private:
     void drawEquivalentQs();
     void drawTimeChart(bool logarithmic);
     void drawQt();
+    // Axes, data area and vertical scale of the time charts, with their captions.
+    void timeFrame(Form form, bool roundWidth, const char* format, const char* down, const char* up);
 
     // ---- vocabulary
     struct Walk {

@@ -55,24 +55,31 @@ void CGraphPicture::levelCurves(const std::vector<Dot_Struct>& series, bool dbjR
     }
 }
 
+void CGraphPicture::timeFrame(Form form, bool roundWidth, const char* format, const char* down,
+                              const char* up)
+{
+    const int N = std::max(1, g.m_nDivY);
+    const int steps = form == kMiddle ? 10 * N : 5 * N;
+    axes(form, overshoot());
+    sizeDataArea(steps, roundWidth);
+    if (form != kMiddle) {
+        linearScale(form, kWhole, steps, format, true);
+        verticalCaptions(form, down, up);
+        return;
+    }
+    // Both halves first, then the caption at each end of the vertical axis.
+    linearScale(form, kLowerHalf, steps, format, false);
+    linearScale(form, kUpperHalf, steps, format, false);
+    caption(m_plot.left - kCaptionInset, m_plot.bottom + 2, QString::fromUtf8(down));
+    caption(m_plot.left - kCaptionInset, m_plot.top - 18, QString::fromUtf8(down));
+}
+
 void CGraphPicture::drawTimeChart(bool logarithmic)
 {
     const std::vector<Dot_Struct>& series = g.m_vecTimeSettle;
     if (series.empty()) return;
     const Form form = FormOfFamily(g.m_nCurveFamily);
-    const int N = std::max(1, g.m_nDivY);
-    const int steps = form == kMiddle ? 10 * N : 5 * N;
-    axes(form, overshoot());
-    sizeDataArea(steps, form != kTopOrigin);
-    if (form != kMiddle) {
-        linearScale(form, kWhole, steps, "%.1f", true);
-        verticalCaptions(form, "s(mm)", "δ(mm)");
-    } else {
-        linearScale(form, kLowerHalf, steps, "%.1f", false);
-        linearScale(form, kUpperHalf, steps, "%.1f", false);
-        caption(m_plot.left - kCaptionInset, m_plot.bottom + 2, QStringLiteral("s(mm)"));
-        caption(m_plot.left - kCaptionInset, m_plot.top - 18, QStringLiteral("s(mm)"));
-    }
+    timeFrame(form, form != kTopOrigin, "%.1f", "s(mm)", "δ(mm)");
     g.DrawXScale(m_dc, m_plot, 0, TRUE, 0, 0);
     horizontalCaption(form, logarithmic ? QStringLiteral("lgt(min)") : QStringLiteral("t(min)"), 1);
 
@@ -103,19 +110,7 @@ void CGraphPicture::drawQt()
     const std::vector<Dot_Struct>& series = g.m_vecQt;
     if (series.empty()) return;
     const Form form = FormOfFamily(g.m_nCurveFamily);
-    const int N = std::max(1, g.m_nDivY);
-    const int steps = form == kMiddle ? 10 * N : 5 * N;
-    axes(form, overshoot());
-    sizeDataArea(steps, true);
-    if (form != kMiddle) {
-        linearScale(form, kWhole, steps, "%.0f", true);
-        verticalCaptions(form, "t(min)", "t(min)");
-    } else {
-        linearScale(form, kLowerHalf, steps, "%.0f", false);
-        linearScale(form, kUpperHalf, steps, "%.0f", false);
-        caption(m_plot.left - kCaptionInset, m_plot.bottom + 2, QStringLiteral("t(min)"));
-        caption(m_plot.left - kCaptionInset, m_plot.top - 18, QStringLiteral("t(min)"));
-    }
+    timeFrame(form, true, "%.0f", "t(min)", "t(min)");
     g.DrawLoadLabels(m_dc, m_plot);
     horizontalCaption(form, form == kBottomOrigin ? unitText("U(kN)", "U(kPa)")
                                                   : unitText("Q(kN)", "p(kPa)"), 3);

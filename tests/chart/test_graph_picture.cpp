@@ -6,18 +6,6 @@
 
 namespace {
 
-std::vector<Dot_Struct> dots(std::initializer_list<std::pair<float, float>> xy)
-{
-    std::vector<Dot_Struct> out;
-    for (const auto& [x, y] : xy) {
-        Dot_Struct d;
-        d.x = x;
-        d.y = y;
-        out.push_back(d);
-    }
-    return out;
-}
-
 bool hasLine(const CRecordingDC& dc, CPoint from, CPoint to)
 {
     for (const GdiRecord& r : dc.ofKind(GdiRecord::Line))
@@ -386,4 +374,50 @@ TEST(PictureLgQLgs, UpliftAndSelfBalancedLayouts)
     EXPECT_EQ(segs[2].from, CPoint(40, mid));  // the 0.2 mm balance point is skipped
     EXPECT_EQ(segs[2].to.y, mid - 125);
     EXPECT_EQ(ticksAt(*dc, 40).size(), 41u);
+}
+
+TEST(PictureImages, EveryKindInTheThreeFamilies)
+{
+    std::vector<Reading> rs;
+    float s = 0.0f;
+    for (int level = 1; level <= 8; ++level)
+        for (int k = 0; k < 6; ++k) {
+            s += 0.3f * float(level) / float(k + 1);
+            rs.push_back({150.0f * float(level), s, s * 0.4f});
+        }
+    for (int level = 6; level >= 0; level -= 2)
+        for (int k = 0; k < 3; ++k) {
+            s -= 0.4f;
+            rs.push_back({150.0f * float(level), s, s * 0.4f});
+        }
+    struct Family { const char* name; int family; bool selfBalanced; };
+    const Family families[] = {{"compression", 0, false}, {"uplift", 1, false}, {"selfbalanced", 2, true}};
+    for (const Family& f : families) {
+        PictureHost host;
+        host.setReadings(rs);
+        if (f.selfBalanced) host.makeSelfBalanced();
+        host.tabs = f.selfBalanced ? 7 : 6;
+        host.doc().m_dlgInitSet.m_nTestType = f.selfBalanced ? 3 : (f.family == 1 ? 1 : 0);
+        for (auto& c : host.charts) {
+            c->m_nCurveFamily = f.family;
+            c->m_style.m_nLoadLineKind = PS_SOLID;
+            c->m_style.m_nUnloadLineKind = PS_DASH;
+            c->m_style.m_bShowGrid = 1;
+            c->resize(500, 400);
+            c->SetData(&host.record());  // points and axes as the paint builds them
+        }
+        for (int id = CGraph::kQs; id <= CGraph::kEquivQs; ++id) {
+            if (id == CGraph::kEquivQs && !f.selfBalanced) continue;
+            const QImage img = host.image(id);
+            img.save(QStringLiteral("/tmp/picture_%1_%2.png").arg(QLatin1String(f.name)).arg(id));
+            int ink = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) ink += img.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_GT(ink, 3000) << f.name << " " << id;
+            // Our BMP of the picture reads back to the same pixels.
+            const QImage back = QImage::fromData(CGraph::BitmapFileBytes(img, 96, 96), "BMP");
+            ASSERT_FALSE(back.isNull());
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), img) << f.name << " " << id;
+        }
+    }
 }

@@ -44,6 +44,18 @@ QImage PictureHost::image(int id, int w, int h)
     return img;
 }
 
+std::vector<Dot_Struct> dots(std::initializer_list<std::pair<float, float>> xy)
+{
+    std::vector<Dot_Struct> out;
+    for (const auto& [x, y] : xy) {
+        Dot_Struct d;
+        d.x = x;
+        d.y = y;
+        out.push_back(d);
+    }
+    return out;
+}
+
 std::vector<GdiRecord> curveSegments(const CRecordingDC& dc)
 {
     std::vector<GdiRecord> out;

@@ -27,6 +27,8 @@ public:
     QImage image(int id, int w = 466, int h = 700);
 };
 
+// Points from (x, y) pairs.
+std::vector<Dot_Struct> dots(std::initializer_list<std::pair<float, float>> xy);
 // Segments drawn with one of the two curve pens, in order.
 std::vector<GdiRecord> curveSegments(const CRecordingDC& dc);
 // Solid lines that start on x0 and run left: the vertical-scale ticks, in order.
