@@ -421,3 +421,25 @@ TEST(PictureImages, EveryKindInTheThreeFamilies)
         }
     }
 }
+
+TEST(PictureFrame, MiddleScalesCountFromTheAxisMinimum)
+{
+    // The curves are placed relative to the minimum, so the labels of the middle form and of
+    // the equivalent chart start from it too (with the default minimum 0 nothing changes).
+    for (const int id : {CGraph::kQs, CGraph::kSt, CGraph::kQt, CGraph::kEquivQs}) {
+        PictureHost host;
+        host.setReadings({{100, 2}, {200, 3}});
+        host.makeSelfBalanced();
+        host.tabs = 7;
+        CGraph& g = host.axes(id, 300, 11.0f, 1.0f);
+        g.m_vecQs = g.m_vecTimeSettle = g.m_vecQt = g.m_vecEquivQs = dots({{100, 2}, {200, 3}});
+        const auto dc = host.draw(id);
+        const char* first = id == CGraph::kQt ? "1" : "1.0";
+        const char* last = id == CGraph::kQt ? "11" : "11.0";
+        ASSERT_NE(textRecord(*dc, first), nullptr) << id;
+        const int zeroY = id == CGraph::kEquivQs ? 65 : 65 + 302;
+        EXPECT_EQ(textRecord(*dc, first)->from.y, zeroY - 8) << id;
+        EXPECT_NE(textRecord(*dc, last), nullptr) << id;
+        EXPECT_EQ(textRecord(*dc, "0.0"), nullptr) << id;
+    }
+}
