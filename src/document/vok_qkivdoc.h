@@ -356,6 +356,11 @@ public:
     TableHead_Struct m_curveHead;
     std::vector<QString> m_headItemNames;    // the 23 items of the full header list
     std::vector<QString> m_headItemValues;
+    // The current report header, laid out and filled by the view: items in layout order and
+    // 30 lines of three slot flags and an item count.
+    std::vector<QString> m_curHeadNames;
+    std::vector<QString> m_curHeadValues;
+    int m_curHeadGrid[30][4] = {};
     unsigned char m_bPileTest = 0;           // test kinds 0..3
     // The writers return false when the file could not be written (the old one then stays).
     bool WriteHeadModesFile(QString path, TableHead_Struct head);

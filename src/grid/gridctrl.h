@@ -305,6 +305,11 @@ public:
     const GridPageSetup_Struct& GetPageSetup() const { return m_PageSetup; }
     void SetPrintContext(const GridPrintContext& context) { m_PrintContext = context; }
     void SetFirstPage(int nPage) { m_nFirstPage = nPage; }
+    // Logical units kept free on the table's first page (a report header block stands there).
+    void SetFirstPageReserve(int reserve) { m_PageSetup.nFirstPageReserve = reserve; }
+    // The window origin of the page being printed; what the table draws next moves with it.
+    CPoint GetPrintOrigin() const { return m_ptPrintOrigin; }
+    void OffsetPrintOrigin(QPainter* dc, int dx, int dy) { SetPrintOrigin(dc, m_ptPrintOrigin.x + dx, m_ptPrintOrigin.y + dy); }
     void ClearPageCount() { m_nPageCount = 0; }
     int GetPageCount() const { return m_nPageCount; }
     virtual void BeginPrinting(QPainter* dc, GridPrintInfo* pInfo);

@@ -171,7 +171,7 @@ void CVOK_QKIVView::CreateControls()
     m_timer0.setInterval(1000);
     m_timer1.setInterval(10000);
     m_timer111.setInterval(1500);
-    connect(&m_timer0, &QTimer::timeout, this, &CVOK_QKIVView::OnTimer0);
+    ConnectNotifications();
 }
 
 void CVOK_QKIVView::MoveWidget(QWidget* w, const CRect& r)
@@ -220,6 +220,7 @@ void CVOK_QKIVView::OnInitialUpdate()
     BuildDetailTable();
     BuildSummaryTable();
     CreateLogTable();
+    ConnectTableNotifications();
     ShowTableTab(0);
     AnchorControls();
 
@@ -430,6 +431,7 @@ void CVOK_QKIVView::OnTimer0()
 
 bool CVOK_QKIVView::OnCommand(int id)
 {
+    if (OnNotifyCommand(id)) return true;
     switch (id) {
     case ID_CURVE_QS: OnCurveQs(); return true;
     case ID_CURVE_SLGQ: OnCurveSlgQ(); return true;

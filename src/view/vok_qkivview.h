@@ -21,6 +21,7 @@
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/griditem.h"
+#include "grid/gridpagesetup.h"
 #include "platform/wintypes.h"
 #include "record/recordtypes.h"
 #include "view/tabctrl.h"
@@ -33,6 +34,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CGridCtrl;
@@ -44,6 +46,9 @@ class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QPainter;
+class QPrinter;
 class QScrollBar;
 
 class CVOK_QKIVView : public CResizableFormView, public CGraphHost, public IDocView {
@@ -260,6 +265,145 @@ public:
     int GeneratedLevelReadings(bool unloading) const;
     // Recompute, refill and rescale after the readings changed.
     void RefreshAfterEdit(bool setChartData);
+
+    // ---- timers, notifications, header block, printing
+    // Timers, the private notices of tables, charts, document and application, the table
+    // edit popup and the alarm indicators (vok_qkivview_timers.cpp); the report header block
+    // (vok_qkivview_header.cpp); the print job of tables and curve pages
+    // (vok_qkivview_print.cpp).
+    enum NotifyId {
+        IDC_ALARM_SETTLE = 1073, IDC_ALARM_UNEVEN = 1074, IDC_ALARM_COMM = 1077,
+        IDC_ALARM_GPRS = 1078, IDC_ALARM_PRESSURE = 1079, IDC_GROUP_STATUS_ALARMS = 1094,
+        IDB_ALARM_ON = 144, IDB_ALARM_NORMAL = 146,
+        ID_FILE_PRINT = 57607, ID_FILE_PRINT_PREVIEW = 57609,
+        ID_EDIT_UNDO = 32981, ID_START_GENERATE = 32977,
+    };
+    static constexpr int kAlarmKinds = 5;
+    // Connects the timers, the charts' notices and the frame's; the tables' once they exist.
+    void ConnectNotifications();
+    void ConnectTableNotifications();
+    void OnTimer(int id);
+    // WM_GRID_CONTEXTMENU: the edit popup of the detail table at a screen point.
+    void OnGridContextMenu(UINT flags, QPoint screenPos);
+    // WM_ALARM_FLASH: 0 when a flasher started, 1 when that kind already flashes.
+    int OnAlarmFlashMessage(int kind);
+    void OnAlarmFlash(int kind) { OnAlarmFlashMessage(kind); }
+    void OnGridRowHighlight(int table, int index);
+    void OnGraphPointClick(int table, int index);
+    void OnGraphReadout(float x, float y);
+    void OnSensorState(const QString& pileNo, int state, int gauge);
+    void OnUserLevelChanged();
+    // Picture 146 into all five holders and onto their indicators (a test starts).
+    void ResetAlarmIndicators();
+    // Loads a picture (144 or 146) into the holder of an alarm kind and shows it.
+    void SetAlarmPicture(int kind, int picture);
+    QLabel* AlarmIndicator(int kind) const;
+    int m_bmpAlarm[kAlarmKinds] = {IDB_ALARM_NORMAL, IDB_ALARM_NORMAL, IDB_ALARM_NORMAL, IDB_ALARM_NORMAL,
+                                   IDB_ALARM_NORMAL};
+    // The main frame's alarm-sound settings (level 1) as the flasher reads them.
+    struct AlarmSound {
+        int frequency = 1000;   // Hz
+        int duration = 1000;    // ms, also the pause of a silent alarm
+        int mode = 2;           // 0 silent
+    };
+    static AlarmSound& alarmSound();
+    // The beep of the flasher (frequency, duration), run on the window thread; the worker
+    // waits the duration itself.
+    static std::function<void(int, int)>& alarmBeeper();
+    // Pause between the two passes of kinds 3 and 4 (1000 ms; tests shorten it).
+    static int& alarmPassPauseMs();
+    // Shows the edit popup and returns the chosen command (0 none); tests replace it.
+    using PopupRunner = std::function<int(QMenu&, QPoint)>;
+    static PopupRunner& popupRunner();
+    // The record of one alarm flash, made by the view and freed by the flasher. The flasher
+    // reaches the view only through the link, which the view cuts when it goes.
+    struct AlarmLink {
+        std::mutex lock;
+        CVOK_QKIVView* view = nullptr;
+    };
+    struct AlarmFlash_Struct {
+        std::shared_ptr<AlarmLink> view;
+        int duration = 0;    // ms
+        int frequency = 0;   // Hz
+        int kind = -1;       // -1 sound only, 0..4 an indicator
+        bool silent = false;
+    };
+    // The flasher's work: waits on its own thread, swaps the pictures on the window thread.
+    static int AlarmFlashThread(AlarmFlash_Struct* record);
+    struct AlarmLinkOwner {
+        std::shared_ptr<AlarmLink> link = std::make_shared<AlarmLink>();
+        AlarmLinkOwner() = default;
+        AlarmLinkOwner(const AlarmLinkOwner&) = delete;
+        AlarmLinkOwner& operator=(const AlarmLinkOwner&) = delete;
+        ~AlarmLinkOwner();
+    };
+    AlarmLinkOwner m_alarmLink;
+    QLabel* m_alarmIndicator[kAlarmKinds] = {};
+
+    void LayoutReportHeader(TableHead_Struct head);
+    void BuildHeaderItems();
+    void FillHeaderValues();
+    void PrintHeaderText(QPainter* dc, CRect B, int mode);
+    void PrintHeaderFrame(QPainter* dc, CRect B, int mode);
+    // Header lines holding items in the current header.
+    int HeaderLineCount() const;
+
+    // The job information of the print framework: pages, the page range chosen in the print
+    // dialog and the page's drawing rectangle.
+    struct CPrintInfo : GridPrintInfo {
+        int m_nMinPage = 1;
+        int m_nFromPage = 1;
+        int m_nToPage = 0xFFFF;
+        bool m_bPageRange = false;   // the user chose From/To
+        bool m_bPreview = false;
+        int m_nDialogMaxPage = 0;    // highest page offered by the print dialog, 0 default
+        QPrinter* m_pPrinter = nullptr;   // the printer the dialog sets up; none for preview
+    };
+    // Pages of the main curves after `base` table pages, by the curve layout; 0 for a curve
+    // that does not print.
+    struct CurvePages {
+        int qs = 0, slgq = 0, slgt = 0;
+        int mainPages = 0;   // distinct pages of the main curves
+        int auxPage = 0;     // page of s-t, Q-t and lgQ-lgs
+        int total = 0;       // base + main pages (+ 1 aux)
+    };
+    static CurvePages PlanCurvePages(int base, int layout, bool qs, bool slgq, bool slgt, bool aux);
+    // Largest cumulative displacement, rebound and rebound ratio of a list of level rows.
+    static void ReboundFigures(const std::vector<Ztable_Struct>& rows, float& maxSettle, float& rebound,
+                               float& ratio);
+    // The chart's print operations (set by the chart's print renderer; without them the job
+    // has the table pages only).
+    struct ChartPrinter {
+        std::function<void(CGraph&, QPainter*, CPrintInfo*)> beginPrinting;
+        std::function<void(CGraph&, QPainter*, CPrintInfo*)> printHeader;
+        // chart, dc, info, print kind (0 Q-s, 1 s-lgQ, 2 s-lgt, 4 s-t, 5 Q-t, 6 lgQ-lgs), all
+        // main curves on one page, print Q-s, s-lgQ, s-lgt, the three drawing options
+        std::function<void(CGraph&, QPainter*, CPrintInfo*, int, BOOL, BOOL, BOOL, BOOL, int, int, int)> printPage;
+        explicit operator bool() const { return beginPrinting && printHeader && printPage; }
+    };
+    static ChartPrinter& chartPrinter();
+    BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    void OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo);
+    void OnPrint(QPainter* dc, CPrintInfo* pInfo);
+    void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo);
+    void PrintReportHeader(CPrintInfo* pInfo, QPainter* dc);
+    // Begin, the pages of the chosen range, end; newPage starts every page after the first.
+    void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // The print dialog (true to print) and the preview window; tests replace them.
+    static std::function<bool(QPrinter&, CPrintInfo&)>& printDialogRunner();
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& previewRunner();
+    bool OnNotifyCommand(int id);
+    bool UpdateNotifyCommand(int id, CommandState& state);
+    // Pages of the detail and summary tables in the last job.
+    int m_nLastDetailPages = 0, m_nLastSummaryPages = 0;
+    bool m_bPrintHidToolbar = false;   // this job hid the frame's menus and tool bar
+    bool m_bReboundBothGroups = false; // the printed summary table carries three extra rows
+    // First-page reserves of the tables before a tall header block enlarged them (-1 none).
+    int m_nDetailReserve = -1, m_nSummaryReserve = -1;
+    void AppendReboundRows();
 
     // ---- accessors for the shell and the tests
     CGridCtrl* DetailGrid() const { return m_pDetailGrid; }

@@ -256,6 +256,7 @@ void CVOK_QKIVView::OnPrintPart(int id)
     s.m_bPrintSlgt = id == ID_PRINT_SLGT;
     s.m_bPrintSummaryTable = id == ID_PRINT_SUMMARY;
     s.m_bPrintDetailTable = id == ID_PRINT_DETAIL;
+    OnFilePrint();
 }
 
 void CVOK_QKIVView::OnDeltaposZoomVert(int delta)
@@ -318,6 +319,7 @@ void CVOK_QKIVView::OnDeltaposZoomHorz(int delta)
 bool CVOK_QKIVView::UpdateCommand(int id, CommandState& state)
 {
     if (!m_pDocument) return false;
+    if (UpdateNotifyCommand(id, state)) return true;
     const int k = m_pDocument->m_dlgInitSet.m_nTestType;
     const bool kPa = LoadInKPa();
     const bool manual = m_pDocument->m_bManualTest;

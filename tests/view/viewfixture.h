@@ -32,6 +32,9 @@ protected:
         qputenv("VOK_QKIV_HOME", m_dir.path().toLocal8Bit());
         m_app.m_pOutputSettings = &m_printSet;
         AfxSetAppContext(&m_app);
+        // No view test opens the real print dialog; a print command is cancelled there.
+        m_printDialog = CVOK_QKIVView::printDialogRunner();
+        CVOK_QKIVView::printDialogRunner() = [](QPrinter&, CVOK_QKIVView::CPrintInfo&) { return false; };
         doc = std::make_unique<CVOK_QKIVDoc>();
     }
     void TearDown() override
@@ -39,6 +42,7 @@ protected:
         view.reset();
         doc.reset();
         AfxSetAppContext(nullptr);
+        CVOK_QKIVView::printDialogRunner() = m_printDialog;
         qputenv("VOK_QKIV_HOME", m_previousHome);
     }
 
@@ -151,4 +155,5 @@ protected:
     std::unique_ptr<CVOK_QKIVDoc> doc;
     std::unique_ptr<CVOK_QKIVView> view;
     std::vector<std::pair<int, int>> m_gauges;
+    std::function<bool(QPrinter&, CVOK_QKIVView::CPrintInfo&)> m_printDialog;
 };

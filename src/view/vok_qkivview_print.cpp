@@ -1,0 +1,534 @@
+// The print job of a test: the detail table's pages, the summary table's pages, then the
+// curve pages, with a title and the report header block above the tables. The tables print
+// themselves through the table control; the charts through the chart's print operations
+// (a job without them holds the table pages only).
+#include "view/vok_qkivview.h"
+
+#include "app/mainfrm.h"
+#include "app/vok_qkiv.h"
+#include "document/appcontext.h"
+#include "document/vok_qkivdoc.h"
+#include "grid/gridcell.h"
+#include "grid/gridctrl.h"
+#include "platform/cnum.h"
+#include "print/printsetdlg.h"
+#include "record/testrecord.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextLayout>
+#include <QToolBar>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int kTitleGap = 30;     // from the title's top to the block
+constexpr int kLineHeight = 20;   // one header line
+constexpr int kTableShift = 60;   // the table below a header block starts this much lower
+constexpr UINT kLeftFormat = 0x24;
+constexpr UINT kCentreFormat = 0x25;
+
+CMainFrame* mainFrame()
+{
+    CVOK_QKIVApp* app = AfxGetApp();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
+QToolBar* frameToolBar(CMainFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+
+// The print style the job follows, or the defaults when there are no output settings.
+const PrintStyle& jobStyle(const CPrintSetDlg* settings)
+{
+    static PrintStyle defaults = [] {
+        PrintStyle s;
+        s.SetDefaults();
+        return s;
+    }();
+    return settings ? settings->m_applied : defaults;
+}
+
+}  // namespace
+
+CVOK_QKIVView::ChartPrinter& CVOK_QKIVView::chartPrinter()
+{
+    static ChartPrinter printer = [] {
+        ChartPrinter p;
+        CGraph::InstallPrintOperations(p);
+        return p;
+    }();
+    return printer;
+}
+
+std::function<bool(QPrinter&, CVOK_QKIVView::CPrintInfo&)>& CVOK_QKIVView::printDialogRunner()
+{
+    static std::function<bool(QPrinter&, CPrintInfo&)> runner = [](QPrinter& printer, CPrintInfo& info) {
+        QPrintDialog dialog(&printer);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(1, info.m_nDialogMaxPage > 0 ? info.m_nDialogMaxPage : 0xFFFF);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+            info.m_bPageRange = true;
+            info.m_nFromPage = dialog.fromPage();
+            info.m_nToPage = dialog.toPage();
+        }
+        return true;
+    };
+    return runner;
+}
+
+std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& CVOK_QKIVView::previewRunner()
+{
+    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)> runner =
+        [](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+            QPrintPreviewDialog dialog(&printer);
+            dialog.setWindowTitle(QStringLiteral("打印预览"));
+            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+            dialog.exec();
+        };
+    return runner;
+}
+
+CVOK_QKIVView::CurvePages CVOK_QKIVView::PlanCurvePages(int base, int layout, bool qs, bool slgq, bool slgt, bool aux)
+{
+    const int Q = qs ? 1 : 0, L = slgq ? 1 : 0;
+    int pq = base + 1, pl = base + 1 + Q, pt = base + 1;
+    switch (layout) {
+    case 0: pt = base + 1 + Q + L; break;
+    case 1: pt = base + 1; break;
+    case 2: pt = base + 1 + Q; break;
+    case 3: pl = base + 1; pt = base + 1; break;
+    default: pt = base + 1 + Q + L; break;   // unknown layouts print one curve a page
+    }
+    CurvePages plan;
+    std::set<int> pages;
+    if (qs) pages.insert(plan.qs = pq);
+    if (slgq) pages.insert(plan.slgq = pl);
+    if (slgt) pages.insert(plan.slgt = pt);
+    plan.mainPages = int(pages.size());
+    plan.total = base + plan.mainPages;
+    if (aux) plan.auxPage = ++plan.total;
+    return plan;
+}
+
+void CVOK_QKIVView::ReboundFigures(const std::vector<Ztable_Struct>& rows, float& maxSettle, float& rebound,
+                                   float& ratio)
+{
+    maxSettle = 0.0f;
+    for (const Ztable_Struct& z : rows) maxSettle = std::max(maxSettle, z.totalSettle);
+    rebound = rows.empty() ? 0.0f : maxSettle - rows.back().totalSettle;
+    ratio = maxSettle == 0.0f ? 0.0f : rebound * 100.0f / maxSettle;
+}
+
+BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!m_pDocument || !pInfo) return FALSE;
+    CVOK_QKIVDoc* doc = m_pDocument;
+    // The three report headers must be ready (a custom one may be missing; the check says so).
+    BuildHeaderItems();
+    if (!doc->PrepareSummaryHead() || !doc->PrepareDetailHead() || !doc->PrepareCurveHead()) return FALSE;
+
+    FillGaugeList();
+    OnSelchangeGauge();
+    SetSummaryColumnWidths();
+    if (m_pDetailGrid) m_pDetailGrid->ScrollToRow(0);
+
+    if (m_bHasPrinted) {
+        if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
+        const PrintStyle& s = jobStyle(m_pPrintSet);
+        const int D = s.m_bPrintDetailTable ? m_nLastDetailPages : 0;
+        const int S = s.m_bPrintSummaryTable ? m_nLastSummaryPages : 0;
+        int C = 0;
+        if (chartPrinter())
+            C = PlanCurvePages(0, s.m_nCurveLayout, s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, false).mainPages;
+        pInfo->m_nDialogMaxPage = D + S + C;
+    }
+    return DoPreparePrinting(pInfo);
+}
+
+BOOL CVOK_QKIVView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    // Preview asks nothing; a job without a printer (a device of the caller's) neither.
+    if (pInfo->m_bPreview || !pInfo->m_pPrinter) return TRUE;
+    return printDialogRunner()(*pInfo->m_pPrinter, *pInfo) ? TRUE : FALSE;
+}
+
+void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!m_pDocument || !dc || !pInfo) return;
+    CVOK_QKIVDoc* doc = m_pDocument;
+    if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
+    const PrintStyle& s = jobStyle(m_pPrintSet);
+    CPrintSetDlg defaults;
+    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+
+    CMainFrame* frame = mainFrame();
+    m_bPrintHidToolbar = false;
+    if (QToolBar* bar = frameToolBar(frame); bar && bar->isVisible()) {
+        frame->ToggleToolbarMenus();
+        m_bPrintHidToolbar = true;
+    }
+
+    GridPageSetup_Struct table;
+    table.bHeaderOn = s.m_bPrintHeader;
+    table.strHeaderText = s.m_strHeader;
+    table.nHeaderAlign = own.m_nHeaderAlign;
+    table.nHeaderFontSize = own.m_nHeaderSizeIndex;
+    table.bFooterOn = s.m_bPrintFooter;
+    table.strFooterText = s.m_strFooter;
+    table.nFooterAlign = own.m_nFooterAlign;
+    table.nFooterFontSize = own.m_nFooterSizeIndex;
+    table.bPageNumberOn = s.m_nPageNumberMode != 0;
+    table.nPageNumberStyle = s.m_nPageNumberStyle;
+    table.nPageNumberAlign = s.m_nPageNumberPos;
+    table.nMarginLeft = s.m_nMarginLeft;
+    table.nMarginTop = s.m_nMarginTop;
+    table.nMarginRight = s.m_nMarginRight;
+    table.nMarginBottom = s.m_nMarginBottom;
+    GraphPageSetup_Struct chart;
+    chart.bHeader = s.m_bPrintHeader ? 1 : 0;
+    chart.strHeader = s.m_strHeader;
+    chart.nHeaderAlign = own.m_nHeaderAlign;
+    chart.nHeaderFontSize = own.m_nHeaderSizeIndex;
+    chart.bFooter = s.m_bPrintFooter ? 1 : 0;
+    chart.strFooter = s.m_strFooter;
+    chart.nFooterAlign = own.m_nFooterAlign;
+    chart.nFooterFontSize = own.m_nFooterSizeIndex;
+    chart.bPageNumber = s.m_nPageNumberMode != 0 ? 1 : 0;
+    chart.nPageNumberStyle = s.m_nPageNumberStyle;
+    chart.nPageNumberAlign = s.m_nPageNumberPos;
+    chart.nMarginLeft = s.m_nMarginLeft;
+    chart.nMarginTop = s.m_nMarginTop;
+    chart.nMarginRight = s.m_nMarginRight;
+    chart.nMarginBottom = s.m_nMarginBottom;
+    m_fPrintSetValue = float(s.m_nMarginLeft);
+
+    GridPrintContext context;
+    if (!s.m_strHeadFont.isEmpty()) context.strPrinterFace = s.m_strHeadFont;
+    context.nTestKind = GetTestKindIndex();
+    context.strPileNumber = doc->m_dlgInitSet.m_strPileNo;
+    context.nSignOffMode = s.m_nSignOffMode;
+    context.nPageNumberMode = s.m_nPageNumberMode;
+    context.nFirstPageNumber = s.m_nFirstPageNumber;
+    context.strTotalPages = own.m_strTotalPages;
+
+    // A header block too tall for the room above the table pushes the table down (see
+    // PrintReportHeader); the table's first page keeps that room free.
+    auto reserveHeaderRoom = [this, dc, pInfo, &context](CGridCtrl* g, const TableHead_Struct& head, int& saved) {
+        LayoutReportHeader(head);
+        const int marginTop = CGridCtrl::MarginToPixels(g->GetPageSetup().nMarginTop, context.nScreenDpiY);
+        const int pageTop = -(marginTop + g->GetPrintCharSize().cy);
+        const int overflow = std::max(0, pageTop - (kTitleGap - kLineHeight * HeaderLineCount()));
+        if (overflow == 0) return;
+        saved = g->GetPageSetup().nFirstPageReserve;
+        g->SetFirstPageReserve(saved + overflow);
+        g->BeginPrinting(dc, pInfo);
+    };
+
+    int D = 0, S = 0;
+    m_nDetailReserve = m_nSummaryReserve = -1;
+    if (m_pDetailGrid) {
+        if (s.m_bPrintDetailTable) {
+            GridPageSetup_Struct setup = table;
+            setup.bSummaryTable = false;
+            m_pDetailGrid->SetPageSetup(setup);
+            if (s.m_bColRemarks) {
+                const int col = m_pDetailGrid->InsertColumn(QStringLiteral("备注"), kCentreFormat);
+                const int w = m_nGaugeColumns > 0 && 200 / m_nGaugeColumns > 50 ? 200 / m_nGaugeColumns : 50;
+                if (col >= 0) m_pDetailGrid->SetColumnWidth(col, w);
+            }
+            m_pDetailGrid->SetFirstPage(1);
+            m_pDetailGrid->SetPrintContext(context);
+            m_pDetailGrid->BeginPrinting(dc, pInfo);
+            if (own.m_bDetailHeadBlock) reserveHeaderRoom(m_pDetailGrid, doc->m_detailHead, m_nDetailReserve);
+            D = m_pDetailGrid->GetPageCount();
+        } else {
+            m_pDetailGrid->ClearPageCount();
+        }
+    }
+
+    m_bReboundBothGroups = false;
+    if (m_pSummaryGrid) {
+        if (s.m_bPrintSummaryTable) {
+            GridPageSetup_Struct setup = table;
+            setup.bSummaryTable = true;
+            m_pSummaryGrid->SetPageSetup(setup);
+            if (own.m_bReboundLine) AppendReboundRows();
+            context.bConclusionFlag = m_bReboundBothGroups;
+            context.bPrintPageFlag = m_bReboundBothGroups;
+            m_pSummaryGrid->SetFirstPage(D + 1);
+            m_pSummaryGrid->SetPrintContext(context);
+            m_pSummaryGrid->BeginPrinting(dc, pInfo);
+            if (own.m_bSummaryHeadBlock) reserveHeaderRoom(m_pSummaryGrid, doc->m_summaryHead, m_nSummaryReserve);
+            S = m_pSummaryGrid->GetPageCount();
+        } else {
+            m_pSummaryGrid->ClearPageCount();
+        }
+    }
+    if (frame) frame->m_bPrintPageFlag = m_bReboundBothGroups;
+
+    // Curve pages only with a chart printer.
+    const ChartPrinter& charts = chartPrinter();
+    const bool aux = s.m_bPrintOtherCurves != 0;
+    CurvePages plan;
+    if (charts) {
+        plan = PlanCurvePages(D + S, s.m_nCurveLayout, s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, aux);
+        const bool print[6] = {s.m_bPrintQs != 0, s.m_bPrintSlgQ != 0, s.m_bPrintSlgt != 0, aux, aux, aux};
+        const int first[6] = {plan.qs, plan.slgq, plan.slgt, plan.auxPage, plan.auxPage, plan.auxPage};
+        for (int i : {3, 4, 5, 0, 1, 2}) {
+            if (!print[i]) continue;
+            CGraph* g = m_graph[size_t(i)];
+            g->m_pageSetup = chart;
+            charts.beginPrinting(*g, dc, pInfo);
+        }
+        for (int i = 0; i < 6; ++i)
+            if (print[i]) m_graph[size_t(i)]->m_nFirstPage = first[i];
+    } else {
+        plan.total = D + S;
+    }
+    if (m_pPrintSet) m_pPrintSet->m_nFirstCurvePage = D + S + 1;
+    m_nLastDetailPages = D;
+    m_nLastSummaryPages = S;
+
+    pInfo->m_nMinPage = 1;
+    pInfo->m_nMaxPage = plan.total;
+    // The page numbers of the tables count to the job's last page.
+    context.nJobLastPage = std::max(1, plan.total);
+    context.nDetailPageCount = D;
+    if (m_pDetailGrid && D > 0) m_pDetailGrid->SetPrintContext(context);
+    if (m_pSummaryGrid && S > 0) m_pSummaryGrid->SetPrintContext(context);
+}
+
+void CVOK_QKIVView::AppendReboundRows()
+{
+    CVOK_QKIVDoc* doc = m_pDocument;
+    CGridCtrl* g = m_pSummaryGrid;
+    const CTestRecord& rec = doc->m_WorkRecord;
+    int down = 0, up = 0;
+    const bool both = rec.CountUpDownGauges(down, up);
+    auto figures = [](const std::vector<Ztable_Struct>& rows) {
+        float m = 0, r = 0, p = 0;
+        ReboundFigures(rows, m, r, p);
+        return std::array<QString, 3>{cnum::qformat("%-.2f mm", double(m)), cnum::qformat("%-.2f mm", double(r)),
+                                      cnum::qformat("%-.2f %%", double(p))};
+    };
+    auto writeRow = [g](const std::array<QString, 6>& cells) {
+        const int row = g->InsertRow(QString());
+        for (int c = 0; c < 6 && c < g->GetColumnCount(); ++c) g->SetItemText(row, c, cells[size_t(c)]);
+        return row;
+    };
+    if (both) {
+        m_bReboundBothGroups = true;
+        const auto upper = figures(rec.m_upZtable);
+        const int r1 = writeRow({QStringLiteral("最大向上位移:"), upper[0], QStringLiteral("最大回弹量:"), upper[1],
+                                 QStringLiteral("回弹率:"), upper[2]});
+        for (int c : {1, 3, 5})
+            if (c < g->GetColumnCount()) g->SetItemFormat(r1, c, kLeftFormat);
+        const auto lower = figures(rec.m_ztable);
+        writeRow({QStringLiteral("最大向下位移:"), lower[0], QStringLiteral("最大回弹量:"), lower[1],
+                  QStringLiteral("回弹率:"), lower[2]});
+        const int r3 = g->InsertRow(QString());
+        for (int c = 0; c < g->GetColumnCount(); ++c)
+            if (CGridCell* cell = g->GetCell(r3, c)) cell->m_bCovered = 1;
+        return;
+    }
+    const bool selfBalanced = doc->m_dlgInitSet.m_strTestType == QStringLiteral("自平衡");
+    QString first;
+    if (up > 0) first = selfBalanced ? QStringLiteral("   最大向上位移：") : QStringLiteral("   最大上拔量：");
+    else first = selfBalanced ? QStringLiteral("   最大向下位移：") : QStringLiteral("   最大沉降量：");
+    const auto main = figures(rec.m_ztable);
+    const int row = writeRow({first, main[0], QStringLiteral("最大回弹量："), main[1], QStringLiteral("回弹率："), main[2]});
+    for (int c = 0; c < 6 && c < g->GetColumnCount(); ++c) g->SetItemFormat(row, c, c % 2 ? kLeftFormat : kCentreFormat);
+}
+
+void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!m_pDocument || !dc || !pInfo) return;
+    CVOK_QKIVDoc* doc = m_pDocument;
+    m_bHasPrinted = true;
+    dc->setBackgroundMode(Qt::TransparentMode);
+    const PrintStyle& s = jobStyle(m_pPrintSet);
+    CPrintSetDlg defaults;
+    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+    const int p = pInfo->m_nCurPage;
+    const int D = m_pDetailGrid ? m_pDetailGrid->GetPageCount() : 0;
+    const int S = m_pSummaryGrid ? m_pSummaryGrid->GetPageCount() : 0;
+
+    if (s.m_bPrintDetailTable && m_pDetailGrid && p <= D) {
+        m_pDetailGrid->PrintHeader(dc, pInfo);
+        if (p == 1 && own.m_bDetailHeadBlock) {
+            m_nPrintPart = 1;
+            LayoutReportHeader(doc->m_detailHead);
+            FillHeaderValues();
+            PrintReportHeader(pInfo, dc);
+        }
+        m_pDetailGrid->PrintPage(dc, pInfo);
+        return;
+    }
+    if (s.m_bPrintSummaryTable && m_pSummaryGrid && p > D && p <= D + S) {
+        m_pSummaryGrid->PrintHeader(dc, pInfo);
+        if (own.m_bSummaryHeadBlock) {
+            m_nPrintPart = 0;
+            LayoutReportHeader(doc->m_summaryHead);
+            FillHeaderValues();
+            PrintReportHeader(pInfo, dc);
+        }
+        m_pSummaryGrid->PrintPage(dc, pInfo);
+        return;
+    }
+
+    const ChartPrinter& charts = chartPrinter();
+    if (!charts) return;
+    const BOOL onePage = s.m_nCurveLayout == 3;
+    const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
+    const int mainCharts[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
+    for (int i = 0; i < 3; ++i) {
+        if (!mainCharts[i]) continue;
+        m_nPrintPart = 2;
+        LayoutReportHeader(doc->m_curveHead);
+        CGraph& g = *m_graph[size_t(i)];
+        charts.printHeader(g, dc, pInfo);
+        charts.printPage(g, dc, pInfo, i, onePage, s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, options[0],
+                         options[1], options[2]);
+    }
+    if (s.m_bPrintOtherCurves) {
+        m_nPrintPart = 2;
+        LayoutReportHeader(doc->m_curveHead);
+        charts.printHeader(*m_graph[3], dc, pInfo);
+        for (int i = 3; i < 6; ++i)
+            charts.printPage(*m_graph[size_t(i)], dc, pInfo, i + 1, onePage, s.m_bPrintQs, s.m_bPrintSlgQ,
+                             s.m_bPrintSlgt, options[0], options[1], options[2]);
+    }
+}
+
+// The title's font: its height of 30 is the whole text cell, as the printer font's height
+// is; the text's line (with the fonts that draw its Chinese characters) fits into the 30
+// units between the title's top and the block.
+static QFont TitleFont(const QString& title, QFont font)
+{
+    for (int i = 0; i < 4; ++i) {
+        QTextLayout layout(title, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const double h = line.isValid() ? line.ascent() + line.descent() : 0.0;
+        if (h <= kTitleGap || font.pixelSize() <= 1) break;
+        font.setPixelSize(std::max(1, int(font.pixelSize() * kTitleGap / h)));
+    }
+    return font;
+}
+
+void CVOK_QKIVView::PrintReportHeader(CPrintInfo* pInfo, QPainter* dc)
+{
+    if (!m_pDocument || !dc || !pInfo) return;
+    const PrintStyle& s = jobStyle(m_pPrintSet);
+    const int D = m_pDetailGrid ? m_pDetailGrid->GetPageCount() : 0;
+    const bool detailPage = pInfo->m_nCurPage <= D;
+    CGridCtrl* grid = detailPage ? m_pDetailGrid : m_pSummaryGrid;
+
+    const int n = HeaderLineCount();
+    CRect R = pInfo->m_rectDraw;
+    R.OffsetRect(0, kTitleGap - kLineHeight * n);
+    // A tall block would start above the paper: it moves down, and the table with it.
+    const int pageTop = grid ? grid->GetPrintOrigin().y : R.top;
+    const int extra = std::max(0, pageTop - R.top);
+    R.OffsetRect(0, extra);
+
+    dc->save();
+    const QString word = s.m_strTableTitle.trimmed();
+    const QString title = word + (detailPage ? QStringLiteral("记录表") : QStringLiteral("汇总表"));
+    dc->setFont(TitleFont(title, *CreatePrintFont(1)));
+    dc->setPen(Qt::black);
+    dc->drawText(QRect(R.left, R.top, R.Width(), R.Height()),
+                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, title);
+    dc->restore();
+
+    dc->save();
+    dc->setBackgroundMode(Qt::TransparentMode);
+    dc->setFont(*CreatePrintFont(3));
+    dc->setPen(Qt::black);
+    const CRect B(R.left, R.top + kTitleGap, R.right - 1, R.top + kTitleGap + kLineHeight * n);
+    if ((m_nPrintPart == 1 && s.m_bDetailHeadBorder) || (m_nPrintPart == 0 && s.m_bSummaryHeadBorder))
+        PrintHeaderFrame(dc, B, 2);
+    PrintHeaderText(dc, B, 2);
+    dc->restore();
+
+    if (grid) grid->OffsetPrintOrigin(dc, 0, -(kTableShift + extra));
+}
+
+void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (m_bPrintHidToolbar) {
+        if (CMainFrame* frame = mainFrame()) frame->ToggleToolbarMenus();
+        m_bPrintHidToolbar = false;
+    }
+    const PrintStyle& s = jobStyle(m_pPrintSet);
+    CPrintSetDlg defaults;
+    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+    if (m_pDetailGrid && s.m_bPrintDetailTable) {
+        m_pDetailGrid->EndPrinting(dc, pInfo);
+        if (s.m_bColRemarks) m_pDetailGrid->DeleteColumn(m_pDetailGrid->GetColumnCount() - 1);
+        if (m_nDetailReserve >= 0) m_pDetailGrid->SetFirstPageReserve(m_nDetailReserve);
+    }
+    if (m_pSummaryGrid && s.m_bPrintSummaryTable) {
+        m_pSummaryGrid->EndPrinting(dc, pInfo);
+        if (own.m_bReboundLine) {
+            const int rows = m_bReboundBothGroups ? 3 : 1;
+            for (int i = 0; i < rows; ++i) m_pSummaryGrid->DeleteRow(m_pSummaryGrid->GetRowCount() - 1);
+        }
+        if (m_nSummaryReserve >= 0) m_pSummaryGrid->SetFirstPageReserve(m_nSummaryReserve);
+    }
+    m_nDetailReserve = m_nSummaryReserve = -1;
+    m_bReboundBothGroups = false;
+}
+
+void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)
+{
+    OnBeginPrinting(dc, pInfo);
+    const int from = pInfo->m_bPageRange ? std::max(pInfo->m_nMinPage, pInfo->m_nFromPage) : pInfo->m_nMinPage;
+    const int to = pInfo->m_bPageRange ? std::min(pInfo->m_nMaxPage, pInfo->m_nToPage) : pInfo->m_nMaxPage;
+    const CRect page(0, 0, dc->device()->width(), dc->device()->height());
+    for (int p = from; p <= to; ++p) {
+        if (p > from && newPage && !newPage()) break;
+        pInfo->m_nCurPage = p;
+        pInfo->m_rectDraw = page;
+        dc->save();
+        OnPrint(dc, pInfo);
+        dc->restore();
+    }
+    OnEndPrinting(dc, pInfo);
+}
+
+void CVOK_QKIVView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    if (!OnPreparePrinting(&info)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Message(QStringLiteral("无法打开打印机！"));
+        return;
+    }
+    RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
+    painter.end();
+}
+
+void CVOK_QKIVView::OnFilePrintPreview()
+{
+    CPrintInfo info;
+    info.m_bPreview = true;
+    if (!OnPreparePrinting(&info)) return;
+    QPrinter printer(QPrinter::HighResolution);
+    // Every repaint of the preview is a whole job, so the extra column and rows stay balanced.
+    previewRunner()(printer, [this, info](QPrinter* target) {
+        QPainter painter;
+        if (!painter.begin(target)) return;
+        CPrintInfo job = info;
+        RunPrintJob(&painter, &job, [target] { return target->newPage(); });
+        painter.end();
+    });
+}

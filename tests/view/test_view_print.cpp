@@ -1,0 +1,427 @@
+// The print job of a test: the page plan of tables and curves, the remarks column and the
+// rebound rows that live only for the job, the title and header block above the tables, the
+// header check before the print dialog and the dialog's page limit, and real PDF output.
+
+#include "viewfixture.h"
+
+#include "paintrecorder.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+using Info = CVOK_QKIVView::CPrintInfo;
+
+// Records the chart print calls of a job and stands in for the chart printer.
+struct ChartPrinterScript {
+    struct Call {
+        int chart;
+        int page;
+        int kind;
+        int firstPage;
+    };
+    ChartPrinterScript() : saved(CVOK_QKIVView::chartPrinter())
+    {
+        auto& p = CVOK_QKIVView::chartPrinter();
+        p.beginPrinting = [this](CGraph& g, QPainter*, Info*) { begun.insert(g.GetDlgCtrlID() - CGraph::kQs); };
+        p.printHeader = [](CGraph&, QPainter*, Info*) {};
+        p.printPage = [this](CGraph& g, QPainter*, Info* info, int kind, BOOL, BOOL, BOOL, BOOL, int, int, int) {
+            calls.push_back({g.GetDlgCtrlID() - CGraph::kQs, info->m_nCurPage, kind, g.m_nFirstPage});
+        };
+    }
+    ~ChartPrinterScript() { CVOK_QKIVView::chartPrinter() = saved; }
+    // Charts whose own page is the given one.
+    std::set<int> chartsOn(int page) const
+    {
+        std::set<int> out;
+        for (const Call& c : calls)
+            if (c.page == page && c.firstPage == page) out.insert(c.chart);
+        return out;
+    }
+    CVOK_QKIVView::ChartPrinter saved;
+    std::set<int> begun;
+    std::vector<Call> calls;
+};
+
+// Takes the charts' print operations away for a test of the table pages alone.
+struct NoChartPrinter {
+    NoChartPrinter() : saved(CVOK_QKIVView::chartPrinter()) { CVOK_QKIVView::chartPrinter() = {}; }
+    ~NoChartPrinter() { CVOK_QKIVView::chartPrinter() = saved; }
+    CVOK_QKIVView::ChartPrinter saved;
+};
+
+struct DialogScript {
+    explicit DialogScript(bool ok) : saved(CVOK_QKIVView::printDialogRunner())
+    {
+        CVOK_QKIVView::printDialogRunner() = [this, ok](QPrinter&, Info& info) {
+            maxPages.push_back(info.m_nDialogMaxPage);
+            return ok;
+        };
+    }
+    ~DialogScript() { CVOK_QKIVView::printDialogRunner() = saved; }
+    std::function<bool(QPrinter&, Info&)> saved;
+    std::vector<int> maxPages;
+};
+
+TableHead_Struct rowsOfThree(int rows)
+{
+    const char* names[] = {"工程名称", "试桩编号", "桩径", "设计承载力", "检测日期", "检测标准", "桩长",
+                           "仪器编号", "置换率", "承压板面积", "承压板形状", "最大预估荷载"};
+    TableHead_Struct head;
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            head.m_itemNames.push_back(u(names[(3 * r + k) % 12]));
+            head.m_itemValues.push_back(QString());
+            head.m_layout[size_t(r)][size_t(k)] = 1;
+        }
+        head.m_layout[size_t(r)][3] = 3;
+    }
+    return head;
+}
+
+}  // namespace
+
+TEST(ViewPrintPlan, CurvePagesFollowTheLayout)
+{
+    struct Case {
+        const char* name;
+        int layout;
+        bool qs, slgq, slgt, aux;
+        int pq, pl, pt, mainPages, auxPage, total;
+    };
+    // Three detail pages and one summary page before the curves.
+    const std::vector<Case> cases = {
+        {"one curve a page", 0, true, true, true, true, 5, 6, 7, 3, 8, 8},
+        {"Q-s with s-lgt", 1, true, true, true, true, 5, 6, 5, 2, 7, 7},
+        {"s-lgQ with s-lgt", 2, true, true, true, true, 5, 6, 6, 2, 7, 7},
+        {"all on one page", 3, true, true, true, true, 5, 5, 5, 1, 6, 6},
+        {"only Q-s and s-lgt, layout 1", 1, true, false, true, false, 5, 0, 5, 1, 0, 5},
+        {"only s-lgt, layout 0", 0, false, false, true, false, 0, 0, 5, 1, 0, 5},
+        {"no curves but the others", 0, false, false, false, true, 0, 0, 0, 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plan = CVOK_QKIVView::PlanCurvePages(4, c.layout, c.qs, c.slgq, c.slgt, c.aux);
+        EXPECT_EQ(plan.qs, c.pq);
+        EXPECT_EQ(plan.slgq, c.pl);
+        EXPECT_EQ(plan.slgt, c.pt);
+        EXPECT_EQ(plan.mainPages, c.mainPages);
+        EXPECT_EQ(plan.auxPage, c.auxPage);
+        EXPECT_EQ(plan.total, c.total);
+    }
+}
+
+TEST(ViewPrintPlan, ReboundFiguresOfLevelRows)
+{
+    auto rows = [](std::vector<float> totals) {
+        std::vector<Ztable_Struct> z;
+        for (float t : totals) {
+            Ztable_Struct r;
+            r.totalSettle = t;
+            z.push_back(r);
+        }
+        return z;
+    };
+    struct Case {
+        std::vector<float> totals;
+        float m, r, p;
+    };
+    const std::vector<Case> cases = {
+        {{2.0f, 5.0f, 12.0f, 9.5f}, 12.0f, 2.5f, 20.833334f},
+        {{}, 0.0f, 0.0f, 0.0f},
+        {{0.0f, -1.0f}, 0.0f, 1.0f, 0.0f},   // no ratio of a zero maximum
+    };
+    for (const Case& c : cases) {
+        float m = -1, r = -1, p = -1;
+        CVOK_QKIVView::ReboundFigures(rows(c.totals), m, r, p);
+        EXPECT_FLOAT_EQ(m, c.m);
+        EXPECT_FLOAT_EQ(r, c.r);
+        EXPECT_FLOAT_EQ(p, c.p);
+        EXPECT_TRUE(std::isfinite(p));
+    }
+}
+
+class ViewPrintTest : public ViewTest {
+protected:
+    PrintStyle& style() { return m_printSet.m_applied; }
+    // A compression test with one reading per level: cumulative settlements 2, 5, 12, 9.5.
+    void openRebound(int gauges = 2)
+    {
+        std::vector<std::pair<int, int>> g;
+        for (int i = 0; i < gauges; ++i) g.push_back({i, 1});
+        setKind(0, g);
+        auto row = [gauges](float load, float s) { return Row{load, std::vector<float>(size_t(gauges), s)}; };
+        setRows({row(100, 2.0f), row(200, 5.0f), row(300, 12.0f), row(150, 9.5f)});
+        open();
+    }
+    // Every curve prints, the main ones laid out by `layout`.
+    void allCurves(int layout)
+    {
+        style().m_nCurveLayout = layout;
+        style().m_bPrintQs = style().m_bPrintSlgQ = style().m_bPrintSlgt = 1;
+        style().m_bPrintOtherCurves = 1;
+    }
+    // One whole job onto the recorder.
+    Info printJob(PaintRecorder& device, Info info = Info())
+    {
+        QPainter p(&device);
+        view->RunPrintJob(&p, &info, [&device] { return device.newPage(); });
+        p.end();
+        return info;
+    }
+    // A test long enough for several detail pages.
+    void openLong()
+    {
+        setKind(0, {{0, 1}, {1, 1}});
+        setLevels(10, 12);
+        open();
+    }
+};
+
+TEST_F(ViewPrintTest, RemarksColumnAndReboundRowsLiveOnlyForTheJob)
+{
+    struct Case {
+        int gauges;
+        int width;
+    };
+    for (const Case& c : std::vector<Case>{{8, 50}, {2, 100}}) {
+        SCOPED_TRACE(c.gauges);
+        doc = std::make_unique<CVOK_QKIVDoc>();
+        openRebound(c.gauges);
+        style().m_bColRemarks = 1;
+        m_printSet.m_bReboundLine = 1;
+        const int columns = detail().GetColumnCount(), rows = summary().GetRowCount();
+        PaintRecorder device;
+        QPainter p(&device);
+        Info info;
+        view->OnBeginPrinting(&p, &info);
+        ASSERT_EQ(detail().GetColumnCount(), columns + 1);
+        EXPECT_EQ(cell(detail(), 0, columns), u("备注"));
+        EXPECT_EQ(detail().GetColumnWidth(columns), c.width);
+        ASSERT_EQ(summary().GetRowCount(), rows + 1);
+        const int last = rows;
+        const std::vector<const char*> texts = {"   最大沉降量：", "12.00 mm", "最大回弹量：", "2.50 mm", "回弹率：", "20.83 %"};
+        for (int col = 0; col < 6; ++col) EXPECT_EQ(cell(summary(), last, col), u(texts[size_t(col)])) << col;
+        view->OnEndPrinting(&p, &info);
+        p.end();
+        EXPECT_EQ(detail().GetColumnCount(), columns);
+        EXPECT_EQ(summary().GetRowCount(), rows);
+        EXPECT_EQ(doc->m_WorkRecord.m_ztable.size(), 4u) << "the record is not changed";
+    }
+}
+
+TEST_F(ViewPrintTest, ReboundRowsOfBothGaugeGroups)
+{
+    setKind(3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}});
+    setRows({{100, {1.0f, 1.0f, 2.0f, 2.0f}}, {200, {3.0f, 3.0f, 6.0f, 6.0f}}, {100, {2.0f, 2.0f, 4.5f, 4.5f}}});
+    open();
+    ASSERT_TRUE(doc->m_WorkRecord.HasUpAndDownGauges());
+    m_printSet.m_bReboundLine = 1;
+    const int rows = summary().GetRowCount();
+    PaintRecorder device;
+    QPainter p(&device);
+    Info info;
+    view->OnBeginPrinting(&p, &info);
+    ASSERT_EQ(summary().GetRowCount(), rows + 3);
+    EXPECT_EQ(cell(summary(), rows, 0), u("最大向上位移:"));
+    EXPECT_EQ(cell(summary(), rows + 1, 0), u("最大向下位移:"));
+    EXPECT_EQ(cell(summary(), rows + 1, 2), u("最大回弹量:"));
+    EXPECT_TRUE(summary().GetCell(rows + 2, 0)->m_bCovered);
+    view->OnEndPrinting(&p, &info);
+    p.end();
+    EXPECT_EQ(summary().GetRowCount(), rows);
+}
+
+TEST_F(ViewPrintTest, JobPrintsTablesThenCurvesOnTheirPages)
+{
+    openLong();
+    ChartPrinterScript charts;
+    allCurves(0);
+    PaintRecorder device;
+    const Info info = printJob(device);
+
+    const int D = detail().GetPageCount(), S = summary().GetPageCount();
+    ASSERT_GE(D, 2) << "the fixture spans several detail pages";
+    ASSERT_EQ(S, 1);
+    EXPECT_EQ(info.m_nMaxPage, D + S + 4);
+    EXPECT_EQ(device.pages(), D + S + 4);
+    EXPECT_EQ(charts.begun, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(charts.chartsOn(D + S + 1), std::set<int>{0});
+    EXPECT_EQ(charts.chartsOn(D + S + 2), std::set<int>{1});
+    EXPECT_EQ(charts.chartsOn(D + S + 3), std::set<int>{2});
+    EXPECT_EQ(charts.chartsOn(D + S + 4), (std::set<int>{3, 4, 5}));
+    // The curves are asked only on curve pages, with their print kinds.
+    for (const auto& c : charts.calls) {
+        EXPECT_GT(c.page, D + S);
+        EXPECT_EQ(c.kind, c.chart < 3 ? c.chart : c.chart + 1);
+    }
+    // Titles stand above the first detail page and every summary page.
+    const QString word = style().m_strTableTitle.trimmed();
+    EXPECT_NE(device.find(word + u("记录表"), 1), nullptr);
+    EXPECT_EQ(device.find(word + u("记录表"), 2), nullptr);
+    EXPECT_NE(device.find(word + u("汇总表"), D + 1), nullptr);
+    EXPECT_TRUE(view->m_bHasPrinted);
+}
+
+TEST_F(ViewPrintTest, SummaryOnlyJobStartsAtPageOne)
+{
+    openLong();
+    NoChartPrinter none;
+    style().m_bPrintDetailTable = 0;
+    style().m_bPrintSummaryTable = 1;
+    style().m_strTableTitle = QStringLiteral("  复合地基  ");
+    PaintRecorder device;
+    const Info info = printJob(device);
+    EXPECT_EQ(info.m_nMaxPage, 1);
+    EXPECT_NE(device.find(u("复合地基汇总表"), 1), nullptr);
+}
+
+TEST_F(ViewPrintTest, HeaderBlockStandsBetweenTitleAndTable)
+{
+    openLong();
+    NoChartPrinter none;
+    style().m_bDetailHeadBorder = 1;
+    style().m_bPrintSummaryTable = 0;
+    style().m_strTableTitle = QStringLiteral("T");
+    doc->m_detailHead = rowsOfThree(4);
+    PaintRecorder device;
+    Info firstPage;
+    firstPage.m_bPageRange = true;
+    firstPage.m_nFromPage = firstPage.m_nToPage = 1;
+    printJob(device, firstPage);
+
+    const double s = double(device.width()) / detail().GetLogicalPageSize().cx;
+    const RecordedText* title = device.find(u("T记录表"));
+    const RecordedText* first = device.findPrefix(u("工程名称:  "));
+    ASSERT_TRUE(title && first);
+    const RecordedText* fourth = device.findPrefix(u("设计承载力:  "));
+    const RecordedText* heading = device.find(u("观测时间"), 1);
+    ASSERT_TRUE(fourth && heading);
+    double top = 1e9, bottom = -1;
+    for (const RecordedLine& l : device.engine().lines)
+        if (l.page == 1 && l.line.y1() == l.line.y2()) {
+            top = std::min(top, l.line.y1());
+            bottom = std::max(bottom, l.line.y1());
+        }
+    // Four ruled lines of 20 under the title, items 2 below their line's top, the table below.
+    EXPECT_LT(title->baseline.y(), top) << "the title stands above the block";
+    EXPECT_NEAR((first->top - top) / s, 2.0, 0.5);
+    EXPECT_NEAR((fourth->top - first->top) / s, 20.0, 0.5);
+    EXPECT_NEAR((bottom - top) / s, 80.0, 0.5);
+    EXPECT_GT(heading->top, bottom);
+}
+
+TEST_F(ViewPrintTest, TallHeaderBlockStaysOnThePaper)
+{
+    openLong();
+    NoChartPrinter none;
+    style().m_bPrintSummaryTable = 0;
+    style().m_strTableTitle = QStringLiteral("T");
+    doc->m_detailHead = rowsOfThree(10);
+    const int pagesBefore = [&] {
+        PaintRecorder d;
+        TableHead_Struct saved = doc->m_detailHead;
+        doc->m_detailHead = TableHead_Struct();
+        const Info info = printJob(d);
+        doc->m_detailHead = saved;
+        return info.m_nMaxPage;
+    }();
+    PaintRecorder device;
+    const Info info = printJob(device);
+    const RecordedText* title = device.find(u("T记录表"), 1);
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->top, 0.0);
+    EXPECT_GE(info.m_nMaxPage, pagesBefore) << "the first page keeps room for the block";
+    EXPECT_EQ(detail().GetPageSetup().nFirstPageReserve, 45) << "the reserve is the table's again";
+}
+
+TEST_F(ViewPrintTest, MissingCustomHeaderStopsBeforeTheDialog)
+{
+    openLong();
+    DialogScript dialog(true);
+    style().m_nDetailHeadMode = 2;
+    doc->m_detailHead = TableHead_Struct();
+    Info info;
+    QPrinter printer;
+    info.m_pPrinter = &printer;
+    EXPECT_FALSE(view->OnPreparePrinting(&info));
+    EXPECT_EQ(prompt.lastText(), u("您选择的是自定义表头模式，请先自定义一个详表表头!"));
+    EXPECT_TRUE(dialog.maxPages.empty());
+}
+
+TEST_F(ViewPrintTest, DialogOffersThePreviousJobsPagesFromTheSecondJobOn)
+{
+    openLong();
+    NoChartPrinter none;
+    DialogScript dialog(false);
+    QPrinter printer;
+    Info first;
+    first.m_pPrinter = &printer;
+    EXPECT_FALSE(view->OnPreparePrinting(&first));
+    ASSERT_EQ(dialog.maxPages.size(), 1u);
+    EXPECT_EQ(dialog.maxPages[0], 0) << "the default range before any job";
+
+    PaintRecorder device;
+    printJob(device);
+    const int tables = detail().GetPageCount() + summary().GetPageCount();
+
+    Info second;
+    second.m_pPrinter = &printer;
+    view->OnPreparePrinting(&second);
+    ASSERT_EQ(dialog.maxPages.size(), 2u);
+    EXPECT_EQ(dialog.maxPages[1], tables);
+
+    ChartPrinterScript charts;
+    allCurves(1);
+    Info third;
+    third.m_pPrinter = &printer;
+    view->OnPreparePrinting(&third);
+    EXPECT_EQ(dialog.maxPages[2], tables + 2) << "main curve pages, not the auxiliary one";
+}
+
+TEST_F(ViewPrintTest, PrintsPagesIntoAPdfFile)
+{
+    openLong();
+    NoChartPrinter none;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QPainter p;
+    ASSERT_TRUE(p.begin(&printer));
+    Info info;
+    view->RunPrintJob(&p, &info, [&printer] { return printer.newPage(); });
+    p.end();
+    const int pages = detail().GetPageCount() + summary().GetPageCount();
+    ASSERT_GE(pages, 3);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), pages);
+}
+
+TEST_F(ViewPrintTest, ChartsPrintTheirCurvePagesThroughTheirOwnPrinter)
+{
+    openLong();
+    ASSERT_TRUE(bool(CVOK_QKIVView::chartPrinter())) << "the charts install their print operations";
+    allCurves(0);
+    PaintRecorder device;
+    const Info info = printJob(device);
+    const int tables = detail().GetPageCount() + summary().GetPageCount();
+    EXPECT_EQ(info.m_nMaxPage, tables + 4);
+    EXPECT_EQ(device.pages(), tables + 4);
+    for (int page = tables + 1; page <= tables + 4; ++page)
+        EXPECT_FALSE(device.textsOn(page).empty()) << "something is drawn on curve page " << page;
+    EXPECT_EQ(view->Graph(0).m_nFirstPage, tables + 1);
+    EXPECT_EQ(view->Graph(2).m_nFirstPage, tables + 3);
+    EXPECT_EQ(view->Graph(5).m_nFirstPage, tables + 4);
+}
