@@ -1,5 +1,6 @@
 #include "acquisition/anythreadprompt.h"
 
+#include "acquisition/testrungate.h"
 #include "platform/prompt.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,10 @@ int PromptFromAnyThread(const QString& text, unsigned type, const QString& capti
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return prompt().MessageBox(text, title, type);
+    // A run thread's prompt gives way to a stop: the window thread may be waiting for the run.
+    if (RunGate* gate = RunGate::Current())
+        return gate->CallOnWindowThread([text, title, type] { return prompt().MessageBox(text, title, type); },
+                                        IDCANCEL);
     int answer = IDCANCEL;
     QMetaObject::invokeMethod(
         app, [&] { answer = prompt().MessageBox(text, title, type); }, Qt::BlockingQueuedConnection);

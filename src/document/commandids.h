@@ -24,6 +24,17 @@ enum CommandId : int {
     ID_EXPORT_LOG = 32986,            // "输出日志"
     ID_INSERT_ROW_AFTER = 32988,
     ID_INSERT_LEVEL_AFTER = 32989,
+    // Run control of a live test (no menu item, toolbar button or accelerator carries them).
+    ID_PAUSE_TEST = 32851,            // "暂停实验"
+    ID_STOP_TEST = 32853,
+    ID_NEXT_LEVEL = 32854,            // "下级荷载"
+    ID_ADJUST_GAUGES = 32855,         // "调表"
+    ID_DETECT = 32856,                // "侦测"
+    ID_STOP_TEST_2 = 32857,
+    ID_START_TEST = 32887,            // "开始实验"
+    ID_PROTECTION_ON = 32893,
+    ID_PROTECTION_OFF = 32894,
+    ID_SPEED_SET = 32926,             // "速度设置"
 };
 
 } // namespace doccmd

@@ -63,6 +63,8 @@ public:
     virtual void ResetCharts(bool /*withData*/) {}
     // Alarm kind 0..4 raised: starts the alarm flasher unless that kind already flashes.
     virtual void OnAlarmFlash(int /*kind*/) {}
+    // A test (re)started: the five alarm indicators go back to their quiet state.
+    virtual void ResetAlarmIndicators() {}
     // Gauge-state report for the status bar: pile number, state 0..3, 1-based gauge (0 none).
     virtual void OnSensorState(const QString& /*pileNo*/, int /*state*/, int /*gauge*/) {}
 

@@ -1,5 +1,6 @@
 #include "vok_qkivdoc.h"
 
+#include "acquisition/testrun.h"
 #include "document/appcontext.h"
 #include "platform/prompt.h"
 #include "platform/suspendedthread.h"
@@ -17,10 +18,6 @@ bool sameReading(const Data_Struct& a, const Data_Struct& b)
         if (a.gauge[g] != b.gauge[g]) return false;
     return true;
 }
-
-// The run of an acquisition test; the polling of the data box is not part of this build,
-// so the run ends as soon as it is resumed or asked to stop.
-void TestRunThread(CVOK_QKIVDoc*) {}
 
 } // namespace
 
@@ -117,18 +114,22 @@ void CVOK_QKIVDoc::CreateRunThread()
 {
     if (m_hRunThread) return;
     m_bStopRun = false;
+    m_runGate.Reset();
     m_hRunThread = std::make_unique<SuspendedThread>([this] { TestRunThread(this); });
 }
 
 void CVOK_QKIVDoc::StopRunThread()
 {
-    if (!m_hRunThread) return;
-    m_bStopRun = true;
-    m_hRunThread->Resume();
-    // The run reads this document: it is waited for to the end, never left running.
-    m_hRunThread->WaitFor(kRunThreadWaitMs);
-    m_hRunThread->Join();
-    m_hRunThread.reset();
+    // Also wakes a paused run and cancels a prompt it waits for.
+    RequestRunStop();
+    if (m_hRunThread) {
+        m_hRunThread->Resume();
+        // The run reads this document: it is waited for to the end, never left running.
+        m_hRunThread->WaitFor(kRunThreadWaitMs);
+        m_hRunThread->Join();
+        m_hRunThread.reset();
+    }
+    JoinRunHelpers();
 }
 
 bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const

@@ -27,16 +27,20 @@
 #include <QTime>
 
 #include "platform/suspendedthread.h"
+#include "acquisition/testrungate.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CCmdUI;
 class IDocView;
+class RunBox;
+class RunClock;
 
 class CVOK_QKIVDoc : public QObject {
     Q_OBJECT
@@ -199,32 +203,78 @@ public:
     bool RestoreRunState();
 
     std::atomic<bool> m_bTestEnded{false};
-    int m_nTargetLoad = -1;              // kN, set-point of the next level
-    int m_nLevelLoad = 0;                // kN, level being held
+    std::atomic<int> m_nTargetLoad{-1};  // kN, set-point of the next level
+    std::atomic<int> m_nLevelLoad{0};    // kN, level being held (the unloading level's load while unloading)
     int m_nStartCorrection = 0;          // kN, load correction at the first start
-    unsigned char m_bLevelLoadSet = 0;
+    std::atomic<unsigned char> m_bLevelLoadSet{0};
     float m_fGaugeZero[16] = {};         // readings at connection
     unsigned char m_bBoxConnected = 0;
     int m_nReadFailures = 0;             // failed readings exchanges in a row
-    unsigned char m_bAutomatic = 1;
-    unsigned char m_bProtection = 0;
+    std::atomic<unsigned char> m_bAutomatic{1};
+    std::atomic<unsigned char> m_bProtection{0};
     unsigned char m_bAdjusting = 0;
     float m_fAdjustStart[16] = {};
     unsigned char m_bPausedByAdjust = 0;
-    unsigned char m_bStartPending = 0;
+    std::atomic<unsigned char> m_bStartPending{0};
     std::atomic<long> m_lPausePending{0};
     std::atomic<long> m_lNextLevelPending{0};
     std::atomic<bool> m_bStepUnclamped{false};
     std::atomic<bool> m_bNextLevelDeferred{false};
     std::atomic<bool> m_bNextLevelRequested{false};
     QTime m_tPauseStart;
-    int m_nPausedSeconds = -1;
+    std::atomic<int> m_nPausedSeconds{-1};
     unsigned char m_bLevelRefValid[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     float m_fLevelRef[16] = {};
     float m_fLevelRefMean = 0.0f;
     float m_fLevelRefMean2 = -100.0f;
     int m_bUnloading = 0;
     unsigned char m_bLockComputedColumns = 1;
+
+    // ---- run control
+    // The commands of a live test (vok_qkivdoc_run.cpp) and what the run thread keeps here.
+    // m_bGaugesFixed stands for "the start dialog was confirmed".
+    void OnStartTest();
+    void OnUpdateStartTest(CCmdUI* ui);
+    void OnPauseTest();
+    void OnUpdatePauseTest(CCmdUI* ui);
+    void OnStopTest();
+    void OnUpdateStopTest(CCmdUI* ui);
+    void OnNextLevel();
+    void OnUpdateNextLevel(CCmdUI* ui);
+    void OnAdjustGauges();
+    void OnUpdateAdjustGauges(CCmdUI* ui);
+    void OnDetect();
+    void OnUpdateDetect(CCmdUI* ui);
+    void OnProtectionOn();
+    void OnUpdateProtectionOn(CCmdUI* ui);
+    void OnProtectionOff();
+    void OnUpdateProtectionOff(CCmdUI* ui);
+    void OnSpeedSet();
+    void StartAutomatic();
+    void StartManual();
+    void StartBoxRun();
+    void ResumeTest();
+    // Stop flag, gate opened, a pending prompt of the run cancelled; the run then ends.
+    void RequestRunStop();
+    // Waits for the pause and next-level helpers.
+    void JoinRunHelpers();
+    // A kind-1 entry of the file image's log.
+    void LogRunEvent(const QString& text);
+    // The run's exchanges and clock: the document's own unless a test installed others.
+    RunBox& Box();
+    RunClock& Clock();
+    std::shared_ptr<RunBox> m_pRunBox;
+    std::shared_ptr<RunClock> m_pRunClock;
+    RunGate m_runGate;
+    std::thread m_pauseThread;
+    std::thread m_nextLoadThread;
+    std::atomic<int> m_nRunExitCode{-1};     // how the run thread ended; -1 while it runs
+    int m_nReadingIndex = -1;                // loading interval awaited in the level, 0..8
+    qint64 m_tLevelStart = 0;                // run clock (ms) when the level was reached
+    int m_nOverloadMark = 0;                 // kN, load mark of the overload guard
+    int m_bRestoreFixPending = 1;            // a restored test still has to find its place
+    std::vector<Data_Struct> m_levelReadings;   // the level's readings, newest first
+    std::vector<float> m_levelMeans;            // mean displacements 30 minutes apart
 
 private:
     // Sends the request of an exchange; on a refused send waits sendFailPause and, when
@@ -277,8 +327,8 @@ public:
     CGPRSREGISTER m_GprsRegister;
 
     // ---- run state of an acquisition test
-    bool m_bTestRunning = false;
-    bool m_bStopRun = false;
+    std::atomic<bool> m_bTestRunning{false};
+    std::atomic<bool> m_bStopRun{false};
     bool m_bRestore = false;
     bool m_bFromOrgFile = false;
     bool m_bManualTest = false;

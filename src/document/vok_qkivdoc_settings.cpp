@@ -502,6 +502,15 @@ bool CVOK_QKIVDoc::OnCmdMsg(int id)
     case doccmd::ID_UNDO: OnUndo(); return true;
     case doccmd::ID_REDO: OnRedo(); return true;
     case doccmd::ID_START_GENERATE: OnStartGenerate(); return true;
+    case doccmd::ID_START_TEST: OnStartTest(); return true;
+    case doccmd::ID_PAUSE_TEST: OnPauseTest(); return true;
+    case doccmd::ID_STOP_TEST: case doccmd::ID_STOP_TEST_2: OnStopTest(); return true;
+    case doccmd::ID_NEXT_LEVEL: OnNextLevel(); return true;
+    case doccmd::ID_ADJUST_GAUGES: OnAdjustGauges(); return true;
+    case doccmd::ID_DETECT: OnDetect(); return true;
+    case doccmd::ID_PROTECTION_ON: OnProtectionOn(); return true;
+    case doccmd::ID_PROTECTION_OFF: OnProtectionOff(); return true;
+    case doccmd::ID_SPEED_SET: OnSpeedSet(); return true;
     default: return false;
     }
 }
@@ -516,6 +525,14 @@ bool CVOK_QKIVDoc::OnUpdateCmdUI(CCmdUI* ui)
     case doccmd::ID_UNDO: OnUpdateUndo(ui); return true;
     case doccmd::ID_REDO: OnUpdateRedo(ui); return true;
     case doccmd::ID_START_GENERATE: OnUpdateStartGenerate(ui); return true;
+    case doccmd::ID_START_TEST: OnUpdateStartTest(ui); return true;
+    case doccmd::ID_PAUSE_TEST: OnUpdatePauseTest(ui); return true;
+    case doccmd::ID_STOP_TEST: case doccmd::ID_STOP_TEST_2: OnUpdateStopTest(ui); return true;
+    case doccmd::ID_NEXT_LEVEL: OnUpdateNextLevel(ui); return true;
+    case doccmd::ID_ADJUST_GAUGES: OnUpdateAdjustGauges(ui); return true;
+    case doccmd::ID_DETECT: OnUpdateDetect(ui); return true;
+    case doccmd::ID_PROTECTION_ON: OnUpdateProtectionOn(ui); return true;
+    case doccmd::ID_PROTECTION_OFF: OnUpdateProtectionOff(ui); return true;
     case doccmd::ID_INSERT_ROW_BEFORE: case doccmd::ID_INSERT_ROW_AFTER:
     case doccmd::ID_DELETE_ROW:
     case doccmd::ID_INSERT_LEVEL_BEFORE: case doccmd::ID_INSERT_LEVEL_AFTER:

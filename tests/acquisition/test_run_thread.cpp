@@ -1,0 +1,212 @@
+// The run thread against a simulated box on a virtual clock: the level schedule, pauses,
+// the overload guard, a whole test with electric unloading, stops at checkpoints and while
+// a prompt waits, and a restored test going on in its level.
+
+#include "test_runfixture.h"
+
+#include "acquisition/testrun.h"
+
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool contains(const std::vector<std::string>& log, const std::string& entry)
+{
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+} // namespace
+
+TEST_F(RunTest, HeldLevelIsReadOnItsScheduleAndStopsAtACheckpoint)
+{
+    doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
+    // Settling 0.2 mm every 30 minutes: the level never becomes stable.
+    box->gauge = [](int, float, qint64 ms) { return float(ms / 1800000) * 0.2f; };
+    box->onReadings = [this](FakeBox&) {
+        if (clock->NowMs() > 255LL * 60000) doc->RequestRunStop();
+    };
+    start();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(doc->m_nRunExitCode, 11);
+    std::vector<int> minutes = rowMinutes(200.0f);
+    ASSERT_GE(minutes.size(), 12u);
+    minutes.resize(12);
+    EXPECT_EQ(minutes, (std::vector<int>{0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210, 240}));
+    EXPECT_EQ(box->Log().front(), "setup");
+    EXPECT_TRUE(contains(box->Log(), "values 200"));
+}
+
+TEST_F(RunTest, PauseLengthensTheRunningInterval)
+{
+    doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
+    box->gauge = [](int, float, qint64 ms) { return float(ms / 1800000) * 0.2f; };
+    std::atomic<bool> paused{false};
+    qint64 levelStart = 0;
+    box->onReadings = [&](FakeBox&) {
+        if (!doc->m_bLevelLoadSet && levelStart == 0) levelStart = clock->NowMs();
+        // Seven minutes into the level, as the pause command does.
+        if (levelStart && !paused && clock->NowMs() - levelStart > 7 * 60000) {
+            paused = true;
+            doc->m_runGate.Suspend();
+            doc->m_bTestRunning = false;
+            doc->m_tPauseStart = clock->TimeOfDay();
+        }
+        if (clock->NowMs() - levelStart > 40LL * 60000 && levelStart) doc->RequestRunStop();
+    };
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return paused && !doc->m_bTestRunning; }));
+    QThread::msleep(20);
+    clock->Advance(120000);
+    doc->ResumeTest();
+    ASSERT_TRUE(waitEnd());
+    const std::vector<int> minutes = rowMinutes(200.0f);
+    ASSERT_GE(minutes.size(), 4u);
+    EXPECT_EQ(minutes[1], 5);
+    EXPECT_EQ(minutes[2], 17);   // 15 + the 2 minutes of the pause
+    EXPECT_EQ(minutes[3], 32);   // the next interval is not lengthened again
+}
+
+TEST_F(RunTest, OverloadGuardHoldsAgainAboveEachMark)
+{
+    doc->m_dlgDataSet.m_fFirstLoad = 300.0f;
+    doc->m_dlgDataSet.m_fMaxLoad = 300.0f;
+    const float loads[] = {305.0f, 311.0f, 311.0f, 312.5f, 312.5f};
+    std::atomic<int> held{-1};
+    box->onReadings = [&](FakeBox& b) {
+        if (doc->m_bLevelLoadSet) return;
+        const int i = ++held;
+        if (i < 5) b.loadOverride = [load = loads[i]] { return load; };
+        else doc->RequestRunStop();
+    };
+    start();
+    ASSERT_TRUE(waitEnd());
+    const std::vector<std::string> log = box->Log();
+    // The hold that ends the loading, then one for 311 and one for 312.5.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "control 5"), 3);
+    EXPECT_EQ(doc->m_nOverloadMark, 313);
+}
+
+TEST_F(RunTest, WholeTestLoadsEachLevelUnloadsElectricallyAndEnds)
+{
+    CEnterXieZai::SetRunner([](CEnterXieZai& dlg) {
+        dlg.m_radioElectric->setChecked(true);
+        dlg.OnOK();
+        return int(IDOK);
+    });
+    start();
+    ASSERT_TRUE(waitEnd(60000));
+    EXPECT_EQ(doc->m_nRunExitCode, 0);
+    EXPECT_TRUE(doc->m_bTestEnded);
+    EXPECT_FALSE(doc->m_bTestRunning);
+    std::vector<std::string> targets;
+    for (const std::string& e : box->Log())
+        if (e.rfind("values", 0) == 0) targets.push_back(e);
+    EXPECT_EQ(targets, (std::vector<std::string>{"values 200", "values 300", "values 150", "values 0"}));
+    EXPECT_TRUE(contains(box->Log(), "control 4"));
+    // Loading levels end when stable: 0 .. 120 minutes by the standard method.
+    EXPECT_EQ(rowMinutes(200.0f), (std::vector<int>{0, 5, 15, 30, 45, 60, 90, 120}));
+    EXPECT_EQ(rowMinutes(150.0f), (std::vector<int>{0, 15, 30, 60}));
+    // The last level is held 180 minutes; the live row is gone at the end.
+    EXPECT_EQ(rowMinutes(0.0f), (std::vector<int>{0, 15, 30, 60, 90, 120, 150, 180}));
+    EXPECT_TRUE(m_prompt.texts().contains(QStringLiteral("恭喜,实验:P1,IP: 5成功结束")));
+}
+
+TEST_F(RunTest, StopDuringLoadingStoresNothingMore)
+{
+    box->rate = 5.0f;
+    size_t rowsAtStop = 0;
+    box->onPressure = [&](FakeBox& b) {
+        if (b.Load() >= 100.0f && !doc->m_bStopRun) {
+            rowsAtStop = doc->m_WorkRecord.m_data.size();
+            doc->RequestRunStop();
+        }
+    };
+    start();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(doc->m_nRunExitCode, 11);
+    EXPECT_EQ(doc->m_WorkRecord.m_data.size(), rowsAtStop);
+    EXPECT_FALSE(contains(box->Log(), "control 5"));
+}
+
+TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
+{
+    struct Case {
+        const char* name;
+        bool lossPrompt;
+    };
+    for (const Case c : {Case{"next-level prompt", false}, Case{"gauge-loss prompt", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::atomic<bool> shown{false};
+        CEnterNextLoad::SetRunner([&](CEnterNextLoad&) {
+            shown = true;
+            return int(IDOK);
+        });
+        std::atomic<bool> waiting{false};
+        if (c.lossPrompt) {
+            box->onReadings = [&](FakeBox& b) {
+                if (!doc->m_bLevelLoadSet && b.readings > 3) b.gauge2Lost = waiting = true;
+            };
+        } else {
+            doc->m_bAutomatic = 0;
+        }
+        doc->CreateRunThread();
+        doc->StartBoxRun();
+        // The run asks without the window thread answering.
+        if (c.lossPrompt) {
+            ASSERT_TRUE(pumpUntil([&] { return waiting.load(); }));
+        } else {
+            QElapsedTimer t;
+            t.start();
+            while (doc->m_nTargetLoad != 300 && t.elapsed() < 20000) QThread::msleep(1);
+            ASSERT_EQ(doc->m_nTargetLoad, 300);
+        }
+        QThread::msleep(50);
+        QElapsedTimer closing;
+        closing.start();
+        doc->StopRunThread();
+        EXPECT_LT(closing.elapsed(), 2000);
+        EXPECT_EQ(doc->m_nRunExitCode, 11);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(m_prompt.texts().contains(QStringLiteral("2号传感器丢失,是否继续实验，是继续，否终止实验")));
+    }
+}
+
+TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
+{
+    const char* times[] = {"09:00:00", "09:05:00", "09:15:00", "09:15:00"};
+    for (const char* t : times) {
+        Data_Struct r;
+        r.control = 200.0f;
+        r.time = QString::fromLatin1(t);
+        r.gauge[0] = 2.0f;
+        doc->m_WorkRecord.m_data.push_back(r);
+        doc->m_FileRecord.m_data.push_back(r);
+    }
+    doc->m_bRestore = true;
+    doc->m_nTargetLoad = 200;
+    doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
+    box->SetLoad(200.0f);
+    box->gauge = [](int, float, qint64 ms) { return 2.0f + float(ms / 1800000) * 0.2f; };
+    box->onReadings = [this](FakeBox&) {
+        if (clock->NowMs() > 40LL * 60000) doc->RequestRunStop();
+    };
+    doc->CreateRunThread();
+    doc->StartBoxRun();
+    ASSERT_TRUE(waitEnd());
+    // Three intervals were taken: the next reading, in place of the old live row, is the
+    // fourth, 15 minutes on.
+    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    ASSERT_GE(data.size(), 5u);
+    const QTime restart(8, 0, 0);
+    EXPECT_EQ((restart.secsTo(QTime::fromString(data[3].time, QStringLiteral("hh:mm:ss"))) + 30) / 60, 15);
+    // The stored displacement goes on: the zero reading absorbs the last stored value.
+    EXPECT_NEAR(data[3].gauge[0], 2.0f, 1e-4f);
+}
