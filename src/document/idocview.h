@@ -4,6 +4,7 @@
 // The main view implements it and attaches itself to its document.
 
 #include "record/dotstruct.h"
+#include "report/tablehead.h"
 
 #include <QString>
 
@@ -67,6 +68,17 @@ public:
     virtual void ResetAlarmIndicators() {}
     // Gauge-state report for the status bar: pile number, state 0..3, 1-based gauge (0 none).
     virtual void OnSensorState(const QString& /*pileNo*/, int /*state*/, int /*gauge*/) {}
+
+    // ---- report header and values the reports read through the view
+    // Refills the document's 23 header items from the test's settings.
+    virtual void BuildHeaderItems() {}
+    // Makes the definition's header in use the document's current report header.
+    virtual void LayoutReportHeader(TableHead_Struct head) { (void)head; }
+    // BuildHeaderItems, then the current header's values by item name.
+    virtual void FillHeaderValues() {}
+    // The oil pressure of reading n (from 0) as the detail table shows it; -1 when the view
+    // has none to offer (the reports then use the stored pressure).
+    virtual float GetOilPressureOfReading(int n) { (void)n; return -1.0f; }
 
     // The curve-direction flag: displacement inversion and curve reversal toggle it.
     unsigned char m_bCurveReversed = 0;

@@ -23,6 +23,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QTime>
 
@@ -435,6 +436,39 @@ public:
     void BuildStandardHead(TableHead_Struct* head, int style);
     bool IsPileTest() const;
     static std::vector<QString> SplitString(QString text, wchar_t separator);
+
+    // ---- report export (defined in the report library)
+    // A new manual-record test whose generation has not started: no output commands yet.
+    bool IsManualRecordPending() const { return m_bManualTest && m_nGenerationStarted == 0; }
+    // The report headers ready for output; false after the failing kind's message.
+    BOOL CheckReportHeads();
+    void OnWordReport();
+    // Builds the Word report; an empty path hands it to the user's word processor, any other
+    // saves it there. False when no complete report was written.
+    bool ExportWordReport(QString savePath);
+    void OnExcelReport();
+    void OnUploadReport();
+    // The upload program (a setting, "QK_VarOdoza_Upload.exe" in the program folder by
+    // default) run with the values as separate arguments; its exit code, or -1 when it could
+    // not be started or did not end in time.
+    int RunUploadProgram(const QStringList& arguments);
+    static QString GetExeDirectory();
+    // The main frame's progress animation around an export: n > 0 starts it, 0 stops it.
+    // The frame installs it; without one the exports run without.
+    static inline std::function<void(int n)> s_exportProgress;
+    void OnUpdateWordReport(CCmdUI* ui);
+    void OnUpdateExcelReport(CCmdUI* ui);
+    void OnUpdateFilePrint(CCmdUI* ui);
+    void OnUpdateFilePrintPreview(CCmdUI* ui);
+    void OnUpdateOutputSettings(CCmdUI* ui);
+    void OnUpdatePrintSummaryTable(CCmdUI* ui);
+    void OnUpdatePrintDetailTable(CCmdUI* ui);
+    void OnUpdateFileSaveAs(CCmdUI* ui);
+    void OnUpdateFileSave(CCmdUI* ui);
+    // The export commands (Word 32830, Excel 32829, upload 33011) and the update handlers of
+    // the output commands; false for other ids. The frame routes its commands through them.
+    bool OnReportCmdMsg(int id);
+    bool OnReportUpdateCmdUI(CCmdUI* ui);
 
 private:
     bool OpenOrgFile(const QString& pathName);

@@ -4,10 +4,14 @@
 // The summary and detail sheet writers are further operations of this class.
 
 #include "platform/office/xlsxbook.h"
+#include "record/recordtypes.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+class CVOK_QKIVDoc;
 
 class OfficeExcel {
 public:
@@ -25,6 +29,16 @@ public:
     void ShowAndRelease();
     int AddSheetAfter(QString sheetName);
     int GetSheetCount();
+
+    // ---- sheet writers
+    // The summary table from firstRow; 0 when the sheet is missing.
+    int WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct> levels, int firstRow,
+                          CVOK_QKIVDoc* doc);
+    // The detail table from firstRow; FALSE when the sheet is missing.
+    int WriteDetailSheet(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                         QString sheetName, std::vector<Data_Struct> readings,
+                         std::vector<Xtable_Struct> detailRows, const bool* channelInUse,
+                         const char* channelCodes, int firstRow, CVOK_QKIVDoc* doc);
 
     // Writes the workbook to a file (what the user's Save does in the spreadsheet program).
     bool SaveAs(const QString& path);

@@ -10,6 +10,7 @@
 
 #include "platform/office/worddocument.h"
 #include "platform/wintypes.h"
+#include "record/recordtypes.h"
 
 #include <QString>
 
@@ -21,6 +22,9 @@ struct BM_valueStruct {
     QString name;    // key looked for inside bookmark names
     QString value;   // text put behind each bookmark whose name holds the key
 };
+
+class CVOK_QKIVDoc;
+class IDocView;
 
 class CWordOffice {
 public:
@@ -53,6 +57,38 @@ public:
     void TypeTextAfterParagraphs(QString text, int n);
     void AppendText(QString text);
 
+    // ---- report tables (the V9 writers serve Word 2000's version "9.0")
+    void WriteSummaryTable(std::vector<Ztable_Struct> rows, QString bookmarkName, CVOK_QKIVDoc* pDoc);
+    void WriteSummaryTableV9(std::vector<Ztable_Struct> rows, QString bookmarkName, CVOK_QKIVDoc* pDoc);
+    void WriteDetailTable(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                          std::vector<Data_Struct> readings, std::vector<Xtable_Struct> detailRows,
+                          const char* channelInUse, const char* channelCodes, int channelCount,
+                          QString bookmarkName, CVOK_QKIVDoc* pDoc);
+    void WriteDetailTableV9(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                            std::vector<Data_Struct> readings, std::vector<Xtable_Struct> detailRows,
+                            const char* channelInUse, const char* channelCodes, int channelCount,
+                            QString bookmarkName, CVOK_QKIVDoc* pDoc);
+    void WriteSelfBalancedDetailTable(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                                      std::vector<Data_Struct> readings,
+                                      std::vector<Xtable_Struct> detailRows, const char* channelInUse,
+                                      const int* directions, int channelCount, QString bookmarkName,
+                                      CVOK_QKIVDoc* pDoc);
+    void WriteSelfBalancedDetailTableV9(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                                        std::vector<Data_Struct> readings,
+                                        std::vector<Xtable_Struct> detailRows,
+                                        const char* channelInUse, const int* directions,
+                                        int channelCount, QString bookmarkName, CVOK_QKIVDoc* pDoc);
+
+    // ---- report body
+    // Appends one block (1 summary, 2 detail, 3..7 curves) and returns its bookmark's name.
+    QString WriteBlock(QString title, int blockKind, int blockNumber, IDocView* pView, CVOK_QKIVDoc* pDoc);
+    QString WriteBlockWithHeader(QString title, int blockKind, int blockNumber, IDocView* pView,
+                                 CVOK_QKIVDoc* pDoc);
+    // The template's bookmark values from the working record's header cells (trimmed there).
+    static std::vector<BM_valueStruct> BuildBookmarkValues(CVOK_QKIVDoc* pDoc);
+    // The program folder, ending with the separator.
+    static QString GetExeDirectory();
+
     // The version whose table numbering the report writers follow (not Word 2000's "9.0").
     static constexpr const char* kVersion = "16.0";
 
@@ -68,6 +104,18 @@ public:
     QString m_strPath;                                // file the document was opened from or saved to
     QString m_strShownFile;
 
+    // The columns of a detail table (worddetaillayout.h).
+    struct DetailLayout;
+
 private:
+    void writeSummary(const std::vector<Ztable_Struct>& rows, const QString& bookmarkName,
+                      CVOK_QKIVDoc* pDoc, bool v9);
+    void writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
+                     const QString& bookmarkName, CVOK_QKIVDoc* pDoc);
+    // Table.Cell(row, column) into m_cell, merged with (row2, column2) when given.
+    office::WordCell headingCell(int row, int column, int row2 = 0, int column2 = 0);
+    void headingText(int row, int column, const QString& text, int row2 = 0, int column2 = 0);
+    // A data cell: Calibri 10.5, then the text.
+    void dataText(int row, int column, const QString& text);
     void bindDocument(std::unique_ptr<office::WordDocument> doc);
 };

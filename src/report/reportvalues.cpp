@@ -1,0 +1,113 @@
+#include "report/reportvalues.h"
+
+#include "document/appcontext.h"
+#include "document/vok_qkivdoc.h"
+#include "print/printsetdlg.h"
+#include "platform/cnum.h"
+
+#include <cmath>
+
+namespace reportvalues {
+
+TestFacts Facts(CVOK_QKIVDoc* doc)
+{
+    TestFacts f;
+    if (!doc)
+        return f;
+    const CInitSetDlg& init = doc->m_dlgInitSet;
+    f.testKind = init.m_nTestType;
+    f.kPa = init.m_nLoadUnit != 0;
+    const float area = init.m_fPlateArea;
+    f.plateArea = (std::isfinite(area) && area > 0.0f) ? area : 1.0f;
+    f.threeDecimals = f.testKind == 9 && doc->m_dlgSensorSet.m_nDecimals == 1;
+    f.selfBalanced = doc->m_WorkRecord.IsSelfBalanced();
+    f.bothGroups = doc->m_WorkRecord.CountUpDownGauges(f.down, f.up);
+    f.dbj15 = doc->IsDBJ15Standard();
+    return f;
+}
+
+PrintStyle AppliedStyle()
+{
+    if (const CPrintSetDlg* settings = AfxGetAppContext().m_pOutputSettings)
+        return settings->m_applied;
+    PrintStyle defaults;
+    defaults.SetDefaults();
+    return defaults;
+}
+
+QString LoadText(const TestFacts& f, float loadKN)
+{
+    return cnum::qformat("%.0f", f.kPa ? double(loadKN / f.plateArea) : double(loadKN));
+}
+
+QString UnitText(const TestFacts& f)
+{
+    return f.kPa ? QStringLiteral("(kPa)") : QStringLiteral("(kN)");
+}
+
+QString DisplacementText(bool threeDecimals, float mm)
+{
+    return cnum::qformat(threeDecimals ? "%.3f" : "%.2f", double(mm));
+}
+
+std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
+                                  const std::vector<int>& loadIntervals,
+                                  const std::vector<int>& unloadIntervals, bool dbj15)
+{
+    std::vector<int> out;
+    out.reserve(readings.size());
+    const std::vector<int>* list = &loadIntervals;
+    int value = 0;
+    size_t index = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const float c = readings[i].control;
+        if (i == 0 || c != readings[i - 1].control) {
+            list = (i > 0 && readings[i - 1].control > c) ? &unloadIntervals : &loadIntervals;
+            if (dbj15 && c != 0.0f && !list->empty()) {
+                value = (*list)[0];
+                index = 1;
+            } else {
+                value = 0;
+                index = 0;
+            }
+        } else if (!list->empty()) {
+            // A list shorter than the index repeats its last entry.
+            const size_t at = std::min(index, list->size() - 1);
+            value += (*list)[at];
+            if (index < list->size() - 1)
+                ++index;
+        }
+        out.push_back(value);
+    }
+    return out;
+}
+
+std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings)
+{
+    std::vector<Run> runs;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        if (i == 0 || readings[i].control != readings[i - 1].control)
+            runs.push_back({int(i), int(i)});
+        else
+            runs.back().last = int(i);
+    }
+    return runs;
+}
+
+Closing ClosingFigures(const std::vector<Ztable_Struct>& rows)
+{
+    Closing c;
+    for (const Ztable_Struct& z : rows)
+        if (z.totalSettle > c.max)
+            c.max = z.totalSettle;
+    c.rebound = rows.empty() ? 0.0f : c.max - rows.back().totalSettle;
+    c.rate = c.max == 0.0f ? 0.0f : c.rebound * 100.0f / c.max;
+    return c;
+}
+
+std::vector<int> Intervals(const int* values, int count)
+{
+    return std::vector<int>(values, values + count);
+}
+
+} // namespace reportvalues

@@ -1,0 +1,193 @@
+// The Word report's blocks: a title, the block's report header as a table (on curve blocks
+// optionally followed by rows of the loading levels), and a bookmark where the export later
+// puts the block's table or pictures; and the values of the template's bookmarks.
+
+#include "report/wordoffice.h"
+
+#include "document/idocview.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/cnum.h"
+#include "platform/office/dispatcherror.h"
+#include "platform/programdir.h"
+#include "report/reportvalues.h"
+
+#include <QDir>
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+const char* const kPlaceholders[8] = {"", "ZTable000", "XTable000", "QSImage000", "SlgQImage000",
+                                      "SlgtImage000", "StImage000", "QtImage000"};
+
+office::WordFont font(const char* name, double size, std::optional<bool> bold = std::nullopt,
+                      std::optional<unsigned> color = std::nullopt)
+{
+    return {u(name), size, bold, color};
+}
+
+// The levels the level rows show: up to the last level of the rising loads, passing over
+// an initial dip (the first level above the second, rising again at the third).
+int lastShownLevel(const std::vector<Ztable_Struct>& rows)
+{
+    const int N = int(rows.size());
+    int n = 0;
+    while (n + 1 < N) {
+        if (rows[size_t(n + 1)].load >= rows[size_t(n)].load)
+            ++n;
+        else if (n == 0 && N >= 3 && rows[2].load >= rows[1].load)
+            n = 1;
+        else
+            break;
+    }
+    return n;
+}
+
+} // namespace
+
+QString CWordOffice::WriteBlock(QString title, int blockKind, int blockNumber, IDocView* pView,
+                                CVOK_QKIVDoc* pDoc)
+{
+    return WriteBlockWithHeader(title, blockKind, blockNumber, pView, pDoc);
+}
+
+QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int blockNumber,
+                                          IDocView* /*pView*/, CVOK_QKIVDoc* pDoc)
+{
+    if (blockKind < 1 || blockKind > 7)
+        throw office::DispatchError(QStringLiteral("此命令无效。"));
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    const PrintStyle style = reportvalues::AppliedStyle();
+    office::WordDocument::Selection& sel = *m_selection;
+
+    sel.EndKey();
+    if (blockKind == 6) {
+        sel.InsertBreak(7);
+        sel.EndKey();
+    }
+    sel.TypeParagraph();
+    sel.SetFont(font("宋体", 18, true));
+    sel.SetAlignment(1);
+    sel.TypeText(title);
+    sel.TypeParagraph();
+    sel.SetSingleLineSpacing();
+    sel.SetAlignment(0);
+    sel.SetFont(font("宋体", 10.5, false, 0u));
+
+    std::vector<int> lines;   // item counts of the header's non-empty lines
+    for (const auto& line : pDoc->m_curHeadGrid)
+        if (line[3] > 0) lines.push_back(line[3]);
+    const int R = int(lines.size());
+
+    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
+    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
+    const bool increments = style.m_bLevelIncrement != 0;
+    // A test without levels has no level rows to show.
+    const bool levelRows = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
+    const bool B = f.bothGroups;
+    int rows = R;
+    if (levelRows)
+        rows += 2 + int(increments) + int(B) + int(B && increments);
+
+    m_range = sel.Range();
+    sel.SetFont(font("宋体", 10.5));
+    // A header without items and no level rows: no table at all (a table needs a row).
+    if (rows > 0) {
+        m_table = m_document->AddTable(m_range, rows, 1);
+        const bool border = blockKind == 1 ? style.m_bSummaryHeadBorder != 0
+                          : blockKind == 2 ? style.m_bDetailHeadBorder != 0
+                                           : true;
+        m_table.setBordersEnabled(border);
+        m_range = m_table.range();
+        m_table.setCellsVerticalAlignment(1);
+        sel.SelectTable(m_table);
+        office::WordFont head;
+        head.name = style.m_strHeadFont;
+        head.size = std::max(1, style.m_nHeadFontSize - 6);
+        head.color = 0u;
+        sel.SetFont(head);
+
+        size_t item = 0;
+        for (int w = 1; w <= R; ++w) {
+            const int c = lines[size_t(w - 1)];
+            m_table.cell(w, 1).split(1, c);
+            for (int j = 1; j <= c; ++j, ++item) {
+                const QString name = item < pDoc->m_curHeadNames.size() ? pDoc->m_curHeadNames[item] : QString();
+                const QString value = item < pDoc->m_curHeadValues.size() ? pDoc->m_curHeadValues[item] : QString();
+                m_cell = m_table.cell(w, j);
+                m_range = m_cell.range();
+                m_cell.setText(QString(name + u(":  ") + value).trimmed());
+            }
+        }
+
+        if (levelRows) {
+            const int n = lastShownLevel(levels);
+            const int C = n + 3;   // label over two cells, then one cell per level
+            const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
+                                                : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
+            const QString perLevel = f.up > 0 ? (f.selfBalanced ? u("本级向上位移(mm)") : u("本级上拔(mm)"))
+                                              : (f.selfBalanced ? u("本级向下位移(mm)") : u("本级沉降(mm)"));
+            const auto levelRow = [&](int r, const QString& label, bool labelFont, auto value) {
+                m_table.cell(r, 1).split(1, C);
+                headingCell(r, 1, r, 2);
+                if (labelFont) m_cell.setFont(font("宋体", 10.5));
+                m_cell.setText(label);
+                for (int i = 0; i <= n; ++i)
+                    dataText(r, i + 2, value(size_t(i)));
+            };
+            const auto upOrMain = [&](size_t i, bool level) {
+                if (B) {
+                    if (i >= upLevels.size()) return QString();
+                    return reportvalues::DisplacementText(false, level ? upLevels[i].levelSettle : upLevels[i].totalSettle);
+                }
+                return reportvalues::DisplacementText(f.threeDecimals, level ? levels[i].levelSettle : levels[i].totalSettle);
+            };
+            int r = R + 1;
+            levelRow(r++, f.kPa ? u("荷载(kPa)") : u("荷载(kN)"), false,
+                     [&](size_t i) { return reportvalues::LoadText(f, levels[i].load); });
+            if (increments)
+                levelRow(r++, perLevel, true, [&](size_t i) { return upOrMain(i, true); });
+            levelRow(r++, cumulative, true, [&](size_t i) { return upOrMain(i, false); });
+            if (B && increments)
+                levelRow(r++, u("本级向下位移(mm)"), true,
+                         [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].levelSettle); });
+            if (B)
+                levelRow(r++, u("累计向下位移(mm)"), true,
+                         [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].totalSettle); });
+        }
+    }
+
+    sel.EndKey();
+    sel.TypeParagraph();
+    sel.SetAlignment(1);
+    m_range = sel.Range();
+    m_bookmark = m_document->AddBookmark(QString::fromLatin1(kPlaceholders[blockKind])
+                                             + cnum::qformat("%d", blockNumber),
+                                         m_range);
+    if (blockKind <= 4)
+        sel.InsertBreak(7);
+    return m_bookmark;
+}
+
+std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
+{
+    // The values are trimmed; the record keeps its cells as they are.
+    const CTestRecord& r = pDoc->m_WorkRecord;
+    return {
+        {QStringLiteral("TestType"), r.m_testType.trimmed()},
+        {QStringLiteral("ProjectName"), r.m_projectName.trimmed()},
+        {QStringLiteral("Stakeno"), r.m_pileNo.trimmed()},
+        {QStringLiteral("TestTime"), r.m_testDate.trimmed()},
+        {QStringLiteral("MaxPower"), cnum::qformat("%.0f", double(r.m_designCapacity))},
+        {QStringLiteral("StakeLength"), cnum::qformat("%.2f", double(r.m_pileLength))},
+        {QStringLiteral("StakeDimeter"), cnum::qformat("%.2f", double(r.m_pileDiameter))},
+        {QStringLiteral("BoardArea"), cnum::qformat("%.2f", double(r.m_plateArea))},
+        {QStringLiteral("Jackno"), r.m_jackNo.trimmed()},
+        {QStringLiteral("CorpName"), r.m_testingUnit.trimmed()},
+    };
+}
+
+QString CWordOffice::GetExeDirectory()
+{
+    return QDir(GetProgramDir()).absolutePath() + QLatin1Char('/');
+}

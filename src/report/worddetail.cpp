@@ -1,0 +1,206 @@
+// The Word report's detail table of an ordinary test: one row per reading with the chosen
+// leading columns, every gauge in use and the mean displacement figures; the control-load
+// cells of a load level are one merged cell. The self-balanced writers share the mechanics.
+
+#include "report/worddetaillayout.h"
+
+#include "document/idocview.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/cnum.h"
+#include "report/reportvalues.h"
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+const char* const kFigureNames[3] = {"本次", "累计", "本级"};
+
+float figureOf(const Xtable_Struct& x, int figure)
+{
+    return figure == 0 ? x.increment : (figure == 1 ? x.average : x.inLevel);
+}
+
+} // namespace
+
+void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
+                              const QString& bookmarkName, CVOK_QKIVDoc* pDoc)
+{
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    IDocView* view = pDoc ? pDoc->GetFirstView() : nullptr;
+    m_bookmark = bookmarkName;
+    m_range = m_document->BookmarkRange(bookmarkName);
+    m_selection->SetAlignment(1);
+
+    const int R = int(readings.size());
+    const int K = layout.columnCount();
+    m_table = m_document->AddTable(m_range, R + 2, K);
+    m_table.setBordersEnabled(true);
+    m_range = m_table.range();
+    m_table.setCellsVerticalAlignment(1);
+
+    // Leading headings, each over both heading rows.
+    int k = 1;
+    int timeColumn = 0;
+    int intervalColumn = 0;
+    const auto leading = [&](bool present, const QString& text) {
+        if (!present) return 0;
+        headingText(1, k, text, 2, k);
+        return k++;
+    };
+    const int controlColumn = leading(layout.control, u("控载") + layout.unit);
+    timeColumn = leading(layout.time, u("观测时间"));
+    if (timeColumn && !layout.v9) m_cell.setWidth(55);
+    intervalColumn = leading(layout.interval, u("间隔时间(min)"));
+    if (intervalColumn && layout.v9) m_cell.setWidth(70);
+    const int pressureColumn = leading(layout.pressure, u("油压(MPa)"));
+    const int loadColumn = leading(layout.load, u("荷载") + layout.unit);
+    if (layout.remark)
+        headingText(1, K, u("备注"), 2, K);
+
+    // Row 1: a heading over each group; a merge joins its cells, so the cells to the right
+    // are one lower per joined cell.
+    int shift = 0;
+    const auto spanHeading = [&](int gridColumn, int span, const QString& text) {
+        if (span < 1) return;   // an empty group has no heading
+        const int at = gridColumn - shift;
+        if (span > 1) headingText(1, at, text, 1, at + span - 1);
+        else headingText(1, at, text);
+        shift += span - 1;
+    };
+    const int firstGauge = k;
+    int column = firstGauge;
+    for (const DetailLayout::GaugeGroup& g : layout.gauges) {
+        spanHeading(column, int(g.channels.size()), g.heading);
+        column += int(g.channels.size());
+    }
+    const int X = layout.figureCount();
+    const int firstMean = column;
+    for (const DetailLayout::MeanGroup& m : layout.means) {
+        spanHeading(column, X, m.heading);
+        column += X;
+    }
+
+    // Row 2: the gauge and figure labels by grid column.
+    column = firstGauge;
+    for (const DetailLayout::GaugeGroup& g : layout.gauges)
+        for (int channel : g.channels)
+            headingText(2, column++, cnum::qformat("表%d", channel + 1));
+    const int n = layout.gaugeCount();
+    for (size_t m = 0; m < layout.means.size(); ++m)
+        for (int fig = 0; fig < 3; ++fig) {
+            if (!layout.figures[fig]) continue;
+            if (fig == 1 && !layout.v9) {
+                office::WordFont size;
+                size.size = n <= 3 ? 10.0 : 9.0;
+                m_selection->SetFont(size);
+                m_table.cell(2, column).setFont(m_selection->Font());
+            }
+            headingText(2, column++, u(kFigureNames[fig]));
+        }
+
+    // Reading rows.
+    for (int i = 0; i < R; ++i) {
+        const Data_Struct& d = readings[size_t(i)];
+        const int r = i + 3;
+        if (controlColumn) dataText(r, controlColumn, reportvalues::LoadText(f, d.control));
+        if (timeColumn) {
+            dataText(r, timeColumn, d.time);
+            if (!layout.v9) m_cell.setWidth(55);
+        }
+        if (intervalColumn) {
+            dataText(r, intervalColumn,
+                     cnum::qformat("%d", size_t(i) < layout.minutes.size() ? layout.minutes[size_t(i)] : 0));
+            if (layout.v9) m_cell.setWidth(70);
+        }
+        if (pressureColumn) {
+            float p = view ? view->GetOilPressureOfReading(i) : -1.0f;
+            if (p < 0.0f) p = d.pressure;
+            dataText(r, pressureColumn, cnum::qformat("%.2f", double(p)));
+        }
+        if (loadColumn) dataText(r, loadColumn, reportvalues::LoadText(f, d.load));
+        column = firstGauge;
+        for (const DetailLayout::GaugeGroup& g : layout.gauges)
+            for (int channel : g.channels)
+                dataText(r, column++, reportvalues::DisplacementText(layout.threeDecimals, d.gauge[channel]));
+        column = firstMean;
+        for (const DetailLayout::MeanGroup& m : layout.means)
+            for (int fig = 0; fig < 3; ++fig) {
+                if (!layout.figures[fig]) continue;
+                // A group with fewer rows than readings leaves its missing cells empty.
+                if (size_t(i) < m.rows.size())
+                    dataText(r, column, reportvalues::DisplacementText(layout.threeDecimals,
+                                                                       figureOf(m.rows[size_t(i)], fig)));
+                ++column;
+            }
+    }
+
+    // One control-load cell per load level.
+    if (controlColumn)
+        for (const reportvalues::Run& run : reportvalues::LoadRuns(readings)) {
+            if (run.last > run.first)
+                headingCell(run.first + 3, controlColumn, run.last + 3, controlColumn);
+            dataText(run.first + 3, controlColumn, reportvalues::LoadText(f, readings[size_t(run.first)].control));
+        }
+}
+
+namespace {
+
+// The ordinary table's columns; the V9 writer has its fixed set.
+CWordOffice::DetailLayout ordinaryLayout(const std::vector<int>& loadIntervals,
+                                         const std::vector<int>& unloadIntervals,
+                                         const std::vector<Data_Struct>& readings,
+                                         const std::vector<Xtable_Struct>& detailRows,
+                                         const char* channelInUse, int channelCount,
+                                         CVOK_QKIVDoc* pDoc, bool v9)
+{
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    CWordOffice::DetailLayout l;
+    l.v9 = v9;
+    if (!v9 && pDoc) {
+        const PrintStyle style = reportvalues::AppliedStyle();
+        l.control = style.m_bColControlLoad != 0;
+        l.time = pDoc->m_dlgDataSet.m_bShowTime != 0;
+        l.interval = style.m_bColInterval != 0;
+        l.pressure = pDoc->m_dlgDataSet.m_bShowPressure != 0;
+        l.load = style.m_bColLoad != 0;
+        l.remark = style.m_bColRemarks != 0;
+        l.figures[0] = style.m_bColThisReading != 0;
+        l.figures[1] = style.m_bColCumulative != 0;
+        l.figures[2] = style.m_bColThisLevel != 0;
+    }
+    l.threeDecimals = f.threeDecimals;
+    l.unit = reportvalues::UnitText(f);
+    l.minutes = reportvalues::ScheduledMinutes(readings, loadIntervals, unloadIntervals, f.dbj15);
+    CWordOffice::DetailLayout::GaugeGroup g;
+    g.heading = f.up >= 1 ? u("上拔(mm)") : u("沉降(mm)");
+    for (int c = 0; c < channelCount && c < 16; ++c)
+        if (channelInUse[c] == 1) g.channels.push_back(c);
+    l.gauges.push_back(g);
+    if (l.figureCount() > 0)
+        l.means.push_back({f.up >= 1 ? u("平均上拔(mm)") : u("平均沉降(mm)"), detailRows});
+    return l;
+}
+
+} // namespace
+
+void CWordOffice::WriteDetailTable(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                                   std::vector<Data_Struct> readings,
+                                   std::vector<Xtable_Struct> detailRows, const char* channelInUse,
+                                   const char* /*channelCodes*/, int channelCount,
+                                   QString bookmarkName, CVOK_QKIVDoc* pDoc)
+{
+    writeDetail(ordinaryLayout(loadIntervals, unloadIntervals, readings, detailRows, channelInUse,
+                               channelCount, pDoc, false),
+                readings, bookmarkName, pDoc);
+}
+
+void CWordOffice::WriteDetailTableV9(std::vector<int> loadIntervals, std::vector<int> unloadIntervals,
+                                     std::vector<Data_Struct> readings,
+                                     std::vector<Xtable_Struct> detailRows, const char* channelInUse,
+                                     const char* /*channelCodes*/, int channelCount,
+                                     QString bookmarkName, CVOK_QKIVDoc* pDoc)
+{
+    writeDetail(ordinaryLayout(loadIntervals, unloadIntervals, readings, detailRows, channelInUse,
+                               channelCount, pDoc, true),
+                readings, bookmarkName, pDoc);
+}
