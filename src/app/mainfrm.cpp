@@ -1,5 +1,7 @@
 #include "app/mainfrm.h"
 
+#include "acquisition/gprscommands.h"
+#include "acquisition/gprslink.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
 #include "app/netform.h"
@@ -67,6 +69,9 @@ QIcon iconFromStrips(int index)
     icon.addPixmap(cut(disabled), QIcon::Disabled);
     return icon;
 }
+
+// Alarm kind of the GPRS interruption; its lamp is the view's control 1078.
+constexpr int kGprsAlarmKind = 4;
 
 } // namespace
 
@@ -148,6 +153,14 @@ void CMainFrame::OnCreate()
     // So are the network commands of the acquisition menu, which is never loaded.
     m_pNetForm = new CNetForm(this, &m_pApp->m_bWiredLink);
     for (const auto& [id, text] : CNetForm::Commands()) AddCommandAction(id, text, this);
+    // And the GPRS commands: the frame's port choice and resume, and the document's.
+    static const std::pair<int, const char*> gprsCommands[] = {
+        {gprscmd::ID_GPRS_PORT_CHOICE, "串口号选择"}, {gprscmd::ID_GPRS_REGISTER, "注册"},
+        {gprscmd::ID_GPRS_RESUME, "恢复GPRS传输"},   {gprscmd::ID_GPRS_ON, ""},
+        {gprscmd::ID_GPRS_OFF, ""},                  {gprscmd::ID_QUERY_GPS, ""},
+        {gprscmd::ID_GPS_INFO, ""}};
+    for (const auto& [id, text] : gprsCommands) AddCommandAction(id, QString::fromUtf8(text), this);
+    connect(&m_pApp->GprsLink(), &CGprsLink::gprsAlarmPicturesReset, this, &CMainFrame::ResetGprsAlarmPicture);
 
     BuildMenus();
     ShowMenu(IDR_MAINFRAME);
@@ -326,6 +339,8 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     case netcmd::ID_NET_WIRELESS: case netcmd::ID_NET_SINGLE_WIRE:
     case netcmd::ID_NET_REFORM: case netcmd::ID_NET_DELETE_NODE:
         return {m_pNetForm->IsEnabled(id), -1};
+    case gprscmd::ID_GPRS_PORT_CHOICE: return {true, -1};
+    case gprscmd::ID_GPRS_RESUME: return {m_pApp->GprsLink().OnUpdateGprsResume(), -1};
     // with no document active; the active document has its own rule
     case ID_PASSWORD_CHANGE: case ID_SWITCH_USER: return {true, -1};
 
@@ -449,6 +464,8 @@ void CMainFrame::OnCommand(int id)
     case netcmd::ID_NET_REFORM: case netcmd::ID_NET_DELETE_NODE:
         m_pNetForm->OnCommand(id);
         break;
+    case gprscmd::ID_GPRS_PORT_CHOICE: m_pApp->GprsLink().OnGprsPortChoice(this); break;
+    case gprscmd::ID_GPRS_RESUME: m_pApp->GprsLink().OnGprsResume(); break;
     case ID_NEXT_DOCUMENT: m_pApp->OnNextDocument(); break;
     case ID_APP_EXIT: m_pApp->OnAppExit(); break;
     case ID_SWITCH_USER: m_pApp->OnSwitchUser(); break;
@@ -491,6 +508,16 @@ void CMainFrame::OnOutputSettings()
     }
     OnRefreshViews();
     UpdateChartStyles();
+}
+
+void CMainFrame::ResetGprsAlarmPicture()
+{
+    CDocTemplate* tmpl = m_pApp->GetDocTemplate();
+    if (!tmpl) return;
+    for (CVOK_QKIVDoc* doc : tmpl->GetDocuments())
+        if (CChildFrame* f = tmpl->FrameOf(doc))
+            if (auto* view = qobject_cast<CVOK_QKIVView*>(f->GetActiveView()))
+                view->SetAlarmPicture(kGprsAlarmKind, CVOK_QKIVView::IDB_ALARM_NORMAL);
 }
 
 void CMainFrame::UpdateChartStyles()

@@ -87,6 +87,8 @@ public:
     void OnAccessLevelChanged();
     // Asks, then rewrites both accounts from the factory settings.
     void OnFactoryReset();
+    // Every view shows the normal picture in its GPRS alarm indicator (the upload resumes).
+    void ResetGprsAlarmPicture();
 
     void ToggleToolbarMenus();
     void UpdateChartStyles();

@@ -1,6 +1,7 @@
 #include "app/vok_qkiv.h"
 
 
+#include "acquisition/gprslink.h"
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
@@ -27,7 +28,6 @@
 #include <algorithm>
 
 std::atomic<bool> g_bNetworkFormed{false};
-std::atomic<bool> g_bGprsPortOpen{false};
 
 namespace {
 CVOK_QKIVApp* g_pApp = nullptr;
@@ -43,13 +43,21 @@ CVOK_QKIVApp::CVOK_QKIVApp()
     // No account until start-up gives the higher level.
     m_context.m_nUserLevel = 0;
     AfxSetAppContext(&m_context);
+    // The modem port stays closed until the user chooses one.
+    m_pGprsLink = std::make_unique<CGprsLink>();
+    AfxSetGprsLink(m_pGprsLink.get());
     g_pApp = this;
 }
 
 CVOK_QKIVApp::~CVOK_QKIVApp()
 {
+    // The upload thread visits the template's documents: it stops and is joined before they
+    // go. The link itself lasts as long as the frame, whose update pass asks it.
+    if (AfxGetGprsLink() == m_pGprsLink.get()) AfxSetGprsLink(nullptr);
+    m_pGprsLink->StopUploadThread();
     m_pTemplate.reset();
     m_pMainWnd.reset();
+    m_pGprsLink.reset();
     AfxSetAppContext(nullptr);
     if (g_pApp == this) g_pApp = nullptr;
 }
@@ -76,7 +84,6 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     m_pMainWnd->show();
     m_pMainWnd->UpdateCommandUI();
     g_bNetworkFormed = false;
-    g_bGprsPortOpen = false;
     return true;
 }
 

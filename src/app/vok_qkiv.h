@@ -16,14 +16,14 @@
 #include <memory>
 #include <mutex>
 
+class CGprsLink;
 class CMainFrame;
 class CVOK_QKIVDoc;
 
 // g_csNetwork and g_csGprs serialise every exchange with the acquisition network and the
-// GPRS modem link.
+// GPRS modem link. Whether the modem port is open and the upload suspended is the link's.
 #include "acquisition/locks.h"
 extern std::atomic<bool> g_bNetworkFormed;
-extern std::atomic<bool> g_bGprsPortOpen;
 
 class CVOK_QKIVApp : public QObject {
     Q_OBJECT
@@ -40,6 +40,9 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pTemplate.get(); }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CAppContext& Context() { return m_context; }
+    // The GPRS modem link with its upload thread; installed as AfxGetGprsLink while the
+    // application lives.
+    CGprsLink& GprsLink() { return *m_pGprsLink; }
 
     // ---- commands
     void OnAppAbout();
@@ -68,7 +71,6 @@ public:
     // ---- the application's state
     std::array<std::atomic<bool>, 10> m_bAlarmBusy{};
     bool m_bWiredLink = false;
-    std::atomic<bool> m_bGprsSuspended{false};
 
 private:
     // What the other libraries are given at start: the touch-mode switch, the touch
@@ -78,6 +80,7 @@ private:
 
     CAppContext m_context;
     CRecentFileList m_recentFiles{4};
+    std::unique_ptr<CGprsLink> m_pGprsLink;
     std::unique_ptr<CDocTemplate> m_pTemplate;
     std::unique_ptr<CMainFrame> m_pMainWnd;
 };

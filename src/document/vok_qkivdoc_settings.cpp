@@ -1,5 +1,6 @@
 #include "vok_qkivdoc.h"
 
+#include "acquisition/gprscommands.h"
 #include "document/appcontext.h"
 #include "document/cmdui.h"
 #include "document/commandids.h"
@@ -511,6 +512,9 @@ bool CVOK_QKIVDoc::OnCmdMsg(int id)
     case doccmd::ID_PROTECTION_ON: OnProtectionOn(); return true;
     case doccmd::ID_PROTECTION_OFF: OnProtectionOff(); return true;
     case doccmd::ID_SPEED_SET: OnSpeedSet(); return true;
+    case gprscmd::ID_GPRS_ON: case gprscmd::ID_GPRS_OFF: case gprscmd::ID_GPRS_REGISTER:
+    case gprscmd::ID_QUERY_GPS: case gprscmd::ID_GPS_INFO:
+        return gprscmd::OnCmdMsg(*this, id);
     default: return false;
     }
 }
@@ -541,6 +545,11 @@ bool CVOK_QKIVDoc::OnUpdateCmdUI(CCmdUI* ui)
     case doccmd::ID_NORMALISE_PRESSURE: case doccmd::ID_INVERT_DISPLACEMENT:
     case doccmd::ID_SHIFT_CURVE:
         OnUpdateDataEditing(ui);
+        return true;
+    // The GPS commands have no update rule in the family: they stay enabled.
+    case gprscmd::ID_GPRS_ON: case gprscmd::ID_GPRS_OFF: case gprscmd::ID_GPRS_REGISTER:
+    case gprscmd::ID_QUERY_GPS: case gprscmd::ID_GPS_INFO:
+        gprscmd::OnUpdateCmdUI(*this, ui);
         return true;
     default:
         return false;
