@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,16 +30,6 @@ QString readValue(const CProfileFile& ini, const char* key)
         .left(kMaxValueChars);
 }
 
-QComboBox* makeCombo(QWidget* parent, int id)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::number(id));
-    // A value may be typed, or entered on the keypad in touch mode.
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
 } // namespace
 
 void CConnNetDlg::SetRunner(Runner r) { runner() = std::move(r); }
@@ -54,10 +43,10 @@ CConnNetDlg::CConnNetDlg(QWidget* parent) : CDialogExt(IDD, parent)
     auto* grid = new QGridLayout(group);
     m_checkPoint = new QCheckBox(QStringLiteral("子节点个数"), group);
     m_checkPoint->setObjectName(QString::number(IDC_POINT_CHECK));
-    m_comboPoint = makeCombo(group, IDC_POINT);
+    m_comboPoint = netform::MakeEditableList(group, IDC_POINT);
     m_checkLimit = new QCheckBox(QStringLiteral("组网限时(秒):"), group);
     m_checkLimit->setObjectName(QString::number(IDC_LIMIT_CHECK));
-    m_comboLimit = makeCombo(group, IDC_LIMIT);
+    m_comboLimit = netform::MakeEditableList(group, IDC_LIMIT);
     grid->addWidget(m_checkPoint, 0, 0);
     grid->addWidget(m_comboPoint, 0, 1);
     grid->addWidget(m_checkLimit, 1, 0);
@@ -68,26 +57,14 @@ CConnNetDlg::CConnNetDlg(QWidget* parent) : CDialogExt(IDD, parent)
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(new QLabel(QStringLiteral("端口："), this));
-    m_comboPort = makeCombo(this, IDC_PORT);
+    m_comboPort = netform::MakeEditableList(this, IDC_PORT);
     m_comboPort->setMinimumWidth(160);
     portRow->addWidget(m_comboPort, 1);
-
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QString::number(IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QString::number(IDCANCEL));
-    connect(ok, &QPushButton::clicked, this, &CConnNetDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(portRow);
-    layout->addLayout(buttons);
+    layout->addLayout(netform::MakeOkCancelRow(this, [this] { accept(); }));
 
     connect(m_checkPoint, &QCheckBox::clicked, this, &CConnNetDlg::OnCheckClicked);
     connect(m_checkLimit, &QCheckBox::clicked, this, &CConnNetDlg::OnCheckClicked);

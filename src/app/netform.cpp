@@ -155,8 +155,12 @@ void CNetForm::OnNetSingleWire()
 
 void CNetForm::RunWaiting(const std::function<void()>& work)
 {
+    // The frame stays responsive to paint only: no other command runs meanwhile.
     m_bBusy = true;
+    const bool wasEnabled = m_pFrame && m_pFrame->isEnabled();
+    if (m_pFrame) m_pFrame->setEnabled(false);
     MyThread::Run(work);
+    if (m_pFrame) m_pFrame->setEnabled(wasEnabled);
     m_bBusy = false;
 }
 

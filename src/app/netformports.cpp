@@ -1,13 +1,16 @@
 #include "app/netformports.h"
 
+#include "platform/prompt.h"
 #include "settings/touchentry.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QTimer>
 
@@ -119,6 +122,31 @@ QString ResolvePort(const QString& text)
     if (n == 0) return trimmed;
     const QList<PortItem> ports = ListPorts();
     return n <= ports.size() ? ports[n - 1].path : QString();
+}
+
+QComboBox* MakeEditableList(QWidget* parent, int id)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::number(id));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const std::function<void()>& onOk)
+{
+    auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
+    ok->setObjectName(QString::number(IDOK));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    cancel->setObjectName(QString::number(IDCANCEL));
+    QObject::connect(ok, &QPushButton::clicked, dialog, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void InstallTouchKeypad(QDialog* dialog, const QList<QComboBox*>& combos)

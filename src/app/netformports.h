@@ -10,6 +10,8 @@
 
 class QComboBox;
 class QDialog;
+class QHBoxLayout;
+class QWidget;
 
 namespace netform {
 
@@ -32,6 +34,12 @@ void FillList(QComboBox* combo, const QStringList& items, const QString& current
 // The device path a port text names: a bare number n is the n-th listed port, anything
 // else is taken as a path. Empty when a number names no listed port.
 QString ResolvePort(const QString& text);
+
+// An editable drop-down list with a control id: a value may be typed, or entered on the
+// keypad in touch mode.
+QComboBox* MakeEditableList(QWidget* parent, int id);
+// The dialogs' "确定" (id IDOK, running onOk) and "取消" buttons, at the right of a row.
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const std::function<void()>& onOk);
 
 // In touch mode a list of the dialog that takes the focus opens the numeric keypad over it;
 // the confirmed value becomes the list's text.

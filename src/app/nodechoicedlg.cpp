@@ -1,15 +1,14 @@
 #include "app/nodechoicedlg.h"
 
 #include "acquisition/framecodec.h"
+#include "app/netformports.h"
 #include "document/appcontext.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,21 +45,9 @@ CNodeChoiceDlg::CNodeChoiceDlg(int idd, const QString& caption, const QString& t
     addressLabel->hide();
     m_comboAddress->hide();
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QString::number(IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QString::number(IDCANCEL));
-    connect(ok, &QPushButton::clicked, this, &CNodeChoiceDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(netform::MakeOkCancelRow(this, [this] { OnOK(); }));
 
     // Each list keeps the other at the same index.
     connect(m_comboDevice, &QComboBox::activated, m_comboAddress, &QComboBox::setCurrentIndex);

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,28 +26,13 @@ CSingleWire::CSingleWire(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("单个有线连接设置"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("串口号:"), this));
-    m_comboPort = new QComboBox(this);
-    m_comboPort->setObjectName(QString::number(IDC_PORT));
-    m_comboPort->setEditable(true);
-    m_comboPort->setInsertPolicy(QComboBox::NoInsert);
+    m_comboPort = netform::MakeEditableList(this, IDC_PORT);
     m_comboPort->setMinimumWidth(160);
     row->addWidget(m_comboPort, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QString::number(IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QString::number(IDCANCEL));
-    connect(ok, &QPushButton::clicked, this, &CSingleWire::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(netform::MakeOkCancelRow(this, [this] { OnOK(); }));
     netform::InstallTouchKeypad(this, {m_comboPort});
 }
 
