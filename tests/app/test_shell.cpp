@@ -142,9 +142,8 @@ TEST_F(ShellTest, CommandStatesWithNoDocumentAndWithOne)
         {ID_FILE_SAVE_AS_NODOC, false, false},
         // the document's own: a settings dialog, and nothing to undo yet
         {ID_INIT_SETTINGS, false, true},   {ID_UNDO, false, false},
-        // printing and the exports have no handler yet
-        {ID_FILE_PRINT, false, false},     {ID_FILE_PRINT_PREVIEW, false, false},
-        {ID_EXPORT_WORD, false, false},
+        // printing belongs to the view
+        {ID_FILE_PRINT, false, true},      {ID_FILE_PRINT_PREVIEW, false, true},
     };
     for (const Case& c : cases) EXPECT_EQ(Enabled(c.id), c.noDoc) << "no document, command " << c.id;
     Open(QStringLiteral("a.VOK"));
