@@ -82,6 +82,8 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
     setWindowTitle(QStringLiteral("VOK静载分析软件"));
     setObjectName(QStringLiteral("mainFrame"));
     OnCreate();
+    // The document's exports run the progress animation of this frame.
+    CVOK_QKIVDoc::s_exportProgress = [this](int n) { n > 0 ? StartProgress(n) : StopProgress(); };
     // The output-settings command edits the header of the active document, else the first.
     m_runPrintSetDialog = outputSettingsDialogRunner(
         this,
@@ -95,6 +97,7 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
 
 CMainFrame::~CMainFrame()
 {
+    CVOK_QKIVDoc::s_exportProgress = nullptr;
     m_progressJob.reset();
     SaveBackground();
 }
@@ -314,6 +317,13 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
         return {m_pApp->RecentFiles().GetCount() > id - ID_FILE_MRU_FILE1, -1};
 
+    // The output commands wait for a new manual-record test's generation; the exports have
+    // no other handler.
+    if (doc) {
+        CCmdUI ui(id);
+        if (doc->OnReportUpdateCmdUI(&ui) && (!ui.m_bEnabled || id == ID_EXPORT_WORD || id == ID_EXPORT_EXCEL))
+            return {ui.m_bEnabled, ui.m_nCheck};
+    }
     // The active view's and document's update handlers come before the frame's and the
     // application's.
     if (CVOK_QKIVView* view = GetActiveView()) {
@@ -447,6 +457,10 @@ void CMainFrame::OnCommand(int id)
         return;
     }
     if (doc && doc->OnCmdMsg(id)) {
+        UpdateCommandUI();
+        return;
+    }
+    if (doc && doc->OnReportCmdMsg(id)) {
         UpdateCommandUI();
         return;
     }

@@ -20,17 +20,6 @@ namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-std::vector<CGraph*> chartsOf(IDocView* view)
-{
-    std::vector<CGraph*> charts(6, nullptr);
-    if (QWidget* w = dynamic_cast<QWidget*>(view))
-        for (CGraph* g : w->findChildren<CGraph*>()) {
-            const int k = g->GetDlgCtrlID() - CGraph::kQs;
-            if (k >= 0 && k < 6 && !charts[size_t(k)]) charts[size_t(k)] = g;
-        }
-    return charts;
-}
-
 } // namespace
 
 void CVOK_QKIVDoc::OnExcelReport()
@@ -70,7 +59,7 @@ void CVOK_QKIVDoc::OnExcelReport()
                                 used + 2, this))
         AfxMessageBox(u("画数据详表失败!"), MB_OK);
 
-    const std::vector<CGraph*> charts = chartsOf(view);
+    const std::vector<CGraph*> charts = reportvalues::ReportCharts(view);
     QString t[6] = {u("Q-s曲线"), u("s-lgQ曲线"), u("s-lgt曲线"), u("s-t曲线"), u("Q-t曲线"), u("lgQ-lgs曲线")};
     if (charts[0]) charts[0]->GetCurveTitles(t[0], t[1], t[2], t[3], t[4], t[5]);
     if (view) {

@@ -1,9 +1,13 @@
 #include "report/reportvalues.h"
 
+#include "chart/graph.h"
 #include "document/appcontext.h"
+#include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "print/printsetdlg.h"
 #include "platform/cnum.h"
+
+#include <QWidget>
 
 #include <cmath>
 
@@ -103,6 +107,17 @@ Closing ClosingFigures(const std::vector<Ztable_Struct>& rows)
     c.rebound = rows.empty() ? 0.0f : c.max - rows.back().totalSettle;
     c.rate = c.max == 0.0f ? 0.0f : c.rebound * 100.0f / c.max;
     return c;
+}
+
+std::vector<CGraph*> ReportCharts(IDocView* view)
+{
+    std::vector<CGraph*> charts(6, nullptr);
+    if (QWidget* w = dynamic_cast<QWidget*>(view))
+        for (CGraph* g : w->findChildren<CGraph*>()) {
+            const int k = g->GetDlgCtrlID() - CGraph::kQs;
+            if (k >= 0 && k < 6 && !charts[size_t(k)]) charts[size_t(k)] = g;
+        }
+    return charts;
 }
 
 std::vector<int> Intervals(const int* values, int count)

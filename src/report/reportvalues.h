@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class CGraph;
 class CVOK_QKIVDoc;
+class IDocView;
 
 namespace reportvalues {
 
@@ -54,6 +56,10 @@ std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings);
 // rate in percent (0 when the largest is 0), in single precision.
 struct Closing { float max = 0.0f; float rebound = 0.0f; float rate = 0.0f; };
 Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
+
+// The first six charts of the view (Q-s, s-lgQ, s-lgt, s-t, Q-t, lgQ-lgs) by position; a
+// chart the view lacks is null.
+std::vector<CGraph*> ReportCharts(IDocView* view);
 
 // The nine intervals of a loading scheme as a list.
 std::vector<int> Intervals(const int* values, int count);

@@ -52,29 +52,11 @@ private:
     bool m_cursor = false;
 };
 
-// The first six charts of the view (Q-s, s-lgQ, s-lgt, s-t, Q-t, lgQ-lgs), by control id.
-std::vector<CGraph*> reportCharts(IDocView* view)
-{
-    std::vector<CGraph*> charts;
-    if (QWidget* w = dynamic_cast<QWidget*>(view))
-        for (CGraph* g : w->findChildren<CGraph*>())
-            if (g->GetDlgCtrlID() >= CGraph::kQs && g->GetDlgCtrlID() <= CGraph::kLgQLgs)
-                charts.push_back(g);
-    std::sort(charts.begin(), charts.end(),
-              [](CGraph* a, CGraph* b) { return a->GetDlgCtrlID() < b->GetDlgCtrlID(); });
-    charts.erase(std::unique(charts.begin(), charts.end(),
-                             [](CGraph* a, CGraph* b) { return a->GetDlgCtrlID() == b->GetDlgCtrlID(); }),
-                 charts.end());
-    return charts;
-}
-
 // Picture k (1..6) of the report: the chart's file in the format of the applied style.
 QString picturePath(const std::vector<CGraph*>& charts, int k, bool metafile)
 {
-    for (CGraph* g : charts)
-        if (g->GetDlgCtrlID() == CGraph::kQs + k - 1)
-            return g->ReportPicturePath(metafile ? "emf" : "bmp");
-    return QString();
+    CGraph* g = charts[size_t(k - 1)];
+    return g ? g->ReportPicturePath(metafile ? "emf" : "bmp") : QString();
 }
 
 bool pictureExists(const QString& path) { return !path.isEmpty() && QFile::exists(path); }
@@ -83,20 +65,22 @@ bool pictureExists(const QString& path) { return !path.isEmpty() && QFile::exist
 // mean of the gauges in use.
 void renderPictures(CVOK_QKIVDoc& doc, IDocView* view, const std::vector<CGraph*>& charts, bool excel)
 {
-    for (CGraph* g : charts) {
-        QFile::remove(g->ReportPicturePath("bmp"));
-        QFile::remove(g->ReportPicturePath("emf"));
-    }
+    for (CGraph* g : charts)
+        if (g) {
+            QFile::remove(g->ReportPicturePath("bmp"));
+            QFile::remove(g->ReportPicturePath("emf"));
+        }
     if (view) {
         view->FillGaugeList();
         view->OnSelchangeGauge();
     }
     doc.m_nExportRendering = excel ? 1 : 0;
-    for (CGraph* g : charts) {
-        g->m_bReportPicture = 1;
-        g->OnPaint();
-        g->m_bReportPicture = 0;
-    }
+    for (CGraph* g : charts)
+        if (g) {
+            g->m_bReportPicture = 1;
+            g->OnPaint();
+            g->m_bReportPicture = 0;
+        }
     doc.m_nExportRendering = 0;
 }
 
@@ -104,8 +88,8 @@ void curveTitles(const std::vector<CGraph*>& charts, QString titles[6])
 {
     const char* defaults[6] = {"Q-s曲线", "s-lgQ曲线", "s-lgt曲线", "s-t曲线", "Q-t曲线", "lgQ-lgs曲线"};
     for (int i = 0; i < 6; ++i) titles[i] = u(defaults[i]);
-    if (!charts.empty())
-        charts.front()->GetCurveTitles(titles[0], titles[1], titles[2], titles[3], titles[4], titles[5]);
+    if (charts[0])
+        charts[0]->GetCurveTitles(titles[0], titles[1], titles[2], titles[3], titles[4], titles[5]);
 }
 
 // A title up to its first "曲线".
@@ -228,7 +212,7 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
         if (style.m_bPrintDetailTable)
             X = block(style.m_strTableTitle + u("记录表"), 2, m_detailHead);
 
-        const std::vector<CGraph*> charts = reportCharts(view);
+        const std::vector<CGraph*> charts = reportvalues::ReportCharts(view);
         QString t[6];
         curveTitles(charts, t);
         const bool qs = style.m_bPrintQs, slgq = style.m_bPrintSlgQ, slgt = style.m_bPrintSlgt;
@@ -354,7 +338,8 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
             sel.MoveLeft(1);
         }
         // Pictures not taken into the report are not left behind.
-        for (int k = 1; k <= 6; ++k) QFile::remove(p[k]);
+        for (int k = 1; k <= 6; ++k)
+            if (!p[k].isEmpty()) QFile::remove(p[k]);
 
         pageNumbers(word, style);
         if (!savePath.isEmpty()) {

@@ -22,6 +22,21 @@ float figureOf(const Xtable_Struct& x, int figure)
 
 } // namespace
 
+void CWordOffice::DetailLayout::TakeSwitches(CVOK_QKIVDoc* pDoc)
+{
+    if (!pDoc) return;
+    const PrintStyle style = reportvalues::AppliedStyle();
+    control = style.m_bColControlLoad != 0;
+    time = pDoc->m_dlgDataSet.m_bShowTime != 0;
+    interval = style.m_bColInterval != 0;
+    pressure = pDoc->m_dlgDataSet.m_bShowPressure != 0;
+    load = style.m_bColLoad != 0;
+    remark = style.m_bColRemarks != 0;
+    figures[0] = style.m_bColThisReading != 0;
+    figures[1] = style.m_bColCumulative != 0;
+    figures[2] = style.m_bColThisLevel != 0;
+}
+
 void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
                               const QString& bookmarkName, CVOK_QKIVDoc* pDoc)
 {
@@ -156,18 +171,7 @@ CWordOffice::DetailLayout ordinaryLayout(const std::vector<int>& loadIntervals,
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
     CWordOffice::DetailLayout l;
     l.v9 = v9;
-    if (!v9 && pDoc) {
-        const PrintStyle style = reportvalues::AppliedStyle();
-        l.control = style.m_bColControlLoad != 0;
-        l.time = pDoc->m_dlgDataSet.m_bShowTime != 0;
-        l.interval = style.m_bColInterval != 0;
-        l.pressure = pDoc->m_dlgDataSet.m_bShowPressure != 0;
-        l.load = style.m_bColLoad != 0;
-        l.remark = style.m_bColRemarks != 0;
-        l.figures[0] = style.m_bColThisReading != 0;
-        l.figures[1] = style.m_bColCumulative != 0;
-        l.figures[2] = style.m_bColThisLevel != 0;
-    }
+    if (!v9) l.TakeSwitches(pDoc);
     l.threeDecimals = f.threeDecimals;
     l.unit = reportvalues::UnitText(f);
     l.minutes = reportvalues::ScheduledMinutes(readings, loadIntervals, unloadIntervals, f.dbj15);

@@ -29,6 +29,9 @@ struct CWordOffice::DetailLayout {
     std::vector<int> minutes;               // scheduled interval of every reading
     QString unit;                           // "(kN)" or "(kPa)"
 
+    // The switches of the output settings and the data settings (not for the V9 writers).
+    void TakeSwitches(CVOK_QKIVDoc* pDoc);
+
     int leadingCount() const { return int(control) + int(time) + int(interval) + int(pressure) + int(load); }
     int figureCount() const { return int(figures[0]) + int(figures[1]) + int(figures[2]); }
     int gaugeCount() const

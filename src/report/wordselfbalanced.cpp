@@ -22,18 +22,7 @@ CWordOffice::DetailLayout selfBalancedLayout(const std::vector<int>& loadInterva
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
     CWordOffice::DetailLayout l;
     l.v9 = v9;
-    if (!v9 && pDoc) {
-        const PrintStyle style = reportvalues::AppliedStyle();
-        l.control = style.m_bColControlLoad != 0;
-        l.time = pDoc->m_dlgDataSet.m_bShowTime != 0;
-        l.interval = style.m_bColInterval != 0;
-        l.pressure = pDoc->m_dlgDataSet.m_bShowPressure != 0;
-        l.load = style.m_bColLoad != 0;
-        l.remark = style.m_bColRemarks != 0;
-        l.figures[0] = style.m_bColThisReading != 0;
-        l.figures[1] = style.m_bColCumulative != 0;
-        l.figures[2] = style.m_bColThisLevel != 0;
-    }
+    if (!v9) l.TakeSwitches(pDoc);
     l.unit = reportvalues::UnitText(f);
     l.minutes = reportvalues::ScheduledMinutes(readings, loadIntervals, unloadIntervals, f.dbj15);
 
