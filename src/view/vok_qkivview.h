@@ -103,7 +103,7 @@ public:
     int GetTestKindIndex();
     void ShowTableTab(int index);
     void ShowCurveTab(int index);
-    void ResetCharts(bool withData);
+    void ResetCharts(bool withData) override;
     void ResizeTables(int extraDetailRows, int levelCount) override;
     static bool FormatClockText(const QDateTime& time, QString& out);
     QFont* CreatePrintFont(int kind);
@@ -136,7 +136,10 @@ public:
     void AddSummaryGroupColumns();
 
     // ---- data exchange
-    void ExchangeTableData(bool fill);
+    void ExchangeTableData(bool fill) override;
+    // A generated manual record: tables sized and refilled, its cells opened for editing.
+    void ShowGeneratedRecord(bool lockComputedColumns) override;
+    void SetChartsDrawEnabled(bool enabled) override;
     void RefreshLiveDetailRows();
     void RefreshLiveSummaryRows();
     void SetDetailColumnWidths();
@@ -287,14 +290,14 @@ public:
     void OnGridContextMenu(UINT flags, QPoint screenPos);
     // WM_ALARM_FLASH: 0 when a flasher started, 1 when that kind already flashes.
     int OnAlarmFlashMessage(int kind);
-    void OnAlarmFlash(int kind) { OnAlarmFlashMessage(kind); }
+    void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
     void OnGraphReadout(float x, float y);
-    void OnSensorState(const QString& pileNo, int state, int gauge);
+    void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).
-    void ResetAlarmIndicators();
+    void ResetAlarmIndicators() override;
     // Loads a picture (144 or 146) into the holder of an alarm kind and shows it.
     void SetAlarmPicture(int kind, int picture);
     QLabel* AlarmIndicator(int kind) const;

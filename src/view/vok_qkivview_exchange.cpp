@@ -425,3 +425,33 @@ void CVOK_QKIVView::SetSummaryColumnWidths()
     m_pSummaryGrid->SetColumnWidth(3, 80);
     m_pSummaryGrid->Invalidate();
 }
+
+void CVOK_QKIVView::ShowGeneratedRecord(bool lockComputedColumns)
+{
+    if (!m_pDocument || !m_pDetailGrid) return;
+    int readings = 0, levels = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+        readings = int(m_pDocument->m_WorkRecord.m_data.size());
+        levels = int(m_pDocument->m_WorkRecord.m_ztable.size());
+    }
+    m_pDetailGrid->SetRowCount(readings + 2);
+    if (m_pSummaryGrid) m_pSummaryGrid->SetRowCount(levels + 2);
+    ExchangeTableData(true);
+
+    // The live table was locked whole; a generated record is edited like an opened one.
+    const int columns = m_pDetailGrid->GetColumnCount();
+    m_pDetailGrid->UnlockColumns(0, columns - 1, m_pDetailGrid->GetRowCount());
+    const LeadColumns lead = Lead(m_nColumnMode);
+    m_pDetailGrid->LockColumns(lead.interval, lead.interval);
+    if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
+    if (lockComputedColumns) m_pDetailGrid->LockColumns(columns - 3, columns - 1);
+
+    if (m_pSummaryGrid) m_pSummaryGrid->Invalidate();
+    RepaintCharts();
+}
+
+void CVOK_QKIVView::SetChartsDrawEnabled(bool enabled)
+{
+    for (CGraph* g : m_graph) g->m_bDrawEnabled = enabled ? 1 : 0;
+}
