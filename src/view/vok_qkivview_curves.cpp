@@ -229,22 +229,16 @@ void CVOK_QKIVView::OnStandardView()
 
 void CVOK_QKIVView::OnAxisSize()
 {
-    // The axis-limits dialog belongs to the chart's own commands; without it the command
-    // only settles the divisions of the current chart as the dialog's OK would.
     const int tab = CurrentCurveTab();
     if (tab < 0 || tab > 6 || !m_pDocument) return;
     CGraph* g = m_graph[size_t(tab)];
-    if (m_pDocument->m_nCoordMode == 1 && (g->GetDlgCtrlID() == CGraph::kSlgQ || g->GetDlgCtrlID() == CGraph::kSlgt)) {
-        const float p = decadeAbove(g->m_fLoadAxisMax);
-        g->m_fLoadAxisMax = 10.0f * p;
-        g->m_nDivX = std::max(1, int(std::log10(10.0f * p)));
-    } else {
-        g->m_nDivX = 10;
-    }
+    // The chart's own dialog: the same limits, undo and divisions as its double-click.
+    if (g->RunAxisDialog()) g->m_bRescale = 0;
     g->update();
 }
 
-void CVOK_QKIVView::OnShiftCurve() { RepaintCharts(); }
+// The offset applies to every gauge of the record, so the Q-s chart's command serves all.
+void CVOK_QKIVView::OnShiftCurve() { m_graph[0]->OnShiftCurve(); }
 
 void CVOK_QKIVView::OnPrintPart(int id)
 {
