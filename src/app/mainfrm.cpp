@@ -2,6 +2,8 @@
 
 #include "acquisition/gprscommands.h"
 #include "acquisition/gprslink.h"
+#include "acquisition/nextloaddlg.h"
+#include "acquisition/warningdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
 #include "app/netform.h"
@@ -153,6 +155,9 @@ void CMainFrame::OnCreate()
     static const std::pair<int, const char*> accountCommands[] = {
         {ID_PASSWORD_CHANGE, "密码修改"}, {ID_FACTORY_RESET, "恢复出厂设置"}, {ID_SWITCH_USER, "切换用户"}};
     for (const auto& [id, text] : accountCommands) AddCommandAction(id, QString::fromUtf8(text), this);
+    // The live test's next-level load and the alarm sound: no shown place either.
+    AddCommandAction(ID_NEXT_LOAD_STEP, QStringLiteral("设置下级荷载"), this);
+    AddCommandAction(ID_ALARM_SETTINGS, QStringLiteral("报警设置"), this);
     // So are the network commands of the acquisition menu, which is never loaded.
     m_pNetForm = new CNetForm(this, &m_pApp->m_bWiredLink);
     for (const auto& [id, text] : CNetForm::Commands()) AddCommandAction(id, text, this);
@@ -322,7 +327,7 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     if (doc) {
         CCmdUI ui(id);
         if (doc->OnReportUpdateCmdUI(&ui) && (!ui.m_bEnabled || id == ID_EXPORT_WORD || id == ID_EXPORT_EXCEL))
-            return {ui.m_bEnabled, ui.m_nCheck};
+            return {ui.m_bEnabled, ui.m_nCheck, ui.m_strText};
     }
     // The active view's and document's update handlers come before the frame's and the
     // application's.
@@ -336,7 +341,7 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     }
     if (doc) {
         CCmdUI ui(id);
-        if (doc->OnUpdateCmdUI(&ui)) return {ui.m_bEnabled, ui.m_nCheck};
+        if (doc->OnUpdateCmdUI(&ui)) return {ui.m_bEnabled, ui.m_nCheck, ui.m_strText};
     }
 
     switch (id) {
@@ -353,6 +358,8 @@ CMainFrame::CmdUI CMainFrame::CommandState(int id) const
     case gprscmd::ID_GPRS_RESUME: return {m_pApp->GprsLink().OnUpdateGprsResume(), -1};
     // with no document active; the active document has its own rule
     case ID_PASSWORD_CHANGE: case ID_SWITCH_USER: return {true, -1};
+    case ID_NEXT_LOAD_STEP: return {doc && doc->m_bAcquisition && !doc->m_bManualTest, -1};
+    case ID_ALARM_SETTINGS: return {true, -1};
 
     // the document's, while one is active
     case ID_FILE_SAVE: case ID_FILE_SAVE_AS:
@@ -484,6 +491,13 @@ void CMainFrame::OnCommand(int id)
     case ID_APP_EXIT: m_pApp->OnAppExit(); break;
     case ID_SWITCH_USER: m_pApp->OnSwitchUser(); break;
     case ID_PASSWORD_CHANGE: m_pApp->OnPasswordModify(); break;
+    case ID_NEXT_LOAD_STEP:
+        if (doc) {
+            CNextLoadDlg dlg(this);
+            SetNextLevelLoad(*doc, dlg);
+        }
+        break;
+    case ID_ALARM_SETTINGS: WarningDlg().DoModal(); break;
     case ID_FACTORY_RESET: OnFactoryReset(); break;
     case ID_FILE_PRINT_SETUP: OnOutputSettings(); break;
     case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
@@ -691,4 +705,10 @@ void CMainFrame::ToggleToolbarMenus()
         ShowMenu(MDIGetActive() ? IDR_VOK_QKIVTYPE : IDR_MAINFRAME);
         m_wndToolBar->show();
     }
+}
+
+CWarningDlg& CMainFrame::WarningDlg()
+{
+    if (!m_pWarningDlg) m_pWarningDlg = new CWarningDlg(this);
+    return *m_pWarningDlg;
 }

@@ -23,6 +23,7 @@ namespace res { struct MenuItem; }
 
 class CChildFrame;
 class CNetForm;
+class CWarningDlg;
 class CVOK_QKIVApp;
 class CVOK_QKIVView;
 class CVOK_QKIVDoc;
@@ -60,6 +61,8 @@ public:
     QMenu* ChartMenu() const { return m_pChartMenu; }
     // The acquisition-network commands with the network-settings dialog.
     CNetForm* NetForm() const { return m_pNetForm; }
+    // The alarm-sound settings the frame keeps for the alarm flasher (made on first use).
+    CWarningDlg& WarningDlg();
 
     // ---- document windows
     QMdiArea* MDIClient() const { return m_pMdiArea; }
@@ -130,6 +133,7 @@ private:
 
     CVOK_QKIVApp* m_pApp;
     CNetForm* m_pNetForm = nullptr;
+    CWarningDlg* m_pWarningDlg = nullptr;
     CMyStatusBar* m_wndStatusBar = nullptr;
     CMacProgressCtrl* m_wndProgress = nullptr;
     QToolBar* m_wndToolBar = nullptr;
