@@ -1,6 +1,7 @@
 // The view's timers, the notices of its tables, charts, document and application, the edit
 // popup of the detail table and the status-alarm indicators with their flasher.
 #include "view/vok_qkivview.h"
+#include "acquisition/warningdlg.h"
 
 #include "app/mainfrm.h"
 #include "app/vok_qkiv.h"
@@ -70,6 +71,13 @@ CMainFrame* mainFrame()
 {
     CVOK_QKIVApp* app = AfxGetApp();
     return app ? app->GetMainWnd() : nullptr;
+}
+
+// The frame's alarm-sound dialog, only once the frame has made it.
+const CWarningDlg* frameWarningDlg()
+{
+    CMainFrame* frame = mainFrame();
+    return frame ? frame->findChild<CWarningDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // The application's busy flags of the alarm kinds; a view without the application (tests,
@@ -326,6 +334,12 @@ int CVOK_QKIVView::OnAlarmFlashMessage(int kind)
     record->duration = sound.duration;
     record->kind = kind;
     record->silent = sound.mode == 0;
+    // Once the frame has its alarm-sound dialog, its level-1 settings replace the defaults.
+    if (const CWarningDlg* dlg = frameWarningDlg()) {
+        record->frequency = dlg->m_nFreq1;
+        record->duration = dlg->m_nDelay1;
+        record->silent = dlg->m_nMode == CWarningDlg::kSilent;
+    }
 
     QThread* thread = QThread::create([record] { AlarmFlashThread(record); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -344,7 +358,8 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
         if (!record->silent) {
             const int f = record->frequency, d = record->duration;
             postToView(record->view, [f, d](CVOK_QKIVView*) {
-                if (alarmBeeper()) alarmBeeper()(f, d);
+                if (const CWarningDlg* dlg = frameWarningDlg()) dlg->SoundAlarm();
+                else if (alarmBeeper()) alarmBeeper()(f, d);
             });
         }
         pause(record->duration);
