@@ -412,6 +412,7 @@ private:
     void renderQs(CDC* dc, const Env& e);
     void renderSlgQ(CDC* dc, const Env& e);
     void renderQt(CDC* dc, const Env& e);
+    void drawTimeAxes(CDC* dc, Frame frame, const QString& timeCaption);
     void renderSlgt(CDC* dc, const Env& e);
     void renderSt(CDC* dc, const Env& e);
     void renderLgQLgs(CDC* dc, const Env& e);

@@ -47,10 +47,35 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
     }
 }
 
+// The displacement ladders and captions of a time chart, and its time scale with caption.
+void CGraph::drawTimeAxes(CDC* dc, Frame frame, const QString& timeCaption)
+{
+    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int M = T + m_rcPlot.Height() / 2;
+    if (frame == kDownward) {
+        drawLadder(dc, kDownLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, T + 1, timeCaption);
+    } else if (frame == kUpward) {
+        drawLadder(dc, kUpLadder, kOneSided, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("δ(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, B - 18, timeCaption);
+    } else {
+        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
+        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
+        textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
+        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
+        textOut(dc, 0, R - 69, M + 1, timeCaption);
+    }
+}
+
 void CGraph::renderSlgt(CDC* dc, const Env& e)
 {
     if (m_vecTimeSettle.empty()) return;
-    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
     const int M = T + m_rcPlot.Height() / 2;
     const int family = m_nCurveFamily;
     const Frame frame = family == 1 ? kUpward : (family == 2 ? kTwoSided : kDownward);
@@ -58,24 +83,7 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
     ZoomScope zoom(*this, family == 1 || family == 2);
     axisLengths(frame == kTwoSided, frame != kDownward);
 
-    if (frame == kDownward) {
-        drawLadder(dc, kDownLadder, kOneSided, "%.1f");
-        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, T + 1, QStringLiteral("lgt(min)"));
-    } else if (frame == kUpward) {
-        drawLadder(dc, kUpLadder, kOneSided, "%.1f");
-        textOut(dc, 0, L - 20, T - 18, QStringLiteral("δ(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, B - 18, QStringLiteral("lgt(min)"));
-    } else {
-        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
-        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
-        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
-        textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, M + 1, QStringLiteral("lgt(min)"));
-    }
+    drawTimeAxes(dc, frame, QStringLiteral("lgt(min)"));
 
     const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
     const float logMin = m_fLogTimeMin;
@@ -123,7 +131,7 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
 void CGraph::renderSt(CDC* dc, const Env& e)
 {
     if (m_vecTimeSettle.empty()) return;
-    const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
+    const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
     const int M = T + m_rcPlot.Height() / 2;
     const int family = m_nCurveFamily;
     const Frame frame = family == 1 ? kUpward : (family == 2 ? kTwoSided : kDownward);
@@ -131,24 +139,7 @@ void CGraph::renderSt(CDC* dc, const Env& e)
     ZoomScope zoom(*this, family == 1 || family == 2);
     axisLengths(frame == kTwoSided, frame != kDownward);
 
-    if (frame == kDownward) {
-        drawLadder(dc, kDownLadder, kOneSided, "%.1f");
-        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, T + 1, QStringLiteral("t(min)"));
-    } else if (frame == kUpward) {
-        drawLadder(dc, kUpLadder, kOneSided, "%.1f");
-        textOut(dc, 0, L - 20, T - 18, QStringLiteral("δ(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, B - 18, QStringLiteral("t(min)"));
-    } else {
-        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
-        textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
-        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
-        textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
-        DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
-        textOut(dc, 0, R - 69, M + 1, QStringLiteral("t(min)"));
-    }
+    drawTimeAxes(dc, frame, QStringLiteral("t(min)"));
 
     const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
     const float tmax = m_fLoadAxisMax;
