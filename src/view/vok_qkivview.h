@@ -134,6 +134,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Sizes the summary table to its texts; the two columns under a merged heading share
+    // its width, so neither of them is squeezed away when the table is fitted or printed.
+    void AutoSizeSummaryTable();
 
     // ---- data exchange
     void ExchangeTableData(bool fill) override;

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -128,8 +129,19 @@ CVOK_QKIVDoc* Scenario::open(const QString& file)
         m_prompt->fileAnswers.clear();
         return nullptr;
     }
+    waitMaximized();
     CVOK_QKIVDoc* doc = document();
     return doc && QFileInfo(doc->GetPathName()) == QFileInfo(file) ? doc : nullptr;
+}
+
+bool Scenario::waitMaximized()
+{
+    // A window manager carries the maximise out some time after the request.
+    return QTest::qWaitFor([this] {
+        const QScreen* screen = m_frame->screen();
+        return m_frame->isMaximized() && screen
+               && m_frame->frameGeometry().width() >= screen->availableGeometry().width();
+    }, 5000);
 }
 
 void Scenario::closeActive()

@@ -77,6 +77,9 @@ public:
     // Opens a file through the frame's File Open command; the active document, or null
     // when the open failed (the prompts hold why).
     CVOK_QKIVDoc* open(const QString& path);
+    // Waits until the main window fills the screen, as it does after an open; false when
+    // it does not within 5 s.
+    bool waitMaximized();
     // Closes the active document window as its close box does (prompts answer questions).
     void closeActive();
 
