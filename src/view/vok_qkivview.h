@@ -289,6 +289,9 @@ public:
     void ConnectNotifications();
     void ConnectTableNotifications();
     void OnTimer(int id);
+    // Readings and the longest level of the working record, as the >500 warning last saw them.
+    std::pair<size_t, int> ReadingsShape() const;
+    std::pair<size_t, int> m_over500Warned{0, 0};
     // WM_GRID_CONTEXTMENU: the edit popup of the detail table at a screen point.
     void OnGridContextMenu(UINT flags, QPoint screenPos);
     // WM_ALARM_FLASH: 0 when a flasher started, 1 when that kind already flashes.
