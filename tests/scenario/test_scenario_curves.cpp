@@ -54,3 +54,22 @@ TEST(ScenarioCurves, UndoKeepsTheChartOfTheSelectedTab)
         EXPECT_EQ(shownChart(s), 2) << kind;
     }
 }
+
+TEST(ScenarioCurves, CoordinateModeRefitsTheLogarithmicAxes)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("m.VOK"), {.levels = 3})), nullptr);   // largest load 300 kN
+    clickCurveTab(*s.view(), 1);
+    CGraph& slgq = *s.chart(1);
+    // Fixed limits of the axis-limits dialog in mode 0: a linear axis of 10 divisions.
+    ASSERT_TRUE(s.trigger(res::ID_COORD_MODE1));
+    Scenario::settle();
+    slgq.m_fLoadAxisMax = 300.0f;
+    slgq.m_nDivX = 10;
+    slgq.m_bRescale = 0;
+    ASSERT_TRUE(s.trigger(res::ID_COORD_MODE2));
+    Scenario::settle();
+    EXPECT_EQ(s.document()->m_nCoordMode, 1);
+    EXPECT_FLOAT_EQ(slgq.m_fLoadAxisMax, 1000.0f);
+    EXPECT_EQ(slgq.m_nDivX, 3) << "decades of the logarithmic load axis";
+}
