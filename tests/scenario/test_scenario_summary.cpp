@@ -1,6 +1,7 @@
 // The summary table of a self-balanced test as the user sees it and prints it.
 #include "scenariokit.h"
 
+#include "app/mainfrm.h"
 #include "grid/gridctrl.h"
 #include "view/vok_qkivview.h"
 
@@ -37,6 +38,14 @@ TEST(ScenarioSummary, SelfBalancedShowsAndPrintsBothCumulativeColumns)
     EXPECT_EQ(rowTexts(g, 1).mid(4), (QStringList{QStringLiteral("本级"), QStringLiteral("累计"), QStringLiteral("本级"),
                                                   QStringLiteral("累计")}));
     expectCumulativeColumnsReadable(*g, "screen");
+    // A narrow window for a while leaves the columns as they were once it is wide again.
+    s.frame().showNormal();
+    s.frame().resize(500, 400);
+    Scenario::settle();
+    s.frame().showMaximized();
+    ASSERT_TRUE(s.waitMaximized());
+    Scenario::settle();
+    expectCumulativeColumnsReadable(*g, "after a narrow window");
     // Printing sizes the table afresh.
     s.view()->SetSummaryColumnWidths();
     expectCumulativeColumnsReadable(*g, "print");

@@ -27,6 +27,14 @@ namespace scenario {
 
 namespace {
 
+// Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
+// chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+const bool g_userScreen = [] {
+    if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
+        qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    return true;
+}();
+
 // Self-balanced tests read their gauge directions from the sensor settings; the other kinds
 // from the gauge kind letters, uplift kinds measuring upward.
 void setGauges(CVOK_QKIVDoc& doc, const TestFile& spec)

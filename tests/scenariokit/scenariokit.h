@@ -11,6 +11,9 @@
 //   EXPECT_TRUE(s.trigger(ID_EDIT_UNDO));
 //   scenario::PaintCounter paints(s.charts());
 //
+// The test program's screen is 1600 x 1000 offscreen (tests/scenariokit/screen.json);
+// VOK_TEST_PLATFORM=xcb shows the scenario on a real display instead.
+//
 // Modal dialogs other than message boxes and file choices are scripted with ModalScript
 // (app/modalscript.h), which finds the dialog once it is up.
 
