@@ -267,6 +267,10 @@ public:
     std::shared_ptr<RunBox> m_pRunBox;
     std::shared_ptr<RunClock> m_pRunClock;
     RunGate m_runGate;
+    // Orders the pause, resume and stop commands' changes of the run state (running, ended,
+    // the gate's pause) against one another. Not the network lock: an exchange with a box
+    // that does not answer holds that one for seconds.
+    std::mutex m_runStateLock;
     std::thread m_pauseThread;
     std::thread m_nextLoadThread;
     std::atomic<int> m_nRunExitCode{-1};     // how the run thread ended; -1 while it runs
