@@ -3,6 +3,8 @@
 // colour posts the button's command (its id) to whoever listens, as the settings pages
 // expect.
 
+#include "widgets/colorpalette.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QLabel>
@@ -11,8 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-class CColorPalette;
 
 class CColorPicker : public QPushButton {
     Q_OBJECT
