@@ -457,6 +457,11 @@ public:
     // not be started or did not end in time.
     int RunUploadProgram(const QStringList& arguments);
     static QString GetExeDirectory();
+    // Cuts a picture into tiles saved beside it as name_1.ext, name_2.ext, ... (row by row, left
+    // before right): two parts give two halves, 2k parts two columns of k rows; an odd count
+    // is rounded up. False for a missing or unreadable picture, fewer than two parts, or a tile
+    // that could not be written.
+    static BOOL SplitPictureFile(const QString& path, int parts);
     // The main frame's progress animation around an export: n > 0 starts it, 0 stops it.
     // The frame installs it; without one the exports run without.
     static inline std::function<void(int n)> s_exportProgress;
