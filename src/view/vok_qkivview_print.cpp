@@ -368,15 +368,16 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     if (!charts) return;
     const BOOL onePage = s.m_nCurveLayout == 3;
     const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
-    const int mainCharts[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
     // The curve pages' own numbering counts from the first one this job prints.
-    const auto noteCurvePage = [this, p](const CGraph& g) {
-        if (m_pPrintSet->m_nFirstCurvePage == -1 && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
+    const int printed[6] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, s.m_bPrintOtherCurves,
+                            s.m_bPrintOtherCurves, s.m_bPrintOtherCurves};
+    for (int i = 0; i < 6 && m_pPrintSet->m_nFirstCurvePage == -1; ++i) {
+        const CGraph& g = *m_graph[size_t(i)];
+        if (printed[i] && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
             m_pPrintSet->m_nFirstCurvePage = p;
-    };
+    }
     for (int i = 0; i < 3; ++i) {
-        if (!mainCharts[i]) continue;
-        noteCurvePage(*m_graph[size_t(i)]);
+        if (!printed[i]) continue;
         m_nPrintPart = 2;
         LayoutReportHeader(doc->m_curveHead);
         CGraph& g = *m_graph[size_t(i)];
@@ -385,7 +386,6 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
                          options[1], options[2]);
     }
     if (s.m_bPrintOtherCurves) {
-        noteCurvePage(*m_graph[3]);
         m_nPrintPart = 2;
         LayoutReportHeader(doc->m_curveHead);
         charts.printHeader(*m_graph[3], dc, pInfo);
