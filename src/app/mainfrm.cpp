@@ -94,7 +94,11 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
             const std::vector<CVOK_QKIVDoc*> docs = m_pApp->GetDocTemplate()->GetDocuments();
             return docs.empty() ? nullptr : docs.front();
         },
-        [this] { OnRefreshViews(); });
+        // "预览" and Cancel: the charts show the applied style at once, as the tables do.
+        [this] {
+            UpdateChartStyles();
+            OnRefreshViews();
+        });
 }
 
 CMainFrame::~CMainFrame()

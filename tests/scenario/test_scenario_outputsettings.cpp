@@ -204,6 +204,37 @@ TEST(ScenarioOutputSettings, OkRestylesTheChartsAndRelaysTheTablesOfEveryTest)
     }
 }
 
+// "预览" shows the working style in the charts and tables while the dialog stays open;
+// "取消" takes it back.
+TEST(ScenarioOutputSettings, PreviewShowsTheStyleAndCancelTakesItBack)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("a.VOK"))), nullptr);
+    CGraph& qs = *s.chart(0);
+    int previewed = -1;
+    bool loadHidden = false;
+    ModalScript script([&](QWidget* w) {
+        auto* dlg = qobject_cast<CPrintSetDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        SettingsDialog d(*dlg);
+        d.pick(u"曲线样式", 1282, kNewLoadLine);
+        d.untick(u"表格部分", 1315);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItem(CPrintSetDialog::IDC_PREVIEW_BUTTON)), Qt::LeftButton);
+        QCoreApplication::processEvents();   // the posted refresh
+        previewed = linesOfColour(*drawn(qs), kNewLoadLine);
+        const int load = detailColumn(s.detailGrid(), QStringLiteral("荷载"));
+        loadHidden = load >= 0 && s.detailGrid()->IsColumnHidden(load);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg->GetDlgItem(IDCANCEL)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(s.trigger(res::ID_FILE_PRINT_SETUP));
+    Scenario::settle();
+    EXPECT_GT(previewed, 0);
+    EXPECT_TRUE(loadHidden);
+    EXPECT_EQ(linesOfColour(*drawn(qs), kNewLoadLine), 0);
+    const int load = detailColumn(s.detailGrid(), QStringLiteral("荷载"));
+    EXPECT_FALSE(s.detailGrid()->IsColumnHidden(load));
+}
+
 TEST(ScenarioOutputSettings, TheDialogStartsFromTheTestsOwnColumns)
 {
     Scenario s;
