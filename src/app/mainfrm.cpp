@@ -526,7 +526,15 @@ void CMainFrame::OnCommand(int id)
 
 void CMainFrame::OnCoordMode(int mode)
 {
-    if (CVOK_QKIVDoc* doc = GetActiveDocument()) doc->m_nCoordMode = mode;
+    CVOK_QKIVDoc* doc = GetActiveDocument();
+    if (!doc) return;
+    doc->m_nCoordMode = mode;
+    // The logarithmic axes change with the mode: the charts refit at their next paint.
+    if (CVOK_QKIVView* view = GetActiveView())
+        for (CGraph* chart : view->m_graph) {
+            chart->m_bRescale = 1;
+            chart->update();
+        }
 }
 
 void CMainFrame::OnOutputSettings()

@@ -136,6 +136,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Sizes the summary table to its texts; the two columns under a merged heading share
+    // its width, so neither of them is squeezed away when the table is fitted or printed.
+    void AutoSizeSummaryTable();
 
     // ---- data exchange
     void ExchangeTableData(bool fill) override;
@@ -288,6 +291,9 @@ public:
     void ConnectNotifications();
     void ConnectTableNotifications();
     void OnTimer(int id);
+    // Readings and the longest level of the working record, as the >500 warning last saw them.
+    std::pair<size_t, int> ReadingsShape() const;
+    std::pair<size_t, int> m_over500Warned{0, 0};
     // WM_GRID_CONTEXTMENU: the edit popup of the detail table at a screen point.
     void OnGridContextMenu(UINT flags, QPoint screenPos);
     // WM_ALARM_FLASH: 0 when a flasher started, 1 when that kind already flashes.

@@ -189,6 +189,19 @@ void CVOK_QKIVView::ConnectTableNotifications()
 
 // ---------------------------------------------------------------- timers
 
+std::pair<size_t, int> CVOK_QKIVView::ReadingsShape() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    int longest = 0;
+    int run = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        run = i > 0 && !StartsLevel(data[i - 1].control, data[i].control) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return {data.size(), longest};
+}
+
 void CVOK_QKIVView::OnTimer(int id)
 {
     CVOK_QKIVDoc* doc = m_pDocument;
@@ -209,9 +222,15 @@ void CVOK_QKIVView::OnTimer(int id)
         CMainFrame* frame = mainFrame();
         const bool active = frame ? frame->GetActiveView() == this : true;
         if (active && doc && doc->m_bOver500Readings) {
-            m_timer1.stop();
-            Message(QStringLiteral("该实验有单级数据的条数超过500条！"));
-            m_timer1.start(10000);
+            // The charts find the long level at every paint; a warning the user has seen
+            // comes back only once the readings changed.
+            const std::pair<size_t, int> readings = ReadingsShape();
+            if (readings != m_over500Warned) {
+                m_over500Warned = readings;
+                m_timer1.stop();
+                Message(QStringLiteral("该实验有单级数据的条数超过500条！"));
+                m_timer1.start(10000);
+            }
             doc->m_bOver500Readings = 0;
         }
         break;
