@@ -1,5 +1,6 @@
 #include "print/ui/printsetdlg6margin.h"
 
+#include <QFormLayout>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -8,13 +9,15 @@
 CPrintSetDlg6Margin::CPrintSetDlg6Margin(CPrintSetDialog* parent) : CPrintSetPage(parent, 251)
 {
     auto* page = new QVBoxLayout(this);
-    auto* margins = new QVBoxLayout;
+    auto* margins = new QFormLayout;
     addSpinEdit(margins, 1115, QStringLiteral("顶部"), 8, 50);
     addSpinEdit(margins, 1116, QStringLiteral("底部"), 8, 50);
     addSpinEdit(margins, 1118, QStringLiteral("左边"), 8, 50);
     addSpinEdit(margins, 1120, QStringLiteral("右边"), 8, 50);
     addGroup(page, QStringLiteral("页边距(mm)"), margins);
-    addSpinEdit(page, 1122, QStringLiteral("行高"), 4, 20);
+    auto* row = new QFormLayout;
+    addSpinEdit(row, 1122, QStringLiteral("行高"), 4, 20);
+    page->addLayout(row);
     page->addStretch();
     for (int id : {1115, 1116, 1118, 1120, 1122})
         connect(qobject_cast<QSpinBox*>(GetDlgItem(id)), &QSpinBox::valueChanged, this, [this] { UpdatePreview(true); });
