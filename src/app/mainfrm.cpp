@@ -647,7 +647,11 @@ void CMainFrame::SaveBackground()
 void CMainFrame::OnFactoryReset()
 {
     if (AfxMessageBox(QStringLiteral("你确定恢复到出厂设置吗?"), MB_OKCANCEL) != IDOK) return;
-    // A file that cannot be written is said so, not reported as done.
+    // Missing factory settings or a file that cannot be written are said so, not reported as done.
+    if (CUserAccounts::FactoryAccountsFile().isEmpty()) {
+        AfxMessageBox(QStringLiteral("找不到出厂设置文件FactoryAccounts.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
+        return;
+    }
     if (!CUserAccounts().FactoryReset()) {
         AfxMessageBox(QStringLiteral("无法写入Config.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;

@@ -3,7 +3,9 @@
 #include "app/crypt.h"
 #include "platform/programdir.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -134,9 +136,19 @@ bool CUserAccounts::SetPassword(const QString& key, const QString& password)
     return Write(key, HashPassword(password));
 }
 
+QString CUserAccounts::FactoryAccountsFile()
+{
+    const QString name = QStringLiteral("FactoryAccounts.ini");
+    for (const QString& path : {programFile(name), QCoreApplication::applicationDirPath() + QLatin1Char('/') + name})
+        if (QFileInfo::exists(path)) return path;
+    return QString();
+}
+
 CUserAccounts::FactoryAccounts CUserAccounts::Factory()
 {
-    QSettings defaults(QStringLiteral(":/app/factoryaccounts.ini"), QSettings::IniFormat);
+    const QString file = FactoryAccountsFile();
+    if (file.isEmpty()) return {};
+    QSettings defaults(file, QSettings::IniFormat);
     defaults.beginGroup(kSection);
     return {defaults.value(QStringLiteral("User1")).toString(), defaults.value(QStringLiteral("Password1")).toString(),
             defaults.value(QStringLiteral("User2")).toString(), defaults.value(QStringLiteral("Password2")).toString()};

@@ -5,9 +5,11 @@
 #include "app/undomousedlg.h"
 #include "app/useraccounts.h"
 #include "document/appcontext.h"
+#include "platform/programdir.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +173,26 @@ TEST_F(UserAccountsTest, FactoryResetWritesTheFactoryAccountsHashed)
 
     CUserAccounts nowhere(m_dir.filePath(QStringLiteral("missing/dir/Config.ini")));
     EXPECT_FALSE(nowhere.FactoryReset());
+}
+
+TEST_F(UserAccountsTest, FactoryAccountsAreASettingsFileNotPartOfTheProgram)
+{
+    // The build puts the file beside the executable; the program carries no copy.
+    EXPECT_EQ(CUserAccounts::FactoryAccountsFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/FactoryAccounts.ini"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/app/factoryaccounts.ini")));
+
+    // One in the program folder takes its place.
+    QFile site(programFile(QStringLiteral("FactoryAccounts.ini")));
+    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
+    site.write("[UserInfo]\nUser1=ANNA\nPassword1=one\nUser2=BERT\nPassword2=two\n");
+    site.close();
+    const CUserAccounts::FactoryAccounts f = CUserAccounts::Factory();
+    site.remove();
+    EXPECT_EQ(f.user1, QStringLiteral("ANNA"));
+    EXPECT_EQ(f.password1, QStringLiteral("one"));
+    EXPECT_EQ(f.user2, QStringLiteral("BERT"));
+    EXPECT_EQ(f.password2, QStringLiteral("two"));
 }
 
 TEST_F(UserAccountsTest, LoginGivesTheLevelOrTheMessage)

@@ -74,27 +74,48 @@ TEST_F(PrintSetDialogTest, TreeChoosesThePageAreaAndTheMiniature)
 {
     CPrintSetDialog& dlg = open();
     EXPECT_EQ(dlg.CurrentPage()->TemplateId(), 247);
-    EXPECT_EQ(dlg.PageRect().Width(), 423);
+    const QSize opened = dlg.size();
+    const int wide = dlg.PageRect().Width();
     EXPECT_FALSE(dlg.Preview()->isVisibleTo(&dlg));
     EXPECT_FALSE(button(1284)->isEnabled());
 
     const struct {
         const char16_t* item;
-        int page, width;
+        int page;
         bool miniature, previewButton;
     } steps[] = {
-        {u"纸张", 258, 252, true, false},      {u"表格部分", 255, 423, false, true},
-        {u"曲线样式", 248, 423, false, true},  {u"曲线部分", 254, 252, true, false},
-        {u"图形样式", 254, 423, false, false},  // a group keeps the page
-        {u"页码", 252, 252, true, false},
+        {u"纸张", 258, true, false},      {u"表格部分", 255, false, true},
+        {u"曲线样式", 248, false, true},  {u"曲线部分", 254, true, false},
+        {u"图形样式", 254, false, false},  // a group keeps the page
+        {u"页码", 252, true, false},
     };
     for (const auto& s : steps) {
         ASSERT_TRUE(dlg.SelectTreeItem(QString::fromUtf16(s.item)));
         EXPECT_EQ(dlg.CurrentPage()->TemplateId(), s.page) << s.page;
-        EXPECT_EQ(dlg.PageRect().Width(), s.width) << s.page;
         EXPECT_EQ(dlg.Preview()->isVisibleTo(&dlg), s.miniature) << s.page;
         EXPECT_EQ(button(1284)->isEnabled(), s.previewButton) << s.page;
+        // The page fills its area, beside the miniature or across its room.
+        const CRect& r = dlg.PageRect();
+        EXPECT_EQ(dlg.CurrentPage()->geometry(), QRect(r.left, r.top, r.Width(), r.Height())) << s.page;
+        if (s.miniature) EXPECT_LT(r.right, dlg.Preview()->x()) << s.page;
+        else EXPECT_EQ(r.Width(), wide) << s.page;
+        EXPECT_EQ(dlg.size(), opened) << s.page;   // changing pages never moves the dialog's edges
     }
+}
+
+TEST_F(PrintSetDialogTest, GrowsWithTheUserAndKeepsItsPagesWhole)
+{
+    CPrintSetDialog& dlg = openAt(u"曲线样式");
+    EXPECT_LT(dlg.minimumSize().width(), dlg.maximumSize().width());   // resizable
+    const CRect before = dlg.PageRect();
+    dlg.resize(dlg.width() + 200, dlg.height() + 100);
+    QApplication::processEvents();
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("标记和背景")));
+    EXPECT_EQ(dlg.PageRect().Width(), before.Width() + 200);
+    EXPECT_EQ(dlg.PageRect().Height(), before.Height() + 100);
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("曲线部分")));
+    EXPECT_LT(dlg.PageRect().right, dlg.Preview()->x());
+    EXPECT_GT(dlg.PageRect().Width(), before.Width() + 200 - dlg.Preview()->width() - 30);
 }
 
 TEST_F(PrintSetDialogTest, PreviewAppliesAndCancelRestores)

@@ -1,6 +1,7 @@
 #include "print/ui/printsetdlg7page.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -18,10 +19,12 @@ CPrintSetDlg7Page::CPrintSetDlg7Page(CPrintSetDialog* parent) : CPrintSetPage(pa
     addRadio(modes, 1240, QStringLiteral("仅表格部分打印页码"));
     addRadio(modes, 1172, QStringLiteral("仅曲线部分打印页码"));
     addGroup(page, QStringLiteral("打印页码"), modes);
-    addList(page, 1124, QStringLiteral("页码样式"));
-    addList(page, 1126, QStringLiteral("页码位置"));
-    addBuddyEdit(page, 1247, 1305, QStringLiteral("起始页码"), 1, 40);
-    addEdit(page, 1246, QStringLiteral("总页码数"));
+    auto* form = new QFormLayout;
+    addList(form, 1124, QStringLiteral("页码样式"));
+    addList(form, 1126, QStringLiteral("页码位置"));
+    addBuddyEdit(form, 1247, 1305, QStringLiteral("起始页码"), 1, 40);
+    addEdit(form, 1246, QStringLiteral("总页码数"));
+    page->addLayout(form);
     page->addStretch();
 
     for (int id : kModeIds)

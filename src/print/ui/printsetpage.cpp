@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,14 +185,21 @@ void CPrintSetPage::ddxSpin(bool save, int id, int& field)
 
 namespace {
 
+// A control with its label before it: a row of a form, else a row of its own.
 void addLabelled(QLayout* to, const QString& label, QWidget* control)
 {
     if (label.isEmpty()) {
         to->addWidget(control);
         return;
     }
+    if (auto* form = qobject_cast<QFormLayout*>(to)) {
+        form->addRow(label, control);
+        return;
+    }
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label));
+    auto* text = new QLabel(label);
+    text->setBuddy(control);
+    row->addWidget(text);
     row->addWidget(control, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
     else to->addItem(row);
@@ -203,7 +211,7 @@ QCheckBox* CPrintSetPage::addCheck(QLayout* to, int id, const QString& text)
 {
     auto* box = new QCheckBox(text, this);
     box->setObjectName(QString::number(id));
-    to->addWidget(box);
+    if (to) to->addWidget(box);
     return box;
 }
 
@@ -211,7 +219,7 @@ QRadioButton* CPrintSetPage::addRadio(QLayout* to, int id, const QString& text)
 {
     auto* radio = new QRadioButton(text, this);
     radio->setObjectName(QString::number(id));
-    to->addWidget(radio);
+    if (to) to->addWidget(radio);
     return radio;
 }
 
@@ -219,6 +227,9 @@ QComboBox* CPrintSetPage::addList(QLayout* to, int id, const QString& label)
 {
     auto* list = new QComboBox(this);
     list->setObjectName(QString::number(id));
+    // Long entries (paper kinds, line patterns) widen the drop-down, not the page.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(14);
     addLabelled(to, label, list);
     return list;
 }
@@ -250,12 +261,14 @@ CPrintSpinButton* CPrintSetPage::addSpinButton(QLayout* to, int id)
 QLineEdit* CPrintSetPage::addBuddyEdit(QLayout* to, int editId, int spinId, const QString& label, int low, int high)
 {
     auto* row = new QHBoxLayout;
-    if (!label.isEmpty()) row->addWidget(new QLabel(label));
+    auto* form = qobject_cast<QFormLayout*>(to);
+    if (!label.isEmpty() && !form) row->addWidget(new QLabel(label));
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(editId));
     row->addWidget(edit, 1);
     CPrintSpinButton* spin = addSpinButton(row, spinId);
-    if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
+    if (form) form->addRow(label, row);
+    else if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
     else to->addItem(row);
     SetSpinRange(spinId, low, high);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -285,6 +298,8 @@ void CPrintSetPage::OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int ste
 QGroupBox* CPrintSetPage::addGroup(QLayout* to, const QString& title, QLayout* inside)
 {
     auto* group = new QGroupBox(title, this);
+    inside->setContentsMargins(8, 4, 8, 6);
+    inside->setSpacing(4);
     group->setLayout(inside);
     to->addWidget(group);
     return group;
@@ -330,7 +345,7 @@ void CPrintSetPage::fillList(int id, const std::vector<QString>& entries, int se
 
 // ---------------------------------------------------------------- width edits
 
-void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field)
+void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field, const QString& label)
 {
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(this);
@@ -338,7 +353,8 @@ void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintSt
     row->addWidget(edit, 1);
     auto* spin = addSpinButton(row, spinId);
     row->addWidget(new QLabel(QStringLiteral("mm")));
-    if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
+    if (auto* form = qobject_cast<QFormLayout*>(to)) form->addRow(label, row);
+    else if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
     else to->addItem(row);
     connect(edit, &QLineEdit::textEdited, this, [this, editId, field] { OnWidthEdited(editId, field); });
     connect(spin, &CPrintSpinButton::stepRequested, this, [this, field](int step) { OnWidthStep(step, field); });

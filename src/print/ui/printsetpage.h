@@ -49,7 +49,8 @@ protected:
     void ddxFloat(bool save, int id, float& field);
     void ddxSpin(bool save, int id, int& field);
 
-    // ---- control builders
+    // ---- control builders (a label goes before its control; in a form layout as the row's label)
+    // With no layout the caller places the box (in a grid).
     QCheckBox* addCheck(QLayout* to, int id, const QString& text);
     QRadioButton* addRadio(QLayout* to, int id, const QString& text);
     QComboBox* addList(QLayout* to, int id, const QString& label = QString());
@@ -71,7 +72,8 @@ protected:
 
     // Width edits: text change and spin step of a float field bounded by the style's
     // minimum and maximum line width.
-    void bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field);
+    // In a form the row carries the label.
+    void bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field, const QString& label = QString());
     void OnWidthEdited(int editId, float PrintStyle::*field);
     void OnWidthStep(int step, float PrintStyle::*field);
     void OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int step);
