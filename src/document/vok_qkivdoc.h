@@ -67,6 +67,9 @@ public:
     // The readings of the working copy differ from those last loaded or saved (exact
     // comparison; the oil pressure is not compared).
     bool ReadingsDifferFromSaved() const;
+    // Oil pressure (MPa) of a load (kN) by the test's jack conversion; editedByHand for a
+    // load just typed into the tables.
+    float LoadToOilPressure(float load, bool editedByHand = false) const;
     // Readings, settings or log changed since the last load or save.
     bool HasUnsavedChanges() const;
 

@@ -180,6 +180,9 @@ int CVOK_QKIVDoc::PushDataUndo()
 {
     m_undo.m_vecData.push_back(CData_UNDO_Struct{m_WorkRecord.m_data});
     m_undo.m_vecOrder.push_back(kUndoData);
+    // Pressures shown but not recorded become values of the readings before any of them
+    // changes; otherwise the edit of one would change what the others show.
+    if (IDocView* view = GetFirstView()) view->StoreShownOilPressures();
     return 0;
 }
 

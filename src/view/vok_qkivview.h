@@ -164,9 +164,11 @@ public:
     int ColumnModeFromSettings() const;
 
     // ---- oil pressure of a reading
-    float GetOilPressureOfReading(int n);
+    float GetOilPressureOfReading(int n) override;
     float ConvertLoadToPressure(int n);
-    void RecomputeOilPressures();
+    // Stores the shown oil pressure of every reading (those that follow the loads too), so
+    // that an edit of some readings leaves the others as they were shown.
+    void StoreShownOilPressures() override;
 
     // ---- modification-log table
     void CreateLogTable();
@@ -427,7 +429,6 @@ public:
     // ---- members, in the order of the form view
     bool m_bHasPrinted = false;
     int m_nLiveRowCount = 0;
-    int m_nLoadSource = 0;
     CTabCtrl* m_tabTables = nullptr;
     bool m_bLoadFromCellEdit = false;
     CTabCtrl* m_tabCurves = nullptr;
@@ -452,7 +453,6 @@ public:
     int m_nPrintPart = 0;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;
-    float m_fAppliedLoadFactor = 0.0f;
     // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
     int m_nTestKind = 0;
     int m_nPileTopGauges = 0;
@@ -498,6 +498,8 @@ private:
     // Oil pressure of a reading with a known "all stored pressures equal" answer.
     float OilPressureOf(int n, bool allEqual);
     bool StoredPressuresAllEqual() const;
+    // A manual record being taken: every pressure is computed from its load, none stored.
+    bool PressuresFollowLoads() const;
     void RepaintCharts();
     int CurrentCurveTab() const;
     void InsertCurveTab(int position, const QString& title);
@@ -520,6 +522,4 @@ private:
     bool m_bInitialised = false;
     bool m_bChordDown = false;       // the log-tab key chord is held
     std::vector<int> m_detailOrder;  // channel of each gauge column of the detail table
-    // Oil pressures computed for the rows of the last fill (shown values, never stored).
-    std::vector<float> m_shownPressure;
 };
