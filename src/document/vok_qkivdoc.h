@@ -76,6 +76,11 @@ public:
     // ---- record header and settings (kept in step with each other)
     void UpdateRecordHeader();
     void UpdateSettingsFromRecord();
+    // The parts of UpdateSettingsFromRecord, each from the working copy's settings snapshot:
+    // the loading scheme with the jack's rated values, the A/D range, the gauge settings.
+    void TakeStoredScheme();
+    void TakeStoredAdRange();
+    void TakeStoredGauges();
 
     // ---- view
     // The document's first (and only) view; null until a view attaches.
@@ -96,6 +101,11 @@ public:
     int RunSettingsDialog(int commandId);
     void OnInitSet();
     void OnDataSet();
+    // Rescales the readings' loads from the measured-load factor `before` to `after` (1 for
+    // none) and logs it; the data-settings undo takes the loads back.
+    void ApplyLoadFactor(float before, float after);
+    // The readings' oil pressures and loads of a data-settings snapshot, where it has them.
+    void RestoreReadingValues(const CSet_UNDO_Struct& snap);
     void OnSensorSet();
     void OnUpdateInitSet(CCmdUI* ui);
     void OnUpdateDataSet(CCmdUI* ui);

@@ -87,7 +87,7 @@ public:
     static constexpr UINT kHeaderFormat = 0x25;
     static constexpr UINT kCellFormat = 0x8025;
     static constexpr float kDisplacementLimit = 1000.0f;    // mm, the largest typed displacement
-    static constexpr float kLoadLimit = 200000.0f;          // kN
+    static constexpr float kLoadLimit = 200000.0f;          // kN, or kPa in a kPa test
 
     explicit CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent = nullptr);
     ~CVOK_QKIVView() override;
@@ -198,7 +198,8 @@ public:
     int OnGridCellEdited(int row, int col);
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
-    QString CheckLoadRange(double storedKn);
+    // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
+    QString CheckLoadRange(double shown);
     QString CheckDisplacementRange(double mm);
     // A typed number as a whole: optional sign, digits with at most one point, at least one
     // digit; false for anything else ("1-2", "-", ".").

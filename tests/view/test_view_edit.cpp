@@ -140,9 +140,14 @@ TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
     ASSERT_EQ(doc->m_FileRecord.m_log.size(), 1u);
     EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].oldValue, 200.0f);
     EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].newValue, 100.0f);
-    // The kN range is checked on the stored value: 150000 kPa is 75000 kN.
+    // The range of the message is checked in its unit, kPa: on a plate of 2 m2 150000 kPa
+    // (300000 kN) is taken, 200001 kPa is refused.
+    doc->m_dlgInitSet.m_fPlateArea = 2.0f;
     commit(*view, 3, 4, QStringLiteral("150000"));
-    EXPECT_FLOAT_EQ(d.load, 75000.0f);
+    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    commit(*view, 3, 4, QStringLiteral("200001"));
+    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("输入的值不在范围(0~200000)内，修改失败！"));
 }
 
 TEST_F(ViewTest, NestedCommitDuringAMessageIsIgnored)
