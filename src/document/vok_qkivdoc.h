@@ -425,6 +425,12 @@ public:
     std::vector<QString> m_curHeadNames;
     std::vector<QString> m_curHeadValues;
     int m_curHeadGrid[30][4] = {};
+    // The font of the reports: face and size in tenths of a point (180: the 18-point titles).
+    struct ReportFont_Struct {
+        QString m_strFaceName = QStringLiteral("宋体");
+        int m_nPointSize = 180;
+    };
+    ReportFont_Struct m_reportFont;
     unsigned char m_bPileTest = 0;           // test kinds 0..3
     // The writers return false when the file could not be written (the old one then stays).
     bool WriteHeadModesFile(QString path, TableHead_Struct head);
