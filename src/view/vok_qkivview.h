@@ -88,7 +88,7 @@ public:
     static constexpr UINT kHeaderFormat = 0x25;
     static constexpr UINT kCellFormat = 0x8025;
     static constexpr float kDisplacementLimit = 1000.0f;    // mm, the largest typed displacement
-    static constexpr float kLoadLimit = 200000.0f;          // kN
+    static constexpr float kLoadLimit = 200000.0f;          // kN, or kPa in a kPa test
 
     explicit CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent = nullptr);
     ~CVOK_QKIVView() override;
@@ -169,9 +169,11 @@ public:
     int ColumnModeFromSettings() const;
 
     // ---- oil pressure of a reading
-    float GetOilPressureOfReading(int n);
+    float GetOilPressureOfReading(int n) override;
     float ConvertLoadToPressure(int n);
-    void RecomputeOilPressures();
+    // Stores the shown oil pressure of every reading (those that follow the loads too), so
+    // that an edit of some readings leaves the others as they were shown.
+    void StoreShownOilPressures() override;
 
     // ---- modification-log table
     void CreateLogTable();
@@ -201,7 +203,8 @@ public:
     int OnGridCellEdited(int row, int col);
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
-    QString CheckLoadRange(double storedKn);
+    // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
+    QString CheckLoadRange(double shown);
     QString CheckDisplacementRange(double mm);
     // A typed number as a whole: optional sign, digits with at most one point, at least one
     // digit; false for anything else ("1-2", "-", ".").
@@ -435,7 +438,6 @@ public:
     // ---- members, in the order of the form view
     bool m_bHasPrinted = false;
     int m_nLiveRowCount = 0;
-    int m_nLoadSource = 0;
     CTabCtrl* m_tabTables = nullptr;
     bool m_bLoadFromCellEdit = false;
     CTabCtrl* m_tabCurves = nullptr;
@@ -461,7 +463,6 @@ public:
     int m_nPrintPart = 0;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;
-    float m_fAppliedLoadFactor = 0.0f;
     // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
     int m_nTestKind = 0;
     int m_nPileTopGauges = 0;
@@ -507,6 +508,8 @@ private:
     // Oil pressure of a reading with a known "all stored pressures equal" answer.
     float OilPressureOf(int n, bool allEqual);
     bool StoredPressuresAllEqual() const;
+    // A manual record being taken: every pressure is computed from its load, none stored.
+    bool PressuresFollowLoads() const;
     void RepaintCharts();
     int CurrentCurveTab() const;
     void InsertCurveTab(int position, const QString& title);
@@ -529,6 +532,4 @@ private:
     bool m_bInitialised = false;
     bool m_bChordDown = false;       // the log-tab key chord is held
     std::vector<int> m_detailOrder;  // channel of each gauge column of the detail table
-    // Oil pressures computed for the rows of the last fill (shown values, never stored).
-    std::vector<float> m_shownPressure;
 };

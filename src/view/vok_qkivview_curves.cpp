@@ -403,4 +403,9 @@ void CVOK_QKIVView::ApplyGaugeCorrections(const float* oldValues, const float* n
         rec.Recalculate();
     }
     ExchangeTableData(true);
+    SetChartData(&rec);
+    for (CGraph* g : m_graph) {
+        g->m_bRescale = 1;
+        g->update();
+    }
 }
