@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
