@@ -50,6 +50,7 @@ CVOK_QKIVView::CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent)
 
 CVOK_QKIVView::~CVOK_QKIVView()
 {
+    m_alarmLink.Close();
     qApp->removeEventFilter(this);
     if (m_pDocument && m_pDocument->GetFirstView() == this) m_pDocument->AttachView(nullptr);
     delete m_pDetailGrid;

@@ -33,9 +33,12 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CGridCtrl;
@@ -330,13 +333,18 @@ public:
     using PopupRunner = std::function<int(QMenu&, QPoint)>;
     static PopupRunner& popupRunner();
     // The record of one alarm flash, made by the view and freed by the flasher. The flasher
-    // reaches the view only through the link, which the view cuts when it goes.
+    // reaches the view only through the link, which the view cuts when it goes; its waits end
+    // then too.
     struct AlarmLink {
         std::mutex lock;
+        std::condition_variable wake;
         CVOK_QKIVView* view = nullptr;
+        // Waits ms of real time, less when the view goes meanwhile.
+        void Wait(int ms);
     };
     struct AlarmFlash_Struct {
         std::shared_ptr<AlarmLink> view;
+        std::atomic<bool>* busy = nullptr;  // the kind's busy flag, released at the end
         int duration = 0;    // ms
         int frequency = 0;   // Hz
         int kind = -1;       // -1 sound only, 0..4 an indicator
@@ -344,13 +352,31 @@ public:
     };
     // The flasher's work: waits on its own thread, swaps the pictures on the window thread.
     static int AlarmFlashThread(AlarmFlash_Struct* record);
+    // The link and the flasher threads of a view: the view owns the threads, and when it goes
+    // it cuts the link and waits for them, so that none outlives the view or the application.
     struct AlarmLinkOwner {
         std::shared_ptr<AlarmLink> link = std::make_shared<AlarmLink>();
         AlarmLinkOwner() = default;
         AlarmLinkOwner(const AlarmLinkOwner&) = delete;
         AlarmLinkOwner& operator=(const AlarmLinkOwner&) = delete;
-        ~AlarmLinkOwner();
+        ~AlarmLinkOwner() { Close(); }
+        // Cuts the link, ends the flashers' waits and joins them; the view's first step when
+        // it goes, before any of it is torn down.
+        void Close();
+        // Runs a flasher on a thread of its own; threads of ended flashers are joined first.
+        void Start(std::function<void()> flasher);
+        // Waits until every flasher has ended.
+        void JoinAll();
+
+    private:
+        struct Flasher {
+            std::thread thread;
+            std::shared_ptr<std::atomic<bool>> ended;
+        };
+        std::vector<Flasher> m_flashers;
     };
+    // Waits until the flashers of this view have ended (their pictures are posted, not yet shown).
+    void WaitForAlarmFlashes() { m_alarmLink.JoinAll(); }
     AlarmLinkOwner m_alarmLink;
     QLabel* m_alarmIndicator[kAlarmKinds] = {};
 
