@@ -11,6 +11,8 @@ constexpr float kGaugeBaseMm = 25.0f;
 constexpr qint64 kQueryMs = 3000;
 constexpr qint64 kCommandMs = 1000;
 constexpr qint64 kStepMs = 1000;
+// The pump runs on this far past its target before it stops.
+constexpr float kOvershootKn = 0.5f;
 
 // Sub-codes of the control request, without the variant bit.
 constexpr BYTE kSubStart = 0x01;
@@ -64,19 +66,19 @@ SimDataBox::SimDataBox(BYTE address, VirtualClock& clock) : m_address(address), 
 
 void SimDataBox::SetGauge(int channel, const Gauge& gauge)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_gauges[size_t(channel)] = gauge;
 }
 
 void SimDataBox::SetGaugeLost(int channel, bool lost)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_lost[size_t(channel)] = lost;
 }
 
 void SimDataBox::SetJack(float ratePerSecond, float leakPerMinute, float pumpLimit)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_rate = ratePerSecond;
     m_leak = leakPerMinute;
     m_pumpLimit = pumpLimit;
@@ -84,32 +86,45 @@ void SimDataBox::SetJack(float ratePerSecond, float leakPerMinute, float pumpLim
 
 void SimDataBox::SetAnswering(Answering answering)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_answering = answering;
+}
+
+void SimDataBox::Fail(Answering how, int requests)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_fault = how;
+    m_faultRequests = requests;
+}
+
+void SimDataBox::SetHandValve(bool open)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_handValve = open;
 }
 
 void SimDataBox::SetMeasureMs(qint64 ms)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_measureMs = ms;
 }
 
 void SimDataBox::SetLoad(float load)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_load = load;
     m_target = int(load);
 }
 
 std::vector<std::string> SimDataBox::Commands()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_commands;
 }
 
 std::vector<SimDataBox::Reading> SimDataBox::Readings()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_readings;
 }
 
@@ -118,7 +133,7 @@ bool SimDataBox::ReadingAt(const QString& timeOfDay, Reading* reading)
     const QTime t = QTime::fromString(timeOfDay, QStringLiteral("hh:mm:ss"));
     if (!t.isValid()) return false;
     const qint64 second = VirtualClock::MsOf(t) / 1000;
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     for (auto r = m_readings.rbegin(); r != m_readings.rend(); ++r)
         if (r->ms / 1000 == second) {
             *reading = *r;
@@ -129,56 +144,73 @@ bool SimDataBox::ReadingAt(const QString& timeOfDay, Reading* reading)
 
 int SimDataBox::RequestCount(BYTE control)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return int(std::count(m_controls.begin(), m_controls.end(), control));
 }
 
 float SimDataBox::Load()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_load;
 }
 
 int SimDataBox::Target()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_target;
 }
 
 bool SimDataBox::Pumping()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_pumping;
 }
 
 std::array<int, 5> SimDataBox::LastLoadValues()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_loadValues;
 }
 
 int SimDataBox::CoefficientThousandths()
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_coefficient;
 }
 
 void SimDataBox::OnRequest(std::function<void(SimDataBox&, BYTE)> hook)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     m_hook = std::move(hook);
+}
+
+void SimDataBox::OnCommand(std::function<void(const std::string&)> hook)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_commandHook = std::move(hook);
+}
+
+void SimDataBox::Took(const std::string& command)
+{
+    m_commands.push_back(command);
+    if (m_commandHook) m_commandHook(command);
 }
 
 void SimDataBox::Handle(PtyPeer& peer, const Bytes& frame)
 {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
     const BYTE control = netframe::ControlByte(frame.data());
     const BYTE address = frame[0] == netframe::kShortStart ? frame[2] : frame[5];
     if (address != m_address) return;
     m_controls.push_back(control);
     if (m_hook) m_hook(*this, control);
-    if (m_answering == Answering::kSilent) return;
-    if (m_answering == Answering::kGarbage) {
+    Answering answering = m_answering;
+    if (m_faultRequests > 0) {
+        --m_faultRequests;
+        answering = m_fault;
+    }
+    if (answering == Answering::kSilent) return;
+    if (answering == Answering::kGarbage) {
         // Line noise: a short frame with a wrong checksum, a cut long frame and stray bytes.
         peer.Write({0x10, kAck, m_address, 0x00, 0xFF, 0x16, 0x68, 0x09, 0x09, 0x68, 0x0B, m_address, 0x00,
                     0x55, 0xAA, 0x16, 0x16, 0x68});
@@ -207,9 +239,10 @@ void SimDataBox::Advance(qint64 now)
         m_modelMs += stepMs;
         const float seconds = float(stepMs) / 1000.0f;
         if (m_pumping) {
-            m_load = std::min({m_load + m_rate * seconds, float(m_target), m_pumpLimit});
-            if (m_load >= float(m_target)) m_pumping = false;
-        } else if (m_lowering) {
+            const float stop = float(m_target) + kOvershootKn;
+            m_load = std::min({m_load + m_rate * seconds, stop, m_pumpLimit});
+            if (m_load >= stop) m_pumping = false;
+        } else if (m_lowering || (m_handValve && m_load > float(m_target))) {
             m_load = std::max(m_load - m_rate * seconds, float(m_target));
             if (m_load <= float(m_target)) m_lowering = false;
         } else {
@@ -219,7 +252,8 @@ void SimDataBox::Advance(qint64 now)
         for (int ch = 0; ch < kChannels; ++ch) {
             const Gauge& gauge = m_gauges[size_t(ch)];
             float& s = m_settlement[size_t(ch)];
-            const float settled = m_load * gauge.mmPerKn;
+            const float settled = std::min(m_load, gauge.yieldKn) * gauge.mmPerKn
+                                + std::max(0.0f, m_load - gauge.yieldKn) * gauge.mmPerKnAbove;
             s += (settled - s) * (1.0f - std::exp(-minutes / gauge.tauMin));
             if (m_load > 0.0f) s += gauge.creepMmPerMin * minutes;
         }
@@ -294,26 +328,26 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
         const BYTE* d = frame.data() + 6;
         m_loadValues = {int(Be16(d)), int(Be16(d + 2)), int(Be16(d + 4)), d[6], d[7]};
         m_target = m_loadValues[0];
-        m_commands.push_back("values " + std::to_string(m_target));
+        Took("values " + std::to_string(m_target));
         break;
     }
     case framecodec::kCtlSetup:
         m_coefficient = int(Be16(frame.data() + 9));
-        m_commands.push_back("setup");
+        Took("setup");
         break;
     case framecodec::kCtlControl: {
         const BYTE sub = frame[3] & 0x0F;
         if (sub == kSubStart) {
             m_pumping = m_load < float(m_target);
             m_lowering = false;
-            m_commands.push_back("start");
+            Took("start");
         } else if (sub == kSubLower) {
             m_lowering = m_load > float(m_target);
             m_pumping = false;
-            m_commands.push_back("lower");
+            Took("lower");
         } else if (sub == kSubHold || sub == kSubStop) {
             m_pumping = m_lowering = false;
-            m_commands.push_back(sub == kSubHold ? "hold" : "stop");
+            Took(sub == kSubHold ? "hold" : "stop");
         }
         break;
     }

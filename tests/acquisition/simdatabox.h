@@ -11,6 +11,8 @@
 
 #include <QtGlobal>
 
+#include <QString>
+
 #include <array>
 #include <functional>
 #include <mutex>
@@ -43,9 +45,11 @@ public:
     // ---- the box's make-up; set before the test or between steps
     struct Gauge {
         bool present = false;
-        float mmPerKn = 0.0f;   // settled settlement per kN of load
-        float tauMin = 10.0f;   // settling time constant, minutes
+        float mmPerKn = 0.0f;        // settled settlement per kN of load up to yieldKn
+        float tauMin = 10.0f;        // settling time constant, minutes
         float creepMmPerMin = 0.0f;  // settlement that never stops while loaded
+        float yieldKn = 1.0e6f;      // above this load the pile gives way:
+        float mmPerKnAbove = 0.0f;   // settlement per kN beyond the yield load
     };
     void SetGauge(int channel, const Gauge& gauge);
     void SetGaugeLost(int channel, bool lost);
@@ -53,6 +57,11 @@ public:
     // and the highest load the pump can give (the oil pressure it can reach).
     void SetJack(float ratePerSecond, float leakPerMinute, float pumpLimit);
     void SetAnswering(Answering answering);
+    // The next requests get no answer, or line noise, then the box answers again.
+    void Fail(Answering how, int requests);
+    // The engineer at the jack lets the load down to the box's target by hand whenever it
+    // stands above it (manual unloading).
+    void SetHandValve(bool open);
     // Virtual milliseconds a readings exchange takes on the box.
     void SetMeasureMs(qint64 ms);
     // Sets the load on the jack at once (a restored test finds the box where it was).
@@ -74,9 +83,11 @@ public:
     std::array<int, 5> LastLoadValues();
     // Coefficient (thousandths) of the last setup frame.
     int CoefficientThousandths();
-    // Calls hook on the box's thread before each request is answered (under the box's
-    // lock: it may change the make-up, not call back into the box's queries).
+    // Calls hook on the box's thread before each request is answered; it may change the
+    // box's make-up.
     void OnRequest(std::function<void(SimDataBox&, BYTE control)> hook);
+    // Calls hook on the box's thread after the box took a command, with its decoded name.
+    void OnCommand(std::function<void(const std::string& command)> hook);
 
 private:
     void Handle(PtyPeer& peer, const Bytes& frame);
@@ -87,12 +98,16 @@ private:
     int AdOf(float load) const;
     qint64 CostOf(BYTE control) const;
     Bytes LongReply(BYTE control, const Bytes& data) const;
+    void Took(const std::string& command);
 
     PtyPeer m_peer;
     BYTE m_address;
     VirtualClock& m_clock;
-    std::mutex m_lock;
+    std::recursive_mutex m_lock;
     Answering m_answering = Answering::kNormal;
+    Answering m_fault = Answering::kNormal;
+    int m_faultRequests = 0;
+    bool m_handValve = false;
     qint64 m_measureMs = 30000;
     qint64 m_modelMs = 0;
     float m_load = 0.0f;
@@ -111,4 +126,5 @@ private:
     std::vector<Reading> m_readings;
     std::vector<BYTE> m_controls;
     std::function<void(SimDataBox&, BYTE)> m_hook;
+    std::function<void(const std::string&)> m_commandHook;
 };

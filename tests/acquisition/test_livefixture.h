@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,35 @@ protected:
         CEnterXieZai::SetRunner(nullptr);
         acqtiming::SetTimeScale(1.0);
         DocumentTest::TearDown();
+    }
+
+    // One loading level of 200 kN, unloaded at once and held 30 minutes.
+    void singleLevelScheme()
+    {
+        doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
+        doc->m_dlgDataSet.m_nUnloadLevels = 1;
+        doc->m_dlgDataSet.m_nLastUnloadTime = 30;
+    }
+    // The run's next sleep waits once the virtual clock is minutes past the box's first
+    // command of that name.
+    void holdRunAfter(const std::string& command, int minutes)
+    {
+        box->OnCommand([this, command, minutes, armed = false](const std::string& c) mutable {
+            if (armed || c != command) return;
+            armed = true;
+            clock->HoldAt(clock->NowMs() + minutes * 60000LL);
+        });
+    }
+    bool waitHeld() { return waitFor([this] { return clock->Held(); }); }
+    // The run stands at its gate: paused by a command or by itself.
+    bool waitPaused()
+    {
+        return waitFor([this] { return !doc->m_bTestRunning && doc->m_lPausePending == 0 && doc->m_runGate.IsSuspended(); });
+    }
+    int count(const std::string& command)
+    {
+        const std::vector<std::string> c = commands();
+        return int(std::count(c.begin(), c.end(), command));
     }
 
     // The start dialog answered with the mode and protection; then the start command.
