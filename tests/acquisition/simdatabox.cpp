@@ -59,9 +59,15 @@ void PutGaugeWord(Bytes& out, float mm)
 
 } // namespace
 
-SimDataBox::SimDataBox(BYTE address, VirtualClock& clock) : m_address(address), m_clock(clock)
+SimDataBox::SimDataBox(BYTE address, VirtualClock& clock) : m_address(address), m_clock(clock) { Replug(); }
+
+void SimDataBox::Unplug() { m_peer->Hangup(); }
+
+void SimDataBox::Replug()
 {
-    m_peer.SetHandler([this](PtyPeer& peer, const Bytes& frame) { Handle(peer, frame); });
+    auto peer = std::make_unique<PtyPeer>();
+    peer->SetHandler([this](PtyPeer& p, const Bytes& frame) { Handle(p, frame); });
+    m_peer = std::move(peer);
 }
 
 void SimDataBox::SetGauge(int channel, const Gauge& gauge)

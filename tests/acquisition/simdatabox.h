@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,8 +40,12 @@ public:
     SimDataBox(BYTE address, VirtualClock& clock);
 
     // Device path of the line end the library opens.
-    const std::string& Path() const { return m_peer.Path(); }
-    PtyPeer& Peer() { return m_peer; }
+    const std::string& Path() const { return m_peer->Path(); }
+    PtyPeer& Peer() { return *m_peer; }
+    // The adapter is pulled: the line breaks. Plugged in again it shows under a new path;
+    // the box itself stood on meanwhile, its jack and gauges as they were.
+    void Unplug();
+    void Replug();
 
     // ---- the box's make-up; set before the test or between steps
     struct Gauge {
@@ -100,7 +105,7 @@ private:
     Bytes LongReply(BYTE control, const Bytes& data) const;
     void Took(const std::string& command);
 
-    PtyPeer m_peer;
+    std::unique_ptr<PtyPeer> m_peer;
     BYTE m_address;
     VirtualClock& m_clock;
     std::recursive_mutex m_lock;

@@ -3,6 +3,7 @@
 
 #include "test_livefixture.h"
 
+#include "acquisition/locks.h"
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +318,30 @@ TEST_F(LiveTest, RestoredTestInItsUnloadingGoesOnWithTheNextUnloadingLevel)
     }
     ASSERT_FALSE(offsets.empty());
     for (float offset : offsets) EXPECT_NEAR(offset, offsets.front(), 0.003f);
+}
+
+TEST_F(LiveTest, VanishedPortIsOpenedAgainAndTheTestGoesOn)
+{
+    singleLevelScheme();
+    holdRunAfter("hold", 20);
+    startTest();
+    ASSERT_TRUE(waitHeld());
+    box->Unplug();
+    ASSERT_TRUE(waitFor([] { return NetGetOpenState() == 0; }));
+    clock->Release();
+    // The run's exchanges fail on the closed line until the engineer opens the port again.
+    ASSERT_TRUE(waitFor([&] { return alarms(3) >= 1; }));
+    clock->HoldAt(0);
+    ASSERT_TRUE(waitHeld());
+    box->Replug();
+    {
+        std::lock_guard<std::mutex> lock(g_csNetwork);
+        ASSERT_EQ(NetOpen(box->Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    }
+    ASSERT_TRUE(waitFor([] { return NetGetOpenState() == 1; }));
+    clock->Release();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(doc->m_nRunExitCode, 0);
+    EXPECT_EQ(rowMinutes(200.0f), (std::vector<int>{1, 5, 15, 30, 45, 60, 90, 120}));
+    EXPECT_EQ(commands(), (Commands{"setup", "values 200", "start", "hold", "values 0", "lower"}));
 }
