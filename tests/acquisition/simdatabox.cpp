@@ -202,9 +202,33 @@ void SimDataBox::Took(const std::string& command)
     if (m_commandHook) m_commandHook(command);
 }
 
+unsigned SimDataBox::Handled()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_handled;
+}
+
+unsigned SimDataBox::FramesOut()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_framesOut;
+}
+
+void SimDataBox::Send(PtyPeer& peer, const Bytes& frame)
+{
+    peer.Write(frame);
+    ++m_framesOut;
+}
+
 void SimDataBox::Handle(PtyPeer& peer, const Bytes& frame)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
+    Take(peer, frame);
+    ++m_handled;
+}
+
+void SimDataBox::Take(PtyPeer& peer, const Bytes& frame)
+{
     const BYTE control = netframe::ControlByte(frame.data());
     const BYTE address = frame[0] == netframe::kShortStart ? frame[2] : frame[5];
     if (address != m_address) return;
@@ -302,23 +326,23 @@ Bytes SimDataBox::ReadingsReply()
 
 void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
 {
-    peer.Write(PtyPeer::Short(kAck, m_address, 0));
+    Send(peer, PtyPeer::Short(kAck, m_address, 0));
     switch (control) {
-    case framecodec::kCtlReadings: peer.Write(ReadingsReply()); break;
+    case framecodec::kCtlReadings: Send(peer, ReadingsReply()); break;
     case framecodec::kCtlPressure: {
         Bytes data;
         PutBe16(data, unsigned(AdOf(m_load)));
-        peer.Write(LongReply(kPressureReply, data));
+        Send(peer, LongReply(kPressureReply, data));
         break;
     }
     case framecodec::kCtlStatusFlag:
-        peer.Write(PtyPeer::Short(kStatusReply, m_address, !m_pumping && !m_lowering ? 1 : 0));
+        Send(peer, PtyPeer::Short(kStatusReply, m_address, !m_pumping && !m_lowering ? 1 : 0));
         break;
     case framecodec::kCtlAdRange: {
         Bytes data{0x00, 0x00, 0x00};
         PutBe16(data, kAdLow);
         PutBe16(data, kAdHigh);
-        peer.Write(LongReply(kAdRangeReply, data));
+        Send(peer, LongReply(kAdRangeReply, data));
         break;
     }
     case framecodec::kCtlDetect: {
@@ -327,7 +351,7 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
         Bytes data;
         PutChannelBits(data, on);
         data.push_back(0x01);
-        peer.Write(LongReply(kDetectReply, data));
+        Send(peer, LongReply(kDetectReply, data));
         break;
     }
     case framecodec::kCtlLoadValues: {

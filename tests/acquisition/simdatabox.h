@@ -79,6 +79,11 @@ public:
     std::vector<Reading> Readings();
     // The readings reply sent at a time of day (to the second); null when there was none.
     bool ReadingAt(const QString& timeOfDay, Reading* reading);
+    // Requests the box has dealt with (answered or not) and well-formed frames it has sent,
+    // both counted from its start: the line is quiet when the library has sent no more and
+    // queued as many.
+    unsigned Handled();
+    unsigned FramesOut();
     // Requests of a control byte received so far.
     int RequestCount(BYTE control);
     float Load();
@@ -96,6 +101,8 @@ public:
 
 private:
     void Handle(PtyPeer& peer, const Bytes& frame);
+    void Take(PtyPeer& peer, const Bytes& frame);
+    void Send(PtyPeer& peer, const Bytes& frame);
     // Moves the jack and the gauges on to the clock's time.
     void Advance(qint64 now);
     void Answer(PtyPeer& peer, BYTE control, const Bytes& frame);
@@ -113,6 +120,8 @@ private:
     Answering m_fault = Answering::kNormal;
     int m_faultRequests = 0;
     bool m_handValve = false;
+    unsigned m_handled = 0;
+    unsigned m_framesOut = 0;
     qint64 m_measureMs = 30000;
     qint64 m_modelMs = 0;
     float m_load = 0.0f;

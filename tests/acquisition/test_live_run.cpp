@@ -328,17 +328,18 @@ TEST_F(LiveTest, VanishedPortIsOpenedAgainAndTheTestGoesOn)
     ASSERT_TRUE(waitHeld());
     box->Unplug();
     ASSERT_TRUE(waitFor([] { return NetGetOpenState() == 0; }));
-    clock->Release();
-    // The run's exchanges fail on the closed line until the engineer opens the port again.
-    ASSERT_TRUE(waitFor([&] { return alarms(3) >= 1; }));
-    clock->HoldAt(0);
+    // For a minute the run's exchanges fail on the closed line; then the engineer opens the
+    // port again.
+    clock->HoldAt(clock->NowMs() + 60000);
     ASSERT_TRUE(waitHeld());
+    EXPECT_GE(alarms(3), 1);
     box->Replug();
     {
         std::lock_guard<std::mutex> lock(g_csNetwork);
         ASSERT_EQ(NetOpen(box->Path().c_str(), 4800, 0, 8, 1), kNetDone);
     }
     ASSERT_TRUE(waitFor([] { return NetGetOpenState() == 1; }));
+    countLineFromNow();
     clock->Release();
     ASSERT_TRUE(waitEnd());
     EXPECT_EQ(doc->m_nRunExitCode, 0);

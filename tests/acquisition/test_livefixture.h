@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ class LiveTest : public DocumentTest {
 protected:
     static constexpr BYTE kAddress = 0x05;
     static constexpr int kDevice = 0x0A0B0C0D;
-    // The exchanges' real waits shrink to a few milliseconds; their virtual cost is the box's.
-    static constexpr double kScale = 0.005;
+    // An exchange's wait ends as soon as the box has answered and the library has queued the
+    // answer; it lasts at most a twentieth of its time in the field when something is amiss.
+    // The virtual time an exchange takes is the box's.
+    static constexpr double kScale = 0.05;
     // A readings exchange takes the box a minute.
     static constexpr qint64 kMeasureMs = 60000;
 
@@ -40,6 +44,8 @@ protected:
         acqtiming::SetTimeScale(kScale);
         clock = std::make_shared<VirtualClock>();
         box = std::make_unique<SimDataBox>(kAddress, *clock);
+        countLineFromNow();
+        acqtiming::SetWaitHook([this](double ms) { waitForQuietLine(ms); });
         box->SetGauge(0, {true, 0.010f, 8.0f, 0.0f});
         box->SetGauge(1, {true, 0.012f, 8.0f, 0.0f});
         box->SetMeasureMs(kMeasureMs);
@@ -75,12 +81,35 @@ protected:
             doc.reset();
         }
         NetClose(1);
+        acqtiming::SetWaitHook(nullptr);
         box.reset();
         CStartExpTypeDlg::SetRunner(nullptr);
         CEnterNextLoad::SetRunner(nullptr);
         CEnterXieZai::SetRunner(nullptr);
         acqtiming::SetTimeScale(1.0);
         DocumentTest::TearDown();
+    }
+
+    // The line is quiet when the box has dealt with every frame the library sent and the
+    // library has queued every frame the box sent.
+    bool lineQuiet()
+    {
+        return box->Handled() - m_handledBase >= NetFramesSent() - m_sentBase
+            && NetFramesQueued() - m_queuedBase >= box->FramesOut() - m_outBase;
+    }
+    void waitForQuietLine(double ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000.0));
+        while (!lineQuiet() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    // Counts the line's frames from here on (a broken line loses the frames on it).
+    void countLineFromNow()
+    {
+        m_sentBase = NetFramesSent();
+        m_queuedBase = NetFramesQueued();
+        m_handledBase = box->Handled();
+        m_outBase = box->FramesOut();
     }
 
     // One loading level of 200 kN, unloaded at once and held 30 minutes.
@@ -183,4 +212,7 @@ protected:
     std::unique_ptr<SimDataBox> box;
     std::unique_ptr<CVOK_QKIVDoc> doc;
     AcqFakeView view;
+
+private:
+    unsigned m_sentBase = 0, m_queuedBase = 0, m_handledBase = 0, m_outBase = 0;
 };

@@ -21,10 +21,10 @@ public:
     void Sleep(int ms, RunGate& gate) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_holdAt >= 0 && m_now >= m_holdAt) {
+        if (holding()) {
             m_held = true;
             m_changed.notify_all();
-            while (m_holdAt >= 0 && !gate.StopRequested()) m_changed.wait_for(lock, std::chrono::milliseconds(5));
+            while (holding() && !gate.StopRequested()) m_changed.wait_for(lock, std::chrono::milliseconds(5));
             m_held = false;
         }
         Advance(ms);
@@ -33,11 +33,14 @@ public:
     // Milliseconds since the start of a time of day the clock showed (same day).
     static qint64 MsOf(const QTime& t) { return qint64(QTime(8, 0, 0).msecsTo(t)); }
 
-    // The run's first sleep at or after ms waits until Release.
+    // The run's first sleep at or after ms waits until Release (a run held now goes on
+    // until then).
     void HoldAt(qint64 ms)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_holdAt = ms;
+        if (!holding()) m_held = false;
+        m_changed.notify_all();
     }
     bool Held()
     {
@@ -48,12 +51,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_holdAt = -1;
+        m_held = false;
         m_changed.notify_all();
     }
 
     std::atomic<qint64> m_now{0};
 
 private:
+    bool holding() const { return m_holdAt >= 0 && m_now >= m_holdAt; }
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     qint64 m_holdAt = -1;
