@@ -10,9 +10,9 @@
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "platform/tone.h"
 #include "record/testrecord.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -158,7 +158,7 @@ CVOK_QKIVView::AlarmSound& CVOK_QKIVView::alarmSound()
 
 std::function<void(int, int)>& CVOK_QKIVView::alarmBeeper()
 {
-    static std::function<void(int, int)> beeper = [](int, int) { QApplication::beep(); };
+    static std::function<void(int, int)> beeper = [](int f, int d) { tone::Beep(f, d); };
     return beeper;
 }
 
