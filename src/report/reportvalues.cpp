@@ -39,9 +39,14 @@ PrintStyle AppliedStyle()
     return defaults;
 }
 
+double LoadValue(const TestFacts& f, float loadKN)
+{
+    return f.kPa ? double(loadKN / f.plateArea) : double(loadKN);
+}
+
 QString LoadText(const TestFacts& f, float loadKN)
 {
-    return cnum::qformat("%.0f", f.kPa ? double(loadKN / f.plateArea) : double(loadKN));
+    return cnum::qformat("%.0f", LoadValue(f, loadKN));
 }
 
 QString UnitText(const TestFacts& f)

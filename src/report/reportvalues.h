@@ -33,12 +33,14 @@ TestFacts Facts(CVOK_QKIVDoc* doc);
 // The main frame's applied output style; the defaults while there is none.
 PrintStyle AppliedStyle();
 
-// A load as the report shows it: "%.0f", divided by the plate area in kPa mode.
+// A load as the report shows it: divided by the plate area in kPa mode, with "%.0f".
+double LoadValue(const TestFacts& f, float loadKN);
 QString LoadText(const TestFacts& f, float loadKN);
 // "(kPa)" or "(kN)".
 QString UnitText(const TestFacts& f);
 // "%.3f" with three decimals, else "%.2f".
 QString DisplacementText(bool threeDecimals, float mm);
+inline int DisplacementDecimals(bool threeDecimals) { return threeDecimals ? 3 : 2; }
 
 // The scheduled elapsed minutes of every reading within its level. A new level starts at
 // the first reading and wherever the control load changes; it counts with the unloading

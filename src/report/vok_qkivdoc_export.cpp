@@ -199,6 +199,7 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
     bool complete = true;
     try {
         const std::vector<BM_valueStruct> values = CWordOffice::BuildBookmarkValues(this);
+        word.m_document->SetBottomMargin(1.1356);
         const auto block = [&](const QString& title, int kind, const TableHead_Struct& head) {
             if (view) {
                 view->LayoutReportHeader(head);

@@ -149,8 +149,35 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     EXPECT_TRUE(has({r0 + 1, 6, r0 + 1, 8}));
     EXPECT_TRUE(has({r0 + 4, 1, r0 + 5, 1}));   // the 100 level
     EXPECT_EQ(b.cell(0, r0 + 4, 1), u("100"));
+    // Loads, minutes, pressures and displacements are numbers with the tables' decimals.
+    const struct { int row, col, decimals; } numbers[] = {
+        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 2},
+        {r0 + 4, 1, 0}, {r0 + 4, 3, 0}, {r0 + 4, 4, 2}, {r0 + 4, 5, 0}, {r0 + 4, 6, 2}, {r0 + 4, 10, 2}};
+    for (const auto& n : numbers) EXPECT_EQ(b.decimalsOf(0, n.row, n.col), n.decimals) << n.row << "," << n.col;
+    EXPECT_EQ(b.decimalsOf(0, r0 + 4, 2), -1);   // the observation time stays a text
+    EXPECT_EQ(b.decimalsOf(0, 9, 1), -1);
     EXPECT_TRUE(excel.SaveAs(path("book.xlsx")));
     EXPECT_TRUE(officetest::readZip(path("book.xlsx")).count(QStringLiteral("xl/worksheets/sheet1.xml")));
+}
+
+TEST_F(ReportExport, ExcelRockFoundationClosingLines)
+{
+    // Rock foundation tests with three-decimal gauges: settlement lines keep two decimals,
+    // uplift lines take three for the displacements.
+    doc->m_dlgInitSet.m_nTestType = 9;
+    doc->m_dlgSensorSet.m_nDecimals = 1;
+    const struct { char kind; const char* line; } cases[] = {
+        {'2', "最大沉降量:  4.00 mm 最大回弹量:  1.00 mm 回弹率: 25.00%"},
+        {'3', "最大上拔量:4.000 mm  最大回弹量:1.000 mm  回弹率:25.00%"},
+    };
+    for (const auto& c : cases) {
+        for (int g = 0; g < 3; ++g) doc->m_WorkRecord.m_gaugeKind[g] = c.kind;
+        OfficeExcel excel;
+        ASSERT_EQ(excel.CreateWorkbook(), 1);
+        ASSERT_EQ(excel.WriteSummarySheet(QStringLiteral("sheet1"), doc->m_WorkRecord.m_ztable, 1, doc.get()), 1);
+        EXPECT_EQ(excel.m_Workbook->cell(0, 9, 1), u(c.line));
+        EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 6), 3);
+    }
 }
 
 TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
@@ -253,6 +280,7 @@ TEST_F(ReportExport, UploadProgramMissing)
     s.remove(QStringLiteral("Upload"));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, QStringLiteral("出错 "));
+    EXPECT_EQ(prompt.shown[0].caption, QStringLiteral("提示 "));
 }
 
 } // namespace

@@ -50,7 +50,8 @@ QByteArray blankDocumentXml()
 std::string serialize(const pugi::xml_document& doc)
 {
     std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    // The caller writes the one XML declaration of the part.
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return out.str();
 }
 

@@ -5,12 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 namespace office {
 
@@ -55,6 +63,30 @@ uint8_t verticalOf(int value)
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
+// Excel's number format of a count of decimals: "0", "0.00", ...
+QByteArray numberFormat(int decimals)
+{
+    return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+}
+
+// A new file of a free name beside the target, created with the mode the user's umask
+// gives new files (not a temporary file's owner-only mode); empty when none can be made.
+QString createSibling(const QFileInfo& target, QString* error)
+{
+    const QByteArray stem = QFile::encodeName(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = stem + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return QFile::decodeName(name);
+        }
+        if (errno != EEXIST) break;
+    }
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 } // namespace
 
 int XlsxBook::addSheet(const QString& name)
@@ -82,14 +114,31 @@ void XlsxBook::setCell(int sheet, int row, int column, const QString& text)
     if (text.isEmpty())
         cells.erase({row, column});
     else
-        cells[{row, column}] = text;
+        cells[{row, column}] = Cell{text, 0.0, -1};
+}
+
+void XlsxBook::setNumber(int sheet, int row, int column, double value, int decimals)
+{
+    if (row < 1 || column < 1)
+        return;
+    decimals = std::clamp(decimals, 0, 10);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    m_sheets.at(size_t(sheet)).cells[{row, column}] = Cell{QString::fromLatin1(text), std::strtod(text, nullptr), decimals};
 }
 
 QString XlsxBook::cell(int sheet, int row, int column) const
 {
     const auto& cells = m_sheets.at(size_t(sheet)).cells;
     const auto it = cells.find({row, column});
-    return it == cells.end() ? QString() : it->second;
+    return it == cells.end() ? QString() : it->second.text;
+}
+
+int XlsxBook::decimalsOf(int sheet, int row, int column) const
+{
+    const auto& cells = m_sheets.at(size_t(sheet)).cells;
+    const auto it = cells.find({row, column});
+    return it == cells.end() ? -1 : it->second.decimals;
 }
 
 void XlsxBook::clear(int sheet, const Area& area)
@@ -170,29 +219,27 @@ bool XlsxBook::addPicture(int sheet, const QString& file, double left, double to
 
 bool XlsxBook::save(const QString& path, QString* error) const
 {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1-XXXXXX").arg(target.fileName())));
-    if (!temp.open()) {
-        if (error) *error = temp.errorString();
+    const QString tempPath = createSibling(QFileInfo(path), error);
+    if (tempPath.isEmpty())
         return false;
-    }
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
+    const QByteArray tempName = QFile::encodeName(tempPath);
 
     lxw_workbook* wb = workbook_new(tempName.constData());
     if (!wb) {
+        QFile::remove(tempPath);
         if (error) *error = QStringLiteral("workbook cannot be created");
         return false;
     }
-    std::vector<lxw_format*> formats;   // by horizontal * 8 + vertical
-    formats.resize(64, nullptr);
-    auto formatFor = [&](int h, int v) -> lxw_format* {
-        if (!h && !v) return nullptr;
-        lxw_format*& f = formats[size_t((h & 7) * 8 + (v & 7))];
+    // Formats by alignment and number format (decimals + 1, 0 for text).
+    std::map<std::tuple<int, int, int>, lxw_format*> formats;
+    auto formatFor = [&](int h, int v, int decimals) -> lxw_format* {
+        if (!h && !v && decimals < 0) return nullptr;
+        lxw_format*& f = formats[{h & 7, v & 7, decimals}];
         if (!f) {
             f = workbook_add_format(wb);
             if (horizontalOf(h) != LXW_ALIGN_NONE) format_set_align(f, horizontalOf(h));
             if (verticalOf(v) != LXW_ALIGN_NONE) format_set_align(f, verticalOf(v));
+            if (decimals >= 0) format_set_num_format(f, numberFormat(decimals).constData());
         }
         return f;
     };
@@ -213,25 +260,35 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 if (a.vertical) v = a.vertical;
             }
         };
+        const auto write = [&](int row, int col, const Cell& c, lxw_format* format) {
+            if (c.decimals >= 0)
+                worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), c.value, format);
+            else
+                worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
+                                       c.text.toUtf8().constData(), format);
+        };
         for (const Area& m : s.merges) {
             int h, v;
             alignAt(m.row1, m.col1, h, v);
+            const auto it = s.cells.find({m.row1, m.col1});
+            const Cell first = it == s.cells.end() ? Cell{} : it->second;
+            lxw_format* format = formatFor(h, v, first.decimals);
             worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
-                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1),
-                                  cell(int(&s - m_sheets.data()), m.row1, m.col1).toUtf8().constData(),
-                                  formatFor(h, v));
+                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
+            // A merged area shows its first cell's value only.
+            if (it != s.cells.end())
+                write(m.row1, m.col1, first, format);
         }
-        for (const auto& c : s.cells) {
-            const int row = c.first.first, col = c.first.second;
+        for (const auto& [at, c] : s.cells) {
+            const int row = at.first, col = at.second;
             bool merged = false;
             for (const Area& m : s.merges)
                 merged = merged || inside(m, row, col);
             if (merged)
-                continue;   // a merged area shows its first cell's value only
+                continue;
             int h, v;
             alignAt(row, col, h, v);
-            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                   c.second.toUtf8().constData(), formatFor(h, v));
+            write(row, col, c, formatFor(h, v, c.decimals));
         }
         for (const Picture& p : s.pictures) {
             // Anchored at the cell under the top-left corner: rows of the default height,
@@ -250,12 +307,12 @@ bool XlsxBook::save(const QString& path, QString* error) const
     }
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
+        QFile::remove(tempPath);
         if (error) *error = QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp.fileName());
+        QFile::remove(tempPath);
         if (error) *error = QStringLiteral("cannot replace %1").arg(path);
         return false;
     }
