@@ -106,15 +106,41 @@ int XlsxBook::sheetIndex(const QString& name) const
     return -1;
 }
 
+const XlsxBook::Cell* XlsxBook::Sheet::find(int row, int column) const
+{
+    if (row < 1 || column < 1 || size_t(row) > rows.size()) return nullptr;
+    const auto& r = rows[size_t(row - 1)];
+    if (size_t(column) > r.size() || r[size_t(column - 1)].decimals == kEmpty) return nullptr;
+    return &r[size_t(column - 1)];
+}
+
+XlsxBook::Cell& XlsxBook::Sheet::at(int row, int column)
+{
+    if (size_t(row) > rows.size()) rows.resize(size_t(row));
+    auto& r = rows[size_t(row - 1)];
+    if (size_t(column) > r.size()) r.resize(size_t(column));
+    return r[size_t(column - 1)];
+}
+
+QString XlsxBook::shown(const Sheet& s, const Cell& c) const
+{
+    if (c.decimals == kText) return s.texts[size_t(c.text)];
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", c.decimals, c.value);
+    return QString::fromLatin1(text);
+}
+
 void XlsxBook::setCell(int sheet, int row, int column, const QString& text)
 {
     if (row < 1 || column < 1)
         return;
-    auto& cells = m_sheets.at(size_t(sheet)).cells;
-    if (text.isEmpty())
-        cells.erase({row, column});
-    else
-        cells[{row, column}] = Cell{text, 0.0, -1};
+    Sheet& s = m_sheets.at(size_t(sheet));
+    if (text.isEmpty()) {
+        if (s.find(row, column)) s.at(row, column) = Cell{};
+        return;
+    }
+    s.texts.push_back(text);
+    s.at(row, column) = Cell{0.0, kText, int(s.texts.size()) - 1};
 }
 
 void XlsxBook::setNumber(int sheet, int row, int column, double value, int decimals)
@@ -124,29 +150,29 @@ void XlsxBook::setNumber(int sheet, int row, int column, double value, int decim
     decimals = std::clamp(decimals, 0, 10);
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    m_sheets.at(size_t(sheet)).cells[{row, column}] = Cell{QString::fromLatin1(text), std::strtod(text, nullptr), decimals};
+    m_sheets.at(size_t(sheet)).at(row, column) = Cell{std::strtod(text, nullptr), decimals, -1};
 }
 
 QString XlsxBook::cell(int sheet, int row, int column) const
 {
-    const auto& cells = m_sheets.at(size_t(sheet)).cells;
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? QString() : it->second.text;
+    const Sheet& s = m_sheets.at(size_t(sheet));
+    const Cell* c = s.find(row, column);
+    return c ? shown(s, *c) : QString();
 }
 
 int XlsxBook::decimalsOf(int sheet, int row, int column) const
 {
-    const auto& cells = m_sheets.at(size_t(sheet)).cells;
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? -1 : it->second.decimals;
+    const Cell* c = m_sheets.at(size_t(sheet)).find(row, column);
+    return c && c->decimals >= 0 ? c->decimals : -1;
 }
 
 void XlsxBook::clear(int sheet, const Area& area)
 {
     const Area a = normalized(area);
-    auto& cells = m_sheets.at(size_t(sheet)).cells;
-    for (auto it = cells.begin(); it != cells.end();)
-        it = inside(a, it->first.first, it->first.second) ? cells.erase(it) : std::next(it);
+    Sheet& s = m_sheets.at(size_t(sheet));
+    for (int row = a.row1; row <= a.row2; ++row)
+        for (int col = a.col1; col <= a.col2; ++col)
+            if (s.find(row, col)) s.at(row, col) = Cell{};
 }
 
 void XlsxBook::merge(int sheet, const Area& area)
@@ -193,8 +219,12 @@ int XlsxBook::usedRowCount(int sheet) const
         if (!first || r1 < first) first = r1;
         if (r2 > last) last = r2;
     };
-    for (const auto& c : s.cells)
-        take(c.first.first, c.first.first);
+    for (size_t r = 0; r < s.rows.size(); ++r)
+        for (const Cell& c : s.rows[r])
+            if (c.decimals != kEmpty) {
+                take(int(r) + 1, int(r) + 1);
+                break;
+            }
     for (const Area& m : s.merges)
         take(m.row1, m.row2);
     return first ? last - first + 1 : 1;
@@ -265,30 +295,39 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), c.value, format);
             else
                 worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                       c.text.toUtf8().constData(), format);
+                                       s.texts[size_t(c.text)].toUtf8().constData(), format);
         };
         for (const Area& m : s.merges) {
             int h, v;
             alignAt(m.row1, m.col1, h, v);
-            const auto it = s.cells.find({m.row1, m.col1});
-            const Cell first = it == s.cells.end() ? Cell{} : it->second;
-            lxw_format* format = formatFor(h, v, first.decimals);
+            const Cell* first = s.find(m.row1, m.col1);
+            lxw_format* format = formatFor(h, v, first ? first->decimals : kText);
             worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
                                   lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
             // A merged area shows its first cell's value only.
-            if (it != s.cells.end())
-                write(m.row1, m.col1, first, format);
+            if (first)
+                write(m.row1, m.col1, *first, format);
         }
-        for (const auto& [at, c] : s.cells) {
-            const int row = at.first, col = at.second;
-            bool merged = false;
+        for (size_t r = 0; r < s.rows.size(); ++r) {
+            const int row = int(r) + 1;
+            // The merges and alignments that reach this row.
+            std::vector<const Area*> merged;
             for (const Area& m : s.merges)
-                merged = merged || inside(m, row, col);
-            if (merged)
-                continue;
-            int h, v;
-            alignAt(row, col, h, v);
-            write(row, col, c, formatFor(h, v, c.decimals));
+                if (row >= m.row1 && row <= m.row2) merged.push_back(&m);
+            for (size_t k = 0; k < s.rows[r].size(); ++k) {
+                const Cell& c = s.rows[r][k];
+                const int col = int(k) + 1;
+                if (c.decimals == kEmpty)
+                    continue;
+                bool covered = false;
+                for (const Area* m : merged)
+                    covered = covered || (col >= m->col1 && col <= m->col2);
+                if (covered)
+                    continue;
+                int h, v;
+                alignAt(row, col, h, v);
+                write(row, col, c, formatFor(h, v, c.decimals));
+            }
         }
         for (const Picture& p : s.pictures) {
             // Anchored at the cell under the top-left corner: rows of the default height,

@@ -69,20 +69,27 @@ public:
 private:
     struct Picture { QByteArray png; double left, top, width, height; int pixelWidth, pixelHeight; };
     struct Align { Area area; int horizontal; int vertical; };
+    // 16 bytes a cell: a long table costs little more than its file.
     struct Cell {
-        QString text;        // as shown
         double value = 0.0;
-        int decimals = -1;   // -1: a text cell
+        int decimals = kEmpty;   // kText, kEmpty or the decimals of a number
+        int text = -1;           // index into the sheet's texts
     };
+    static constexpr int kText = -1;
+    static constexpr int kEmpty = -2;
     struct Sheet {
         QString name;
-        std::map<std::pair<int, int>, Cell> cells;
+        std::vector<std::vector<Cell>> rows;   // row r at index r - 1, column c at c - 1
+        std::vector<QString> texts;
+        const Cell* find(int row, int column) const;
+        Cell& at(int row, int column);
         std::vector<Area> merges;
         std::vector<Align> aligns;
         int sheetHorizontal = 0;
         int sheetVertical = 0;
         std::vector<Picture> pictures;
     };
+    QString shown(const Sheet& s, const Cell& c) const;
     std::vector<Sheet> m_sheets;
     double m_rowHeight = 13.5;
 };
