@@ -215,6 +215,7 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
         loadCell(book, s, r, loadCol, f, d.load);
         for (size_t k = 0; k < gauges.size(); ++k)
             displacementCell(book, s, r, F + int(k), f.threeDecimals, d.gauge[gauges[k]]);
+        reportvalues::ExportStepEvery(int(i));
     }
     for (const Triple& t : triples)
         for (size_t k = 0; k < t.rows->size() && k < readings.size(); ++k) {

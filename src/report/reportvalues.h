@@ -63,6 +63,18 @@ Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
 // chart the view lacks is null.
 std::vector<CGraph*> ReportCharts(IDocView* view);
 
+// Removes the charts' report pictures and their folder.
+void RemoveReportPictures(const std::vector<CGraph*>& charts);
+
+// Lets the window breathe between steps of an export (see CVOK_QKIVDoc::s_exportStep).
+void ExportStep();
+// The same every 1024th of count calls.
+inline void ExportStepEvery(int i) { if ((i & 1023) == 1023) ExportStep(); }
+
+// Hands a written report to the desktop's program for it; when none takes it the user is
+// told where the file is.
+void ShowReport(const QString& path);
+
 // The nine intervals of a loading scheme as a list.
 std::vector<int> Intervals(const int* values, int count);
 

@@ -160,6 +160,7 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             }
         for (int c = 1; c <= K; ++c)
             rows.add(cells[size_t(c)], c == controlColumn ? merges[size_t(i)] : office::WordBulkRows::kNone);
+        reportvalues::ExportStepEvery(i);
     }
     m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));
 }

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 using namespace reporttest;
 
 namespace {
@@ -76,18 +78,25 @@ TEST_F(ReportExport, WordReportMessagesAndRefusals)
     EXPECT_TRUE(QFile::exists(path("partial.docx")));
 }
 
-TEST_F(ReportExport, ShownReportGoesToTheDesktopOpener)
+TEST_F(ReportExport, ShownReportsLieBesideTheTestUnderItsName)
 {
     QStringList opened;
     office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
         opened << p;
         return true;
     });
+    doc->SetPathName(path("桩7.VOK"));
+    const mode_t mask = ::umask(022);
     doc->OnReportCmdMsg(32830);
+    doc->OnReportCmdMsg(32830);   // an earlier report is kept
+    doc->OnReportCmdMsg(32829);
+    ::umask(mask);
     office::setDocumentOpener(previous);
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened, (QStringList{path("桩7.docx"), path("桩7 (2).docx"), path("桩7.xlsx")}));
     EXPECT_FALSE(tablesOf(opened[0]).empty());
-    QFile::remove(opened[0]);
+    for (const QString& p : opened)
+        EXPECT_TRUE(QFileInfo(p).permissions() & QFile::ReadOther) << p.toStdString();
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(ReportExport, OutputCommandsWaitForTheManualRecordGeneration)
@@ -211,21 +220,6 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     for (const auto& m : b.merges(0)) title = title || (m.row1 == 1 && m.col1 == 1 && m.col2 == 19);
     EXPECT_TRUE(title);
     EXPECT_EQ(office::XlsxBook::columnName(27), QStringLiteral("AA"));
-}
-
-TEST_F(ReportExport, ExcelCommandHandsTheWorkbookOn)
-{
-    QStringList opened;
-    office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
-        opened << p;
-        return true;
-    });
-    doc->OnReportCmdMsg(32829);
-    office::setDocumentOpener(previous);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
-    EXPECT_TRUE(prompt.shown.empty());
-    QFile::remove(opened[0]);
 }
 
 #ifdef Q_OS_UNIX
