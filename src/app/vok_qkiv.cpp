@@ -2,6 +2,7 @@
 
 
 #include "acquisition/gprslink.h"
+#include "acquisition/netlib/serialport.h"
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -54,6 +56,7 @@ CVOK_QKIVApp::~CVOK_QKIVApp()
     // The upload thread visits the template's documents: it stops and is joined before they
     // go. The link itself lasts as long as the frame, whose update pass asks it.
     if (AfxGetGprsLink() == m_pGprsLink.get()) AfxSetGprsLink(nullptr);
+    CSerialPort::SetErrorHandler(nullptr);
     m_pGprsLink->StopUploadThread();
     m_pTemplate.reset();
     m_pMainWnd.reset();
@@ -129,6 +132,16 @@ void CVOK_QKIVApp::InstallHooks()
     installWizard();
     // The output settings' header page opens the report table-header editor.
     installTableHeadEditor();
+    // A failing acquisition port is told from its own thread: the box shows on the window
+    // thread and the port thread goes on.
+    CSerialPort::SetErrorHandler([](const std::string& text) {
+        const QString message = QString::fromLocal8Bit(text.c_str());
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [message] { prompt().MessageBox(message, QStringLiteral("Application Error"), MB_OK | MB_ICONSTOP); },
+                Qt::QueuedConnection);
+    });
 }
 
 void CVOK_QKIVApp::OnAppAbout()

@@ -65,7 +65,10 @@ public:
     void CalcScale();
 
     // ---- paint pipeline
+    // The paint's steps into the memory bitmap, then a repaint of the window.
     void OnPaint();
+    // The steps alone, as the window's own paint runs them.
+    void PaintSteps();
     void DrawBackground(CDC* dc);
     void Draw(CDC* dc);
     BOOL RenderScreen(CDC* dc);
