@@ -246,8 +246,6 @@ void CVOK_QKIVView::OnShiftCurve() { m_graph[0]->OnShiftCurve(); }
 
 void CVOK_QKIVView::OnPrintPart(int id)
 {
-    if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    if (!m_pPrintSet) return;
     PrintStyle& s = m_pPrintSet->m_applied;
     s.m_bPrintQs = id == ID_PRINT_QS;
     s.m_bPrintSlgQ = id == ID_PRINT_SLGQ;
@@ -405,4 +403,9 @@ void CVOK_QKIVView::ApplyGaugeCorrections(const float* oldValues, const float* n
         rec.Recalculate();
     }
     ExchangeTableData(true);
+    SetChartData(&rec);
+    for (CGraph* g : m_graph) {
+        g->m_bRescale = 1;
+        g->update();
+    }
 }
