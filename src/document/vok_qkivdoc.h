@@ -365,6 +365,7 @@ public:
     static QString SettingsFilePath();
     void ReadSettingsFile();
     // False when the archive could not be written; the old one is then left as it was.
+    // A failed write is told to the user, once until a write succeeds again.
     bool WriteSettingsFile();
 
     // ---- test kinds and standards

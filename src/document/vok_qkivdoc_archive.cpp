@@ -3,8 +3,10 @@
 #include "document/appcontext.h"
 #include "platform/archive.h"
 #include "platform/programdir.h"
+#include "platform/prompt.h"
 #include "print/printsetdlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -19,6 +21,21 @@ CPrintSetDlg& outputSettings()
     static CPrintSetDlg fallback;
     CPrintSetDlg* frameSettings = AfxGetAppContext().m_pOutputSettings;
     return frameSettings ? *frameSettings : fallback;
+}
+
+// A failed write of the settings archive is told to the user.
+void reportSettingsWrite(bool saved)
+{
+    // Told once, not at every document that closes, until a write succeeds again.
+    static bool told = false;
+    if (saved || told) {
+        told = told && !saved;
+        return;
+    }
+    told = true;
+    AfxMessageBox(QStringLiteral("设置无法保存到文件\"%1\"，本次的设置将不被保留。\n请检查程序文件夹是否可写。")
+                      .arg(QDir::toNativeSeparators(CVOK_QKIVDoc::SettingsFilePath())),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -73,7 +90,7 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
 
     // Written through a temporary file: a failed write leaves the previous archive.
     QSaveFile file(SettingsFilePath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    reportSettingsWrite(saved);
+    return saved;
 }

@@ -51,6 +51,13 @@ TEST(GprsReplyCode, BytesEighteenToTwentyGiveTheResult)
         const QByteArray reply = FakeGprsServer::Reply(c.code);
         EXPECT_EQ(CGprsLink::GprsReplyCode(reply.constData(), 28), c.result) << c.code;
     }
+    // A reply too short to hold the code is read no further than its length.
+    const QByteArray accepted = FakeGprsServer::Reply("sok");
+    EXPECT_EQ(CGprsLink::GprsReplyCode(accepted.constData(), 21), 13);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(accepted.constData(), 20), 14);
+    const QByteArray cut = accepted.left(20);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(cut.constData(), int(cut.size())), 14);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(nullptr, 28), 14);
 }
 
 TEST(GprsComPort, ClosedPortRefusesReadsAndWrites)
