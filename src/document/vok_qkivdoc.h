@@ -365,8 +365,10 @@ public:
     static QString SettingsFilePath();
     void ReadSettingsFile();
     // False when the archive could not be written; the old one is then left as it was.
-    // A failed write is told to the user, once until a write succeeds again.
     bool WriteSettingsFile();
+    // The same for the user's own changes of the settings (the wizard's OK, the output
+    // settings): a failed write is told, once until a write succeeds again.
+    bool SaveSettingsArchive();
 
     // ---- test kinds and standards
     // The ten kinds with their standards, as every document holds them in m_vecExp.

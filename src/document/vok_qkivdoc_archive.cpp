@@ -26,7 +26,7 @@ CPrintSetDlg& outputSettings()
 // A failed write of the settings archive is told to the user.
 void reportSettingsWrite(bool saved)
 {
-    // Told once, not at every document that closes, until a write succeeds again.
+    // Told once, not for every open document, until a write succeeds again.
     static bool told = false;
     if (saved || told) {
         told = told && !saved;
@@ -90,7 +90,12 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
 
     // Written through a temporary file: a failed write leaves the previous archive.
     QSaveFile file(SettingsFilePath());
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool CVOK_QKIVDoc::SaveSettingsArchive()
+{
+    const bool saved = WriteSettingsFile();
     reportSettingsWrite(saved);
     return saved;
 }

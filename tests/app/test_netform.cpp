@@ -47,6 +47,10 @@ public:
             }
         });
     }
+    // The peer outlives the test body: it must not call into a coordinator that has gone.
+    ~Coordinator() { m_peer.SetHandler(nullptr); }
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
     void Set(BYTE state, std::vector<Box> boxes)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
