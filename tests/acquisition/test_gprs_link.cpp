@@ -174,7 +174,7 @@ TEST_F(GprsLinkTest, StaleBytesOnTheLineDoNotAnswerTheNextPacket)
 {
     // An acceptance left over from before must not be taken for this packet's answer.
     server.WriteRaw(FakeGprsServer::Reply("sok"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(server.WaitPending(int(FakeGprsServer::Reply("sok").size())));
     server.SetScript([](const QByteArray&, int) { return FakeGprsServer::Reply("E04"); });
     EXPECT_EQ(send(packetOf(114), true), 4);
 }
