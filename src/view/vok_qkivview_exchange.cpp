@@ -201,7 +201,7 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
                 AddSummaryGroupColumns();
             } else if (m_pSummaryGrid->GetColumnCount() == 8) {
                 m_pSummaryGrid->SetColumnCount(6);
-                m_pSummaryGrid->AutoSize();
+                AutoSizeSummaryTable();
                 m_pSummaryGrid->FitColumnsToWidth();
             }
             FillSummaryRows(two);
@@ -416,7 +416,7 @@ void CVOK_QKIVView::SetSummaryColumnWidths()
 {
     if (!m_pSummaryGrid || !m_pDocument) return;
     if (m_nTestKind != 3 || !m_pDocument->m_WorkRecord.HasUpAndDownGauges()) return;
-    m_pSummaryGrid->AutoSize();
+    AutoSizeSummaryTable();
     m_pSummaryGrid->SetColumnWidth(0, 120);
     m_pSummaryGrid->SetColumnWidth(1, 80);
     m_pSummaryGrid->SetColumnWidth(2, 90);

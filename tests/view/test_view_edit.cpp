@@ -3,6 +3,13 @@
 
 #include "viewfixture.h"
 
+#include "widgets/inputnumdlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/gbk.h"
 
 namespace {
@@ -118,6 +125,28 @@ TEST_F(ViewTest, TimeEditsAreNormalised)
     EXPECT_EQ(view->ValidateTimeText(QStringLiteral("082005")), QStringLiteral("08:20:05"));
     EXPECT_EQ(view->ValidateTimeText(QStringLiteral("240000")), QStringLiteral("ERROR"));
     EXPECT_EQ(prompt.lastText(), QStringLiteral("修改失败！小时不能大于23，即：输入的第二位不能大于3！"));
+}
+
+TEST_F(ViewTest, TouchModeTypesACellOnTheKeypad)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}});
+    open();
+    m_app.m_bSoftKeyboard = 1;
+    bool keypadShown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* keypad = qobject_cast<CInputNumDlg*>(w); keypad && keypad->isVisible()) {
+                keypadShown = true;
+                for (int key : {CInputNumDlg::IDC_1, CInputNumDlg::IDC_2, CInputNumDlg::IDC_0, CInputNumDlg::IDC_OKKEY})
+                    keypad->Button(key)->click();
+            }
+    });
+    view->DetailGrid()->StartCellEdit(3, 4, gridvk::VK_LBUTTON);
+    EXPECT_TRUE(keypadShown);
+    EXPECT_EQ(view->DetailGrid()->GetInPlaceEdit(), nullptr);   // no text box over the cell
+    EXPECT_EQ(cell(detail(), 3, 4), QStringLiteral("120"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc->m_WorkRecord.m_data[1].load == 120.0f; }));   // the posted commit
 }
 
 TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
