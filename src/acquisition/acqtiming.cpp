@@ -1,5 +1,7 @@
 #include "acquisition/acqtiming.h"
 
+#include "acquisition/testrungate.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -14,6 +16,12 @@ void Sleep(int ms)
 {
     if (ms <= 0) return;
     const double scaled = ms * g_scale.load();
+    // On the run thread and its helpers a stop ends the wait and the exchange with it, so that
+    // closing the document never waits for a box that does not answer.
+    if (RunGate* gate = RunGate::StopWatch()) {
+        if (gate->WaitForStop(scaled)) throw RunExit{RunGate::kStopExitCode};
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(scaled * 1000.0)));
 }
 

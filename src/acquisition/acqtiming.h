@@ -1,6 +1,7 @@
 #pragma once
-// Fixed waits of the data-box exchanges (ms). Every wait is a plain sleep in the calling
-// thread; tests shrink them all through one scale.
+// Fixed waits of the data-box exchanges (ms). Every wait is a sleep in the calling thread,
+// cut short by a stop of the run on the run thread and its helpers; tests shrink them all
+// through one scale.
 
 namespace acqtiming {
 

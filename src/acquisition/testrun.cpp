@@ -4,7 +4,6 @@
 #include "acquisition/enternextload.h"
 #include "acquisition/enterxiezai.h"
 #include "acquisition/framecodec.h"
-#include "acquisition/locks.h"
 #include "acquisition/testrunbox.h"
 #include "acquisition/testrunclock.h"
 #include "acquisition/testrungate.h"
@@ -649,7 +648,7 @@ int PauseTestThread(CVOK_QKIVDoc* doc)
 {
     doc->Box().SendControl(kCodeHold, false);
     {
-        std::lock_guard<std::mutex> lock(g_csNetwork);
+        std::lock_guard<std::mutex> lock(doc->m_runStateLock);
         // Paused before the flag drops, so that a resume cannot come before the pause.
         doc->m_runGate.Suspend();
         doc->m_bTestRunning = false;

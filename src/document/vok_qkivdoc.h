@@ -267,6 +267,10 @@ public:
     std::shared_ptr<RunBox> m_pRunBox;
     std::shared_ptr<RunClock> m_pRunClock;
     RunGate m_runGate;
+    // Orders the pause, resume and stop commands' changes of the run state (running, ended,
+    // the gate's pause) against one another. Not the network lock: an exchange with a box
+    // that does not answer holds that one for seconds.
+    std::mutex m_runStateLock;
     std::thread m_pauseThread;
     std::thread m_nextLoadThread;
     std::atomic<int> m_nRunExitCode{-1};     // how the run thread ended; -1 while it runs
@@ -453,6 +457,11 @@ public:
     // not be started or did not end in time.
     int RunUploadProgram(const QStringList& arguments);
     static QString GetExeDirectory();
+    // Cuts a picture into tiles saved beside it as name_1.ext, name_2.ext, ... (row by row, left
+    // before right): two parts give two halves, 2k parts two columns of k rows; an odd count
+    // is rounded up. False for a missing or unreadable picture, fewer than two parts, or a tile
+    // that could not be written.
+    static BOOL SplitPictureFile(const QString& path, int parts);
     // The main frame's progress animation around an export: n > 0 starts it, 0 stops it.
     // The frame installs it; without one the exports run without.
     static inline std::function<void(int n)> s_exportProgress;

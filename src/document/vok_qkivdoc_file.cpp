@@ -238,7 +238,8 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
     }
     RefreshSavedData();
     SetModifiedFlag(false);
-    SetTitle(chosen);
+    // The title names the file written, also where ".VOK" was appended to the chosen name.
+    SetTitle(path);
 }
 
 void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.m_data; }

@@ -830,3 +830,20 @@ BOOL CGridCtrl::DrawCell(QPainter* dc, int nRow, int nCol, CRect rect, BOOL /*bE
     dc->restore();
     return TRUE;
 }
+
+QPixmap CGridCtrl::CreateDragImage(CPoint* pHotspot)
+{
+    CRect rect;
+    if (!GetCellRect(m_idFocusCell, &rect)) return QPixmap();
+    const int width = rect.Width() + 1, height = rect.Height() + 1;  // the cell rectangle is inclusive
+    if (width <= 0 || height <= 0) return QPixmap();
+    if (pHotspot) *pHotspot = CPoint(width, height);
+    QPixmap image(width, height);
+    image.fill(ToQColor(m_crCellBack));
+    {
+        QPainter painter(&image);
+        DrawCell(&painter, m_idFocusCell.row, m_idFocusCell.col, CRect(0, 0, width - 1, height - 1), TRUE);
+    }
+    image.setMask(image.createMaskFromColor(ToQColor(m_crCellBack)));
+    return image;
+}

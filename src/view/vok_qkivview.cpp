@@ -239,7 +239,6 @@ void CVOK_QKIVView::OnInitialUpdate()
         m_graph[0]->m_bRescale = 1;
     }
     ApplyTestKind();
-    m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
     UpdateTableLayout();
     ArrangePanes();
 }
@@ -341,10 +340,8 @@ QFont* CVOK_QKIVView::CreatePrintFont(int kind)
     case 3: {
         QString face = QStringLiteral("宋体");
         int height = 16;
-        if (m_pPrintSet) {
-            if (!m_pPrintSet->m_applied.m_strHeadFont.isEmpty()) face = m_pPrintSet->m_applied.m_strHeadFont;
-            if (m_pPrintSet->m_applied.m_nHeadFontSize > 0) height = m_pPrintSet->m_applied.m_nHeadFontSize;
-        }
+        if (!m_pPrintSet->m_applied.m_strHeadFont.isEmpty()) face = m_pPrintSet->m_applied.m_strHeadFont;
+        if (m_pPrintSet->m_applied.m_nHeadFontSize > 0) height = m_pPrintSet->m_applied.m_nHeadFontSize;
         m_pPrintFont->setFamily(face);
         if (height > 0) m_pPrintFont->setPixelSize(height);
         m_pPrintFont->setWeight(QFont::Normal);

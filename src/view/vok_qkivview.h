@@ -18,6 +18,7 @@
 #include "app/resizableformview.h"
 #include "chart/graph.h"
 #include "chart/graphhost.h"
+#include "document/appcontext.h"
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/griditem.h"
@@ -97,6 +98,7 @@ public:
     bool IsReverseSign() const override { return m_bCurveReversed != 0; }
     bool IsEquivalentLoadMethod() const override { return m_bEquivLoadMethod; }
     int GetCurveTabCount() const override;
+    float GetPrintLeftMargin() const override { return m_fPrintLeftMargin; }
 
     // ---- structure and creation
     void OnInitialUpdate() override;
@@ -447,8 +449,9 @@ public:
     CGridCtrl* m_pDetailGrid = nullptr;
     CGridCtrl* m_pSummaryGrid = nullptr;
     CGridCtrl* m_pLogGrid = nullptr;
-    CPrintSetDlg* m_pPrintSet = nullptr;
-    float m_fPrintSetValue = 0.0f;
+    // The output settings in force (the main frame's); never null.
+    CPrintSetDlg* m_pPrintSet = &AfxGetOutputSettings();
+    float m_fPrintLeftMargin = 0.0f;   // mm, copied when printing begins
     int m_nPrintPart = 0;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;

@@ -242,8 +242,6 @@ void CVOK_QKIVView::OnShiftCurve() { m_graph[0]->OnShiftCurve(); }
 
 void CVOK_QKIVView::OnPrintPart(int id)
 {
-    if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    if (!m_pPrintSet) return;
     PrintStyle& s = m_pPrintSet->m_applied;
     s.m_bPrintQs = id == ID_PRINT_QS;
     s.m_bPrintSlgQ = id == ID_PRINT_SLGQ;

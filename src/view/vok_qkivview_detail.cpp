@@ -166,8 +166,8 @@ void CVOK_QKIVView::UpdateTableLayout()
     const int n = int(order.size());
     const bool two = m_pDocument->m_WorkRecord.HasUpAndDownGauges();
 
-    m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    if (m_pPrintSet) m_pDetailGrid->SetHiddenColumns(m_pPrintSet->m_applied, m_nColumnMode, n, two);
+    m_pPrintSet = &AfxGetOutputSettings();
+    m_pDetailGrid->SetHiddenColumns(m_pPrintSet->m_applied, m_nColumnMode, n, two);
 
     UngroupDetailRows();
     for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c) m_pDetailGrid->UnmergeCells(0, c);

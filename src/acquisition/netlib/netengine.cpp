@@ -252,6 +252,20 @@ void ScanBoxFrames(Library& lib)
     }
 }
 
+// The port has gone (adapter pulled, line hung up): the library closes itself, so that every
+// call answers "not open" and the next NetOpen opens the port afresh.
+void LoseLine(Library& lib)
+{
+    Request& r = lib.req;
+    if (r.command != kCmdNone && (r.status == kStQueued || r.status == kStWritten)) r.status = kStWriteFailed;
+    KillTimer(lib);
+    lib.writePending = false;
+    lib.openState = 0;
+    lib.phase = kPhaseNone;
+    lib.masterRunning = 0;
+    lib.remembered.clear();
+}
+
 void MasterThread(PortSettings settings)
 {
     Library& lib = Lib();
@@ -286,6 +300,10 @@ void MasterThread(PortSettings settings)
         if (lib.timerRunning && Clock::now() >= lib.timerDeadline) {
             lib.timerRunning = false;
             if (r.command != kCmdNone) r.status = kStTimeout;
+        }
+        if (got && msg.kind == NetMessage::LineBroken) {
+            LoseLine(lib);
+            return;
         }
         if (got && msg.kind == NetMessage::BytesReceived) {
             lib.rx.insert(lib.rx.end(), msg.bytes.begin(), msg.bytes.end());

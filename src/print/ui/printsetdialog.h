@@ -8,6 +8,8 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/wintypes.h"
 #include "print/printsetdlg.h"
+#include "print/ui/printfootdlg.h"
+#include "print/ui/printheaderdlg.h"
 #include "report/tablehead.h"
 
 #include <QDialog>
@@ -107,6 +109,11 @@ private:
     // The document's header definitions at opening: Cancel puts them back.
     TableHead_Struct m_heads[3];
     bool m_bHeadsSaved = false;
+
+public:
+    // The page-header and page-footer dialogs live with this dialog; nothing shows them.
+    CPrintHeaderDlg m_headerDlg{&m_record, this};
+    CPrintFootDlg m_footerDlg{&m_record, this};
 };
 
 // The main frame's hook for its output-settings command: runs the dialog on the frame's

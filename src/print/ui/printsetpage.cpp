@@ -18,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 CPrintSetPage::CPrintSetPage(CPrintSetDialog* parent, int templateId)
     : QWidget(parent), m_pParent(parent), m_pStyle(&parent->Record().m_working), m_nTemplateId(templateId)
 {
@@ -254,6 +256,43 @@ CPrintSpinButton* CPrintSetPage::addSpinButton(QLayout* to, int id)
     auto* spin = new CPrintSpinButton(id, this);
     to->addWidget(spin);
     return spin;
+}
+
+QLineEdit* CPrintSetPage::addBuddyEdit(QLayout* to, int editId, int spinId, const QString& label, int low, int high)
+{
+    auto* row = new QHBoxLayout;
+    auto* form = qobject_cast<QFormLayout*>(to);
+    if (!label.isEmpty() && !form) row->addWidget(new QLabel(label));
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(editId));
+    row->addWidget(edit, 1);
+    CPrintSpinButton* spin = addSpinButton(row, spinId);
+    if (form) form->addRow(label, row);
+    else if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
+    else to->addItem(row);
+    SetSpinRange(spinId, low, high);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (readsAsNumber(text, false)) UpdatePreview(true);
+    });
+    connect(spin, &CPrintSpinButton::stepRequested, this, [this, edit, spin](int step) { OnBuddyStep(edit, spin, step); });
+    return edit;
+}
+
+void CPrintSetPage::SetSpinRange(int spinId, int low, int high)
+{
+    if (QWidget* spin = GetDlgItem(spinId)) {
+        spin->setProperty("low", low);
+        spin->setProperty("high", high);
+    }
+}
+
+void CPrintSetPage::OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int step)
+{
+    const int low = spin->property("low").toInt();
+    const int high = spin->property("high").toInt();
+    const int value = std::clamp(cnum::atoi(edit->text()) + step, low, std::max(low, high));
+    edit->setText(cnum::qformat("%d", value));
+    UpdatePreview(true);
 }
 
 QGroupBox* CPrintSetPage::addGroup(QLayout* to, const QString& title, QLayout* inside)

@@ -57,6 +57,10 @@ protected:
     QLineEdit* addEdit(QLayout* to, int id, const QString& label = QString());
     QSpinBox* addSpinEdit(QLayout* to, int id, const QString& label, int low, int high);
     CPrintSpinButton* addSpinButton(QLayout* to, int id);
+    // An integer edit with its spin as buddy: a typed value is kept as typed (and committed
+    // live once it reads as a number), the spin's steps stay within its range.
+    QLineEdit* addBuddyEdit(QLayout* to, int editId, int spinId, const QString& label, int low, int high);
+    void SetSpinRange(int spinId, int low, int high);
     QGroupBox* addGroup(QLayout* to, const QString& title, QLayout* inside);
     // A colour button whose picks go into the field.
     CColorPicker* addColor(QLayout* to, int id, unsigned PrintStyle::*field, const QString& label);
@@ -72,6 +76,7 @@ protected:
     void bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field, const QString& label = QString());
     void OnWidthEdited(int editId, float PrintStyle::*field);
     void OnWidthStep(int step, float PrintStyle::*field);
+    void OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int step);
 
     CPrintSetDialog* m_pParent;
     PrintStyle* m_pStyle;
