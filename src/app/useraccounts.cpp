@@ -118,7 +118,7 @@ bool CUserAccounts::PasswordMatches(const QString& stored, const QString& typed)
     if (static_cast<unsigned char>(bytes[0]) != kHashVersion) return false;
     quint32 n = 0;
     for (int i = 1; i <= 4; ++i) n = (n << 8) | static_cast<unsigned char>(bytes[i]);
-    if (n == 0 || n > 100000000u) return false;
+    if (n == 0 || n > static_cast<quint32>(kMaxIterations)) return false;
     const QByteArray salt = bytes.mid(kHeaderBytes, kSaltBytes);
     return sameBytes(derive(typed, salt, static_cast<int>(n)), bytes.mid(kHeaderBytes + kSaltBytes));
 }

@@ -53,6 +53,9 @@ public:
 
     // Rounds of the key derivation for new hashes; stored with each hash.
     static int s_nIterations;
+    // The most rounds a stored hash may ask for: a login runs on the window thread, and a
+    // file that asks for more is refused rather than hashed for minutes.
+    static constexpr int kMaxIterations = 1000000;
 
 private:
     CProfileFile m_file;

@@ -175,11 +175,15 @@ void CGraph::OnMouseMove(unsigned, CPoint point)
     }
     OnSetCursor();
 
-    const float before = m_fSettleAxisMax;
-    if (m_bLButtonDown && m_bPointSelected) dragStep(e);
-    m_bitmapFresh = false;
-    update();
-    if (std::fabs(m_fSettleAxisMax - before) > 0.005f) m_bMouseTick = 0;
+    // Only a drag changes what the chart draws; over a still chart the picture on screen stays
+    // as it is and the move costs the read-out alone.
+    if (m_bLButtonDown && m_bPointSelected) {
+        const float before = m_fSettleAxisMax;
+        dragStep(e);
+        m_bitmapFresh = false;
+        update();
+        if (std::fabs(m_fSettleAxisMax - before) > 0.005f) m_bMouseTick = 0;
+    }
     emit graphReadout(m_fCursorX, m_fCursorY);
 }
 

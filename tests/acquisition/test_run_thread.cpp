@@ -39,6 +39,13 @@ TEST_F(RunTest, HeldLevelIsReadOnItsScheduleAndStopsAtACheckpoint)
     EXPECT_EQ(minutes, (std::vector<int>{0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210, 240}));
     EXPECT_EQ(box->Log().front(), "setup");
     EXPECT_TRUE(contains(box->Log(), "values 200"));
+    // Each stored reading carries the oil pressure the conversion gives its load.
+    bool loaded = false;
+    for (const Data_Struct& r : doc->m_WorkRecord.m_data) {
+        EXPECT_FLOAT_EQ(r.pressure, doc->LoadToOilPressure(r.load));
+        loaded = loaded || r.pressure > 0.0f;
+    }
+    EXPECT_TRUE(loaded);
 }
 
 TEST_F(RunTest, PauseLengthensTheRunningInterval)
@@ -209,4 +216,18 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
     EXPECT_EQ((restart.secsTo(QTime::fromString(data[3].time, QStringLiteral("hh:mm:ss"))) + 30) / 60, 15);
     // The stored displacement goes on: the zero reading absorbs the last stored value.
     EXPECT_NEAR(data[3].gauge[0], 2.0f, 1e-4f);
+}
+
+TEST_F(RunTest, ThirdSpeedIsSentInOneWordFrameWithinItsLimits)
+{
+    struct Case { int speed; std::string sent; };
+    for (const Case& c : {Case{30, "word 30"}, Case{5, "word 10"}, Case{250, "word 100"}}) {
+        box->log.clear();
+        doc->m_nPromptSpeed = c.speed;
+        EXPECT_EQ(PromptSpeedThread(doc.get()), 0);
+        ASSERT_EQ(box->log.size(), 1u);
+        EXPECT_EQ(box->log[0], c.sent);
+    }
+    box->failWord = true;
+    EXPECT_EQ(PromptSpeedThread(doc.get()), -1);
 }
