@@ -11,6 +11,7 @@
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/fakekeyboard.h"
+#include "platform/prompt.h"
 #include "print/ui/printsetdialog.h"
 #include "res/resource.h"
 #include "view/tabctrl.h"
@@ -129,17 +130,36 @@ TEST(ScenarioDialogs, TouchModeTypesADetailCellOnTheKeypad)
     ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));   // touch mode off again
 }
 
+// The file choice of Save As, made while the on-screen keyboard is up (Save As closes it).
+class ChoiceWhileTheKeyboardIsUp : public ScriptedPrompt {
+public:
+    ChoiceWhileTheKeyboardIsUp(const FakeKeyboard& keyboard, QString answer) : m_keyboard(keyboard)
+    {
+        fileAnswers = {std::move(answer)};
+    }
+    QString GetSaveFileName(const FileChoice& choice) override
+    {
+        placed = m_keyboard.placedAt();
+        return ScriptedPrompt::GetSaveFileName(choice);
+    }
+    QString placed;
+
+private:
+    const FakeKeyboard& m_keyboard;
+};
+
 TEST(ScenarioDialogs, SaveAsInTouchModePlacesTheOnScreenKeyboard)
 {
     FakeKeyboard keyboard;
     Scenario s;
     ASSERT_NE(s.open(s.writeTest(QStringLiteral("a.VOK"))), nullptr);
     ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
-    s.prompts().fileAnswers = {s.path(QStringLiteral("b.VOK"))};
+    ChoiceWhileTheKeyboardIsUp choice(keyboard, s.path(QStringLiteral("b.VOK")));
     ASSERT_TRUE(s.trigger(res::ID_FILE_SAVE_AS));
     Scenario::settle();
     EXPECT_TRUE(QFile::exists(s.path(QStringLiteral("b.VOK"))));
-    EXPECT_EQ(keyboard.placedAt(), FakeKeyboard::expected());
+    EXPECT_EQ(choice.placed, FakeKeyboard::expected());
+    EXPECT_FALSE(osk::isRunning());   // closed once the file is saved
     ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
 }
 
