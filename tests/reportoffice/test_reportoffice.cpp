@@ -173,11 +173,6 @@ protected:
         // The report template lies beside the program, as the installation puts it.
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE),
                                 QDir(GetProgramDir()).filePath(u("竖向静载模板.dotx"))));
-        // The frame's output settings, or ours while the frame lends it none.
-        if (!AfxGetAppContext().m_pOutputSettings) {
-            m_settings.m_applied.SetDefaults();
-            AfxGetAppContext().m_pOutputSettings = &m_settings;
-        }
         m_previous = office::setDocumentOpener([this](const QString& p) {
             shown << p;
             return true;
@@ -186,9 +181,9 @@ protected:
     void TearDown() override
     {
         office::setDocumentOpener(m_previous);
-        if (AfxGetAppContext().m_pOutputSettings == &m_settings) AfxGetAppContext().m_pOutputSettings = nullptr;
     }
 
+    // The frame's output settings.
     PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
 
     // Opens a test of the kind with the project values the cover shows.
@@ -221,7 +216,6 @@ protected:
     scenario::Scenario s;
     QStringList shown;
     office::DocumentOpener m_previous;
-    CPrintSetDlg m_settings;
 };
 
 constexpr int kWordReport = 32830;
