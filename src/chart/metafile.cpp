@@ -55,14 +55,16 @@ CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int 
             return nullptr;
     }
     int mmW = width, mmH = height;
+    const Screen s = ReferenceScreen();
     if (pixelFlag != 0) {
-        const Screen s = ReferenceScreen();
         mmW = width * s.horzSize / s.horzRes;
         mmH = height * s.vertSize / s.vertRes;
     }
     m_rcFrame = CRect(0, 0, mmW * 100, mmH * 100);
+    // The drawing's pixels are those of the screen the frame was measured with.
+    const emfwriter::Device device{s.horzRes, s.vertRes, s.horzSize, s.vertSize};
     const QString part = fileName + QStringLiteral(".part");
-    auto dc = std::make_unique<CEmfDC>(part, m_rcFrame, kDescription, screencaps::dpi());
+    auto dc = std::make_unique<CEmfDC>(part, m_rcFrame, kDescription, screencaps::dpi(), device);
     if (!dc->IsValid()) {
         QFile::remove(part);
         return nullptr;
