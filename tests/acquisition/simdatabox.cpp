@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +28,15 @@ constexpr BYTE kPressureReply = 0x09;
 constexpr BYTE kAdRangeReply = 0x0A;
 constexpr BYTE kReadingsReply = 0x0B;
 constexpr BYTE kStatusReply = 0x0F;
+constexpr BYTE kGpsReply = 0x0E;
+
+// A float as the box sends it: IEEE single, most significant byte first.
+void PutFloatBe(Bytes& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(BYTE(bits >> shift));
+}
 
 void PutBe16(Bytes& out, unsigned v)
 {
@@ -107,6 +117,14 @@ void SimDataBox::SetHandValve(bool open)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_handValve = open;
+}
+
+void SimDataBox::SetGps(bool fix, float longitude, float latitude)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_gpsFix = fix;
+    m_gpsLongitude = longitude;
+    m_gpsLatitude = latitude;
 }
 
 void SimDataBox::SetMeasureMs(qint64 ms)
@@ -352,6 +370,15 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
         PutChannelBits(data, on);
         data.push_back(0x01);
         Send(peer, LongReply(kDetectReply, data));
+        break;
+    }
+    case framecodec::kCtlGps: {
+        if (!m_gpsFix) break;
+        // Radians on the wire.
+        Bytes data{0x01};
+        PutFloatBe(data, float(double(m_gpsLongitude) * 3.1415926 / 180.0));
+        PutFloatBe(data, float(double(m_gpsLatitude) * 3.1415926 / 180.0));
+        Send(peer, LongReply(kGpsReply, data));
         break;
     }
     case framecodec::kCtlLoadValues: {

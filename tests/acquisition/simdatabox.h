@@ -69,6 +69,9 @@ public:
     void SetHandValve(bool open);
     // Virtual milliseconds a readings exchange takes on the box.
     void SetMeasureMs(qint64 ms);
+    // The box's GPS: with a fix it answers a position query with the position (degrees);
+    // without one it acknowledges the query and sends nothing more.
+    void SetGps(bool fix, float longitude, float latitude);
     // Sets the load on the jack at once (a restored test finds the box where it was).
     void SetLoad(float load);
 
@@ -120,6 +123,9 @@ private:
     Answering m_fault = Answering::kNormal;
     int m_faultRequests = 0;
     bool m_handValve = false;
+    bool m_gpsFix = false;
+    float m_gpsLongitude = 0.0f;
+    float m_gpsLatitude = 0.0f;
     unsigned m_handled = 0;
     unsigned m_framesOut = 0;
     qint64 m_measureMs = 30000;
