@@ -76,7 +76,7 @@ private:
         r.control = float(control);
         r.time = TimeText();
         r.load = measured;
-        r.pressure = 0.0f;   // the box reports no oil pressure
+        r.pressure = d.LoadToOilPressure(measured);   // the box reports no oil pressure
         std::copy(values, values + 16, r.gauge);
         return r;
     }

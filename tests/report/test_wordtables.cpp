@@ -275,16 +275,47 @@ TEST_F(WordTables, ReportBlocks)
     EXPECT_EQ(t1[0][0][1].text, u("300"));
 }
 
-TEST_F(WordTables, BookmarkValuesAreTrimmed)
+TEST_F(WordTables, BookmarkValuesComeFromTheHeaderLines)
 {
-    doc->m_WorkRecord.m_projectName = u("  某大桥 ");
-    doc->m_WorkRecord.m_designCapacity = 1200.4f;
+    doc->m_dlgInitSet.m_strProjectName = u("  某大桥 ");
+    doc->m_dlgInitSet.m_fDesignCapacity = 1200.4f;
+    doc->m_dlgInitSet.m_strTestType = u("单桩竖向抗压");
+    doc->m_dlgDataSet.m_fPressureCoef = 0.07f;
+    doc->UpdateRecordHeader();
     const auto values = CWordOffice::BuildBookmarkValues(doc.get());
     ASSERT_EQ(values.size(), 10u);
     EXPECT_EQ(values[0].name, QStringLiteral("TestType"));
+    EXPECT_EQ(values[0].value, u("单桩竖向抗压     0.07"));   // the whole test-kind line
     EXPECT_EQ(values[1].value, u("某大桥"));
+    EXPECT_EQ(doc->m_WorkRecord.m_head[0], u("某大桥"));       // trimmed in the record too
     EXPECT_EQ(values[4].value, u("1200"));
     EXPECT_EQ(values[9].name, QStringLiteral("CorpName"));
 }
 
 } // namespace
+
+TEST_F(WordTables, BlockTitleUsesTheDocumentsReportFont)
+{
+    doc->m_curHeadNames = {u("工程名称")};
+    doc->m_curHeadValues = {u("大桥")};
+    doc->m_curHeadGrid[0][3] = 1;
+    doc->m_reportFont.m_strFaceName = u("黑体");
+    doc->m_reportFont.m_nPointSize = 200;
+    CWordOffice w;
+    ASSERT_TRUE(w.CreateFromTemplate(QString()));
+    w.WriteBlock(u("汇总"), 1, 1, nullptr, doc.get());
+    ASSERT_TRUE(w.SaveAs(path("font.docx")));
+    const auto parts = officetest::readZip(path("font.docx"));
+    pugi::xml_document xml;
+    officetest::parseXml(xml, parts.at(QStringLiteral("word/document.xml")));
+    int runs = 0;
+    for (pugi::xpath_node r : xml.select_nodes("//w:r[w:t]")) {
+        const QString text = QString::fromUtf8(r.node().child("w:t").text().get());
+        if (text != u("汇总")) continue;
+        const pugi::xml_node pr = r.node().child("w:rPr");
+        EXPECT_STREQ(pr.child("w:rFonts").attribute("w:eastAsia").value(), "黑体");
+        EXPECT_EQ(pr.child("w:sz").attribute("w:val").as_int(), 40);   // half-points
+        ++runs;
+    }
+    EXPECT_EQ(runs, 1);
+}
