@@ -1,10 +1,13 @@
 #include "simdatabox.h"
 
 #include "acquisition/framecodec.h"
+#include "acquisition/netlib/netlib.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -29,6 +32,9 @@ constexpr BYTE kAdRangeReply = 0x0A;
 constexpr BYTE kReadingsReply = 0x0B;
 constexpr BYTE kStatusReply = 0x0F;
 constexpr BYTE kGpsReply = 0x0E;
+// The wired link's probe of a box id and the box's identification (its id and device number).
+constexpr BYTE kIdProbe = 0x43;
+constexpr BYTE kIdentification = 0x0E;
 
 // A float as the box sends it: IEEE single, most significant byte first.
 void PutFloatBe(Bytes& out, float value)
@@ -117,6 +123,12 @@ void SimDataBox::SetHandValve(bool open)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_handValve = open;
+}
+
+void SimDataBox::SetDevice(int device)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_device = device;
 }
 
 void SimDataBox::SetGps(bool fix, float longitude, float latitude)
@@ -232,6 +244,29 @@ unsigned SimDataBox::FramesOut()
     return m_framesOut;
 }
 
+void SimDataBox::CountLineFromNow()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_sentBase = NetFramesSent();
+    m_queuedBase = NetFramesQueued();
+    m_handledBase = m_handled;
+    m_outBase = m_framesOut;
+}
+
+bool SimDataBox::LineQuiet()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_handled - m_handledBase >= NetFramesSent() - m_sentBase
+        && NetFramesQueued() - m_queuedBase >= m_framesOut - m_outBase;
+}
+
+void SimDataBox::WaitForQuietLine(double ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000.0));
+    while (!LineQuiet() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 void SimDataBox::Send(PtyPeer& peer, const Bytes& frame)
 {
     peer.Write(frame);
@@ -251,6 +286,11 @@ void SimDataBox::Take(PtyPeer& peer, const Bytes& frame)
     const BYTE address = frame[0] == netframe::kShortStart ? frame[2] : frame[5];
     if (address != m_address) return;
     m_controls.push_back(control);
+    if (control == kIdProbe) {
+        const unsigned d = unsigned(m_device);
+        Send(peer, PtyPeer::Long(kIdentification, {m_address, BYTE(d >> 24), BYTE(d >> 16), BYTE(d >> 8), BYTE(d)}));
+        return;
+    }
     if (m_hook) m_hook(*this, control);
     Answering answering = m_answering;
     if (m_faultRequests > 0) {

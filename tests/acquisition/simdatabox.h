@@ -69,6 +69,8 @@ public:
     void SetHandValve(bool open);
     // Virtual milliseconds a readings exchange takes on the box.
     void SetMeasureMs(qint64 ms);
+    // The device number the box names when a wired link probes its address.
+    void SetDevice(int device);
     // The box's GPS: with a fix it answers a position query with the position (degrees);
     // without one it acknowledges the query and sends nothing more.
     void SetGps(bool fix, float longitude, float latitude);
@@ -87,6 +89,14 @@ public:
     // queued as many.
     unsigned Handled();
     unsigned FramesOut();
+    // The line is quiet when the box has dealt with every frame the library sent and the
+    // library has queued every frame the box sent, counted from CountLineFromNow (a broken
+    // line loses the frames on it: count again once it is open anew).
+    void CountLineFromNow();
+    bool LineQuiet();
+    // The exchanges' wait of a test (acqtiming::SetWaitHook): until the line is quiet, at
+    // most ms.
+    void WaitForQuietLine(double ms);
     // Requests of a control byte received so far.
     int RequestCount(BYTE control);
     float Load();
@@ -123,11 +133,13 @@ private:
     Answering m_fault = Answering::kNormal;
     int m_faultRequests = 0;
     bool m_handValve = false;
+    int m_device = 0;
     bool m_gpsFix = false;
     float m_gpsLongitude = 0.0f;
     float m_gpsLatitude = 0.0f;
     unsigned m_handled = 0;
     unsigned m_framesOut = 0;
+    unsigned m_sentBase = 0, m_queuedBase = 0, m_handledBase = 0, m_outBase = 0;
     qint64 m_measureMs = 30000;
     qint64 m_modelMs = 0;
     float m_load = 0.0f;
