@@ -92,24 +92,12 @@ void SimDataBox::SetGauge(int channel, const Gauge& gauge)
     m_gauges[size_t(channel)] = gauge;
 }
 
-void SimDataBox::SetGaugeLost(int channel, bool lost)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_lost[size_t(channel)] = lost;
-}
-
 void SimDataBox::SetJack(float ratePerSecond, float leakPerMinute, float pumpLimit)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_rate = ratePerSecond;
     m_leak = leakPerMinute;
     m_pumpLimit = pumpLimit;
-}
-
-void SimDataBox::SetAnswering(Answering answering)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_answering = answering;
 }
 
 void SimDataBox::Fail(Answering how, int requests)
@@ -143,13 +131,6 @@ void SimDataBox::SetMeasureMs(qint64 ms)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_measureMs = ms;
-}
-
-void SimDataBox::SetLoad(float load)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_load = load;
-    m_target = int(load);
 }
 
 std::vector<std::string> SimDataBox::Commands()
@@ -190,34 +171,10 @@ float SimDataBox::Load()
     return m_load;
 }
 
-int SimDataBox::Target()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_target;
-}
-
-bool SimDataBox::Pumping()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_pumping;
-}
-
-std::array<int, 5> SimDataBox::LastLoadValues()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_loadValues;
-}
-
 int SimDataBox::CoefficientThousandths()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_coefficient;
-}
-
-void SimDataBox::OnRequest(std::function<void(SimDataBox&, BYTE)> hook)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_hook = std::move(hook);
 }
 
 void SimDataBox::OnCommand(std::function<void(const std::string&)> hook)
@@ -230,18 +187,6 @@ void SimDataBox::Took(const std::string& command)
 {
     m_commands.push_back(command);
     if (m_commandHook) m_commandHook(command);
-}
-
-unsigned SimDataBox::Handled()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_handled;
-}
-
-unsigned SimDataBox::FramesOut()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_framesOut;
 }
 
 void SimDataBox::CountLineFromNow()
@@ -291,8 +236,7 @@ void SimDataBox::Take(PtyPeer& peer, const Bytes& frame)
         Send(peer, PtyPeer::Long(kIdentification, {m_address, BYTE(d >> 24), BYTE(d >> 16), BYTE(d >> 8), BYTE(d)}));
         return;
     }
-    if (m_hook) m_hook(*this, control);
-    Answering answering = m_answering;
+    Answering answering = Answering::kNormal;
     if (m_faultRequests > 0) {
         --m_faultRequests;
         answering = m_fault;
@@ -366,7 +310,7 @@ Bytes SimDataBox::LongReply(BYTE control, const Bytes& data) const
 Bytes SimDataBox::ReadingsReply()
 {
     std::array<bool, kChannels> on{};
-    for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present && !m_lost[size_t(ch)];
+    for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present;
     Bytes data;
     PutChannelBits(data, on);
     Reading reading;
@@ -405,7 +349,7 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
     }
     case framecodec::kCtlDetect: {
         std::array<bool, kChannels> on{};
-        for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present && !m_lost[size_t(ch)];
+        for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present;
         Bytes data;
         PutChannelBits(data, on);
         data.push_back(0x01);
@@ -422,9 +366,7 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
         break;
     }
     case framecodec::kCtlLoadValues: {
-        const BYTE* d = frame.data() + 6;
-        m_loadValues = {int(Be16(d)), int(Be16(d + 2)), int(Be16(d + 4)), d[6], d[7]};
-        m_target = m_loadValues[0];
+        m_target = int(Be16(frame.data() + 6));
         Took("values " + std::to_string(m_target));
         break;
     }
