@@ -77,6 +77,8 @@ void PutGaugeWord(Bytes& out, float mm)
 
 SimDataBox::SimDataBox(BYTE address, VirtualClock& clock) : m_address(address), m_clock(clock) { Replug(); }
 
+SimDataBox::~SimDataBox() { m_peer.reset(); }
+
 void SimDataBox::Unplug() { m_peer->Hangup(); }
 
 void SimDataBox::Replug()

@@ -38,6 +38,10 @@ public:
     };
 
     SimDataBox(BYTE address, VirtualClock& clock);
+    // The line's reader stops before the box's state goes.
+    ~SimDataBox();
+    SimDataBox(const SimDataBox&) = delete;
+    SimDataBox& operator=(const SimDataBox&) = delete;
 
     // Device path of the line end the library opens.
     const std::string& Path() const { return m_peer->Path(); }
