@@ -50,7 +50,8 @@ protected:
         ASSERT_EQ(NetOpen(box->Path().c_str(), 4800, 0, 8, 1), kNetDone);
         ASSERT_TRUE(pumpUntil([] { return NetGetOpenState() != 2; }));
         ASSERT_EQ(NetGetOpenState(), 1);
-        m_app.m_nodes.push_back({kAddress, kDevice, 0, nullptr});
+        // The formed network: the box's node, free.
+        m_app.m_nodes = {{kAddress, kDevice, 0, nullptr}};
         doc = std::make_unique<CVOK_QKIVDoc>();
         doc->m_pRunClock = clock;
         doc->AttachView(&view);
