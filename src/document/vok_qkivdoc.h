@@ -360,6 +360,7 @@ public:
     float m_fRunPressureCoef = 0.0f;
     int m_nLoadSpeed = 30;
     int m_nTopUpSpeed = 20;
+    int m_nPromptSpeed = 30;     // the third speed, percent; not archived
     int m_nThirdSpeed = 30;
 
     // ---- values the binary test-data file carries beside the settings records
@@ -379,6 +380,9 @@ public:
     void ReadSettingsFile();
     // False when the archive could not be written; the old one is then left as it was.
     bool WriteSettingsFile();
+    // The same for the user's own changes of the settings (the wizard's OK, the output
+    // settings): a failed write is told, once until a write succeeds again.
+    bool SaveSettingsArchive();
 
     // ---- test kinds and standards
     // The ten kinds with their standards, as every document holds them in m_vecExp.

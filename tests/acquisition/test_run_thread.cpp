@@ -66,8 +66,8 @@ TEST_F(RunTest, PauseLengthensTheRunningInterval)
         if (clock->NowMs() - levelStart > 40LL * 60000 && levelStart) doc->RequestRunStop();
     };
     start();
-    ASSERT_TRUE(pumpUntil([&] { return paused && !doc->m_bTestRunning; }));
-    QThread::msleep(20);
+    // The pause lasts two minutes from the moment the run waits at its gate.
+    ASSERT_TRUE(pumpUntil([&] { return paused && !doc->m_bTestRunning && doc->m_runGate.IsHolding(); }));
     clock->Advance(120000);
     doc->ResumeTest();
     ASSERT_TRUE(waitEnd());
@@ -216,4 +216,18 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
     EXPECT_EQ((restart.secsTo(QTime::fromString(data[3].time, QStringLiteral("hh:mm:ss"))) + 30) / 60, 15);
     // The stored displacement goes on: the zero reading absorbs the last stored value.
     EXPECT_NEAR(data[3].gauge[0], 2.0f, 1e-4f);
+}
+
+TEST_F(RunTest, ThirdSpeedIsSentInOneWordFrameWithinItsLimits)
+{
+    struct Case { int speed; std::string sent; };
+    for (const Case& c : {Case{30, "word 30"}, Case{5, "word 10"}, Case{250, "word 100"}}) {
+        box->log.clear();
+        doc->m_nPromptSpeed = c.speed;
+        EXPECT_EQ(PromptSpeedThread(doc.get()), 0);
+        ASSERT_EQ(box->log.size(), 1u);
+        EXPECT_EQ(box->log[0], c.sent);
+    }
+    box->failWord = true;
+    EXPECT_EQ(PromptSpeedThread(doc.get()), -1);
 }
