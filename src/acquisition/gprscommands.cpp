@@ -1,5 +1,6 @@
 #include "acquisition/gprscommands.h"
 
+#include "acquisition/acqtiming.h"
 #include "acquisition/framecodec.h"
 #include "acquisition/gprsdocstate.h"
 #include "acquisition/gprsgpsinfodlg.h"
@@ -13,8 +14,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -33,7 +36,16 @@ constexpr int kGpsAnswerReads = 151;
 
 CGprsLink* linkOr(CGprsLink* link) { return link ? link : AfxGetGprsLink(); }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits ms (as the exchanges wait) in short steps; false as soon as the query is cancelled.
+bool queryPause(int ms, const GpsQueryProgress* progress)
+{
+    constexpr int kStep = 100;
+    for (int waited = 0; waited < ms; waited += kStep) {
+        if (progress && progress->cancel) return false;
+        acqtiming::Sleep(std::min(kStep, ms - waited));
+    }
+    return !(progress && progress->cancel);
+}
 
 void emptyQueue(CVOK_QKIVDoc& doc)
 {
@@ -111,9 +123,11 @@ void OnUpdateGprsRegister(CVOK_QKIVDoc& doc, CCmdUI* ui, CGprsLink* link)
     ui->Enable(link && link->m_bGprsPortOpen && CGprsDocState::Of(doc).m_bGprsRegistered == 0);
 }
 
-bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude)
+bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude, GpsQueryProgress* progress)
 {
     std::lock_guard<std::mutex> lock(g_csNetwork);
+    GpsQueryProgress none;
+    GpsQueryProgress& p = progress ? *progress : none;
     bool ok = false;
     do {
         BYTE frame[kFrameBuffer] = {};
@@ -121,24 +135,27 @@ bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude)
         if (!BuildShortFrame(doc.m_nNodeAddress, frame, &length, framecodec::kTypeGps)) break;
         const BYTE sent = doc.IOSend(frame, length, kShortFrame);
         if (sent != 0 && sent != 3) break;
-        sleepMs(kGpsReplyWait);
+        p.step = 1;
+        if (!queryPause(kGpsReplyWait, &p)) break;
         BYTE reply[kFrameBuffer] = {};
         int replyLength = 0;
         if (doc.IORecv(reply, &replyLength, 0) != 0) {
-            sleepMs(kGpsFailPause);
+            queryPause(kGpsFailPause, &p);
             emptyQueue(doc);
             break;
         }
         BYTE address = 0;
         if (ClassifyFrame(reply, replyLength, &address) != framecodec::kReplyAck) {
-            sleepMs(kGpsWrongPause);
+            queryPause(kGpsWrongPause, &p);
             emptyQueue(doc);
             break;
         }
+        p.step = 2;
         bool arrived = false;
-        for (int i = 0; i < kGpsAnswerReads && !arrived; ++i) {
+        for (int i = 0; i < kGpsAnswerReads && !arrived && !p.cancel; ++i) {
             replyLength = 0;
             arrived = doc.IORecv(reply, &replyLength, 0) == 0;
+            p.step = 3 + i;
         }
         if (!arrived || ClassifyFrame(reply, replyLength, &address) != framecodec::kReplyGps) break;
         float lon = 0.0f, lat = 0.0f;
@@ -149,6 +166,7 @@ bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude)
         ok = true;
     } while (false);
     emptyQueue(doc);
+    p.step = kGpsQuerySteps;
     return ok;
 }
 
@@ -158,20 +176,34 @@ void OnQueryGps(CVOK_QKIVDoc& doc)
         AfxMessageBox(QStringLiteral("请先暂停实验"));
         return;
     }
-    // The exchange takes seconds: it runs on a worker while the window stays drawn and
-    // takes no input, as behind the progress window.
+    // The exchange takes seconds: it runs on a worker while the progress window, modal,
+    // shows how far it has come and takes the cancel.
+    QProgressDialog window(QStringLiteral("正在获取GPS信息,请稍候..."), QStringLiteral("取消"), 0, kGpsQuerySteps);
+    window.setObjectName(QStringLiteral("GpsQueryProgress"));
+    window.setWindowTitle(QStringLiteral("获取GPS信息"));
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setAutoClose(false);
+    window.setAutoReset(false);
+    window.setMinimumDuration(0);
+    GpsQueryProgress progress;
+    QObject::connect(&window, &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
     std::atomic<bool> done{false};
     bool ok = false;
     double longitude = 0.0, latitude = 0.0;
     std::thread worker([&] {
-        ok = QueryGpsExchange(doc, &longitude, &latitude);
+        ok = QueryGpsExchange(doc, &longitude, &latitude, &progress);
         done = true;
     });
+    window.show();
     while (!done) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        window.setValue(progress.step);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.join();
+    window.hide();
+    // A cancelled query changes nothing and needs no message.
+    if (progress.cancel) return;
     if (!ok) {
         AfxMessageBox(QStringLiteral("获取GPS信息失败"));
         return;

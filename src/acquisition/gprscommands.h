@@ -3,6 +3,8 @@
 // off, registration with the upload server, the GPS query over the acquisition network and
 // the position dialog. The document's command routing hands these ids here.
 
+#include <atomic>
+
 class CCmdUI;
 class CGprsLink;
 class CVOK_QKIVDoc;
@@ -32,10 +34,22 @@ void OnUpdateGprsRegister(CVOK_QKIVDoc& doc, CCmdUI* ui, CGprsLink* link = nullp
 // The text of a registration error code (1 to 12, anything else "未知异常").
 QString RegisterErrorText(int code);
 
-// Asks the data box for its position under g_csNetwork; then the position dialog.
+// Asks the data box for its position under g_csNetwork while a progress window shows how
+// far the query has come; its "取消" ends the query and leaves the position as it was.
+// Then the position dialog.
 void OnQueryGps(CVOK_QKIVDoc& doc);
-// The exchange alone, from any thread: true with the position in degrees.
-bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude);
+
+// How far a GPS query has come (steps of kGpsQuerySteps: the request, its acknowledgement,
+// each read for the answer) and whether it is to stop.
+constexpr int kGpsQuerySteps = 153;
+struct GpsQueryProgress {
+    std::atomic<int> step{0};
+    std::atomic<bool> cancel{false};
+};
+// The exchange alone, from any thread: true with the position in degrees. A cancel ends it
+// at the next wait or read, false.
+bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude,
+                      GpsQueryProgress* progress = nullptr);
 void OnGpsInfo(CVOK_QKIVDoc& doc);
 
 // Routing: runs the handler of a document command of this family; false for other ids.

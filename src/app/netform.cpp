@@ -205,20 +205,19 @@ CNetForm::FormResult CNetForm::Form(int nodeNum, bool reform)
         if (reform) Sleep(3000);
     }
     if (wired) {
-        // One box on a cable: it is found by its id and the line goes back to joining,
-        // where forming can start.
+        // One box on a cable: it is found by its id, and once it has identified itself the
+        // link stands as the opening left it, ready for the exchanges. No coordinator is on
+        // the line to open a joining phase or to end a forming.
         int have = 1;
         for (int id = kWiredFirstId; id <= kWiredLastId && have < nodeNum; ++id) {
             std::lock_guard<std::mutex> lock(g_csNetwork);
             if (NetAddNode(id) == kNetDone) ++have;
         }
-        if (have < nodeNum) {
-            result.answer = kNetTimeout;
-            return result;
-        }
-        std::lock_guard<std::mutex> lock(g_csNetwork);
-        answer = Poll([] { return NetHandshake(0); }, 1000);
-    } else if (NetGetPhase() == kPhaseReady) {
+        result.answer = have < nodeNum ? BYTE(kNetTimeout) : BYTE(kNetDone);
+        if (result.answer == kNetDone) result.count = std::min(ReadNodeList(result.nodes), nodeNum);
+        return result;
+    }
+    if (NetGetPhase() == kPhaseReady) {
         // A formed network is opened again for joining before it is formed anew.
         std::lock_guard<std::mutex> lock(g_csNetwork);
         answer = Poll([] { return NetReopenNetwork(0); }, 1000);

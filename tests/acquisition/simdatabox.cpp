@@ -1,9 +1,13 @@
 #include "simdatabox.h"
 
 #include "acquisition/framecodec.h"
+#include "acquisition/netlib/netlib.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -27,6 +31,18 @@ constexpr BYTE kPressureReply = 0x09;
 constexpr BYTE kAdRangeReply = 0x0A;
 constexpr BYTE kReadingsReply = 0x0B;
 constexpr BYTE kStatusReply = 0x0F;
+constexpr BYTE kGpsReply = 0x0E;
+// The wired link's probe of a box id and the box's identification (its id and device number).
+constexpr BYTE kIdProbe = 0x43;
+constexpr BYTE kIdentification = 0x0E;
+
+// A float as the box sends it: IEEE single, most significant byte first.
+void PutFloatBe(Bytes& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(BYTE(bits >> shift));
+}
 
 void PutBe16(Bytes& out, unsigned v)
 {
@@ -61,6 +77,8 @@ void PutGaugeWord(Bytes& out, float mm)
 
 SimDataBox::SimDataBox(BYTE address, VirtualClock& clock) : m_address(address), m_clock(clock) { Replug(); }
 
+SimDataBox::~SimDataBox() { m_peer.reset(); }
+
 void SimDataBox::Unplug() { m_peer->Hangup(); }
 
 void SimDataBox::Replug()
@@ -76,24 +94,12 @@ void SimDataBox::SetGauge(int channel, const Gauge& gauge)
     m_gauges[size_t(channel)] = gauge;
 }
 
-void SimDataBox::SetGaugeLost(int channel, bool lost)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_lost[size_t(channel)] = lost;
-}
-
 void SimDataBox::SetJack(float ratePerSecond, float leakPerMinute, float pumpLimit)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_rate = ratePerSecond;
     m_leak = leakPerMinute;
     m_pumpLimit = pumpLimit;
-}
-
-void SimDataBox::SetAnswering(Answering answering)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_answering = answering;
 }
 
 void SimDataBox::Fail(Answering how, int requests)
@@ -109,17 +115,24 @@ void SimDataBox::SetHandValve(bool open)
     m_handValve = open;
 }
 
+void SimDataBox::SetDevice(int device)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_device = device;
+}
+
+void SimDataBox::SetGps(bool fix, float longitude, float latitude)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_gpsFix = fix;
+    m_gpsLongitude = longitude;
+    m_gpsLatitude = latitude;
+}
+
 void SimDataBox::SetMeasureMs(qint64 ms)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_measureMs = ms;
-}
-
-void SimDataBox::SetLoad(float load)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_load = load;
-    m_target = int(load);
 }
 
 std::vector<std::string> SimDataBox::Commands()
@@ -160,34 +173,10 @@ float SimDataBox::Load()
     return m_load;
 }
 
-int SimDataBox::Target()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_target;
-}
-
-bool SimDataBox::Pumping()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_pumping;
-}
-
-std::array<int, 5> SimDataBox::LastLoadValues()
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_loadValues;
-}
-
 int SimDataBox::CoefficientThousandths()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_coefficient;
-}
-
-void SimDataBox::OnRequest(std::function<void(SimDataBox&, BYTE)> hook)
-{
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_hook = std::move(hook);
 }
 
 void SimDataBox::OnCommand(std::function<void(const std::string&)> hook)
@@ -202,16 +191,27 @@ void SimDataBox::Took(const std::string& command)
     if (m_commandHook) m_commandHook(command);
 }
 
-unsigned SimDataBox::Handled()
+void SimDataBox::CountLineFromNow()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_handled;
+    m_sentBase = NetFramesSent();
+    m_queuedBase = NetFramesQueued();
+    m_handledBase = m_handled;
+    m_outBase = m_framesOut;
 }
 
-unsigned SimDataBox::FramesOut()
+bool SimDataBox::LineQuiet()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    return m_framesOut;
+    return m_handled - m_handledBase >= NetFramesSent() - m_sentBase
+        && NetFramesQueued() - m_queuedBase >= m_framesOut - m_outBase;
+}
+
+void SimDataBox::WaitForQuietLine(double ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000.0));
+    while (!LineQuiet() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void SimDataBox::Send(PtyPeer& peer, const Bytes& frame)
@@ -233,8 +233,12 @@ void SimDataBox::Take(PtyPeer& peer, const Bytes& frame)
     const BYTE address = frame[0] == netframe::kShortStart ? frame[2] : frame[5];
     if (address != m_address) return;
     m_controls.push_back(control);
-    if (m_hook) m_hook(*this, control);
-    Answering answering = m_answering;
+    if (control == kIdProbe) {
+        const unsigned d = unsigned(m_device);
+        Send(peer, PtyPeer::Long(kIdentification, {m_address, BYTE(d >> 24), BYTE(d >> 16), BYTE(d >> 8), BYTE(d)}));
+        return;
+    }
+    Answering answering = Answering::kNormal;
     if (m_faultRequests > 0) {
         --m_faultRequests;
         answering = m_fault;
@@ -308,7 +312,7 @@ Bytes SimDataBox::LongReply(BYTE control, const Bytes& data) const
 Bytes SimDataBox::ReadingsReply()
 {
     std::array<bool, kChannels> on{};
-    for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present && !m_lost[size_t(ch)];
+    for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present;
     Bytes data;
     PutChannelBits(data, on);
     Reading reading;
@@ -347,17 +351,24 @@ void SimDataBox::Answer(PtyPeer& peer, BYTE control, const Bytes& frame)
     }
     case framecodec::kCtlDetect: {
         std::array<bool, kChannels> on{};
-        for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present && !m_lost[size_t(ch)];
+        for (int ch = 0; ch < kChannels; ++ch) on[size_t(ch)] = m_gauges[size_t(ch)].present;
         Bytes data;
         PutChannelBits(data, on);
         data.push_back(0x01);
         Send(peer, LongReply(kDetectReply, data));
         break;
     }
+    case framecodec::kCtlGps: {
+        if (!m_gpsFix) break;
+        // Radians on the wire.
+        Bytes data{0x01};
+        PutFloatBe(data, float(double(m_gpsLongitude) * 3.1415926 / 180.0));
+        PutFloatBe(data, float(double(m_gpsLatitude) * 3.1415926 / 180.0));
+        Send(peer, LongReply(kGpsReply, data));
+        break;
+    }
     case framecodec::kCtlLoadValues: {
-        const BYTE* d = frame.data() + 6;
-        m_loadValues = {int(Be16(d)), int(Be16(d + 2)), int(Be16(d + 4)), d[6], d[7]};
-        m_target = m_loadValues[0];
+        m_target = int(Be16(frame.data() + 6));
         Took("values " + std::to_string(m_target));
         break;
     }

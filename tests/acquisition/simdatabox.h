@@ -26,7 +26,7 @@ public:
     static constexpr int kAdLow = 456;
     static constexpr int kAdHigh = 20000;
 
-    // How the box treats the requests it gets.
+    // How the box treats the requests of a fault.
     enum class Answering { kNormal, kSilent, kGarbage };
 
     // One readings reply as the box sent it: its virtual time, the load and the settlement
@@ -38,6 +38,10 @@ public:
     };
 
     SimDataBox(BYTE address, VirtualClock& clock);
+    // The line's reader stops before the box's state goes.
+    ~SimDataBox();
+    SimDataBox(const SimDataBox&) = delete;
+    SimDataBox& operator=(const SimDataBox&) = delete;
 
     // Device path of the line end the library opens.
     const std::string& Path() const { return m_peer->Path(); }
@@ -57,11 +61,9 @@ public:
         float mmPerKnAbove = 0.0f;   // settlement per kN beyond the yield load
     };
     void SetGauge(int channel, const Gauge& gauge);
-    void SetGaugeLost(int channel, bool lost);
     // kN per second the pump raises or lowers the load, kN per minute lost while holding,
     // and the highest load the pump can give (the oil pressure it can reach).
     void SetJack(float ratePerSecond, float leakPerMinute, float pumpLimit);
-    void SetAnswering(Answering answering);
     // The next requests get no answer, or line noise, then the box answers again.
     void Fail(Answering how, int requests);
     // The engineer at the jack lets the load down to the box's target by hand whenever it
@@ -69,8 +71,11 @@ public:
     void SetHandValve(bool open);
     // Virtual milliseconds a readings exchange takes on the box.
     void SetMeasureMs(qint64 ms);
-    // Sets the load on the jack at once (a restored test finds the box where it was).
-    void SetLoad(float load);
+    // The device number the box names when a wired link probes its address.
+    void SetDevice(int device);
+    // The box's GPS: with a fix it answers a position query with the position (degrees);
+    // without one it acknowledges the query and sends nothing more.
+    void SetGps(bool fix, float longitude, float latitude);
 
     // ---- what happened
     // Commands the box took, decoded: "setup", "values 200", "start", "lower", "hold",
@@ -79,23 +84,19 @@ public:
     std::vector<Reading> Readings();
     // The readings reply sent at a time of day (to the second); null when there was none.
     bool ReadingAt(const QString& timeOfDay, Reading* reading);
-    // Requests the box has dealt with (answered or not) and well-formed frames it has sent,
-    // both counted from its start: the line is quiet when the library has sent no more and
-    // queued as many.
-    unsigned Handled();
-    unsigned FramesOut();
+    // The line is quiet when the box has dealt with every frame the library sent and the
+    // library has queued every frame the box sent, counted from CountLineFromNow (a broken
+    // line loses the frames on it: count again once it is open anew).
+    void CountLineFromNow();
+    bool LineQuiet();
+    // The exchanges' wait of a test (acqtiming::SetWaitHook): until the line is quiet, at
+    // most ms.
+    void WaitForQuietLine(double ms);
     // Requests of a control byte received so far.
     int RequestCount(BYTE control);
     float Load();
-    int Target();
-    bool Pumping();
-    // Load values of the last 0x47 frame: target, start correction, correction, speeds.
-    std::array<int, 5> LastLoadValues();
     // Coefficient (thousandths) of the last setup frame.
     int CoefficientThousandths();
-    // Calls hook on the box's thread before each request is answered; it may change the
-    // box's make-up.
-    void OnRequest(std::function<void(SimDataBox&, BYTE control)> hook);
     // Calls hook on the box's thread after the box took a command, with its decoded name.
     void OnCommand(std::function<void(const std::string& command)> hook);
 
@@ -116,12 +117,16 @@ private:
     BYTE m_address;
     VirtualClock& m_clock;
     std::recursive_mutex m_lock;
-    Answering m_answering = Answering::kNormal;
     Answering m_fault = Answering::kNormal;
     int m_faultRequests = 0;
     bool m_handValve = false;
+    int m_device = 0;
+    bool m_gpsFix = false;
+    float m_gpsLongitude = 0.0f;
+    float m_gpsLatitude = 0.0f;
     unsigned m_handled = 0;
     unsigned m_framesOut = 0;
+    unsigned m_sentBase = 0, m_queuedBase = 0, m_handledBase = 0, m_outBase = 0;
     qint64 m_measureMs = 30000;
     qint64 m_modelMs = 0;
     float m_load = 0.0f;
@@ -132,13 +137,10 @@ private:
     float m_leak = 0.0f;
     float m_pumpLimit = 1.0e6f;
     int m_coefficient = 70;
-    std::array<int, 5> m_loadValues{};
     std::array<Gauge, kChannels> m_gauges{};
-    std::array<bool, kChannels> m_lost{};
     std::array<float, kChannels> m_settlement{};
     std::vector<std::string> m_commands;
     std::vector<Reading> m_readings;
     std::vector<BYTE> m_controls;
-    std::function<void(SimDataBox&, BYTE)> m_hook;
     std::function<void(const std::string&)> m_commandHook;
 };

@@ -339,7 +339,7 @@ TEST_F(LiveTest, VanishedPortIsOpenedAgainAndTheTestGoesOn)
         ASSERT_EQ(NetOpen(box->Path().c_str(), 4800, 0, 8, 1), kNetDone);
     }
     ASSERT_TRUE(waitFor([] { return NetGetOpenState() == 1; }));
-    countLineFromNow();
+    box->CountLineFromNow();
     clock->Release();
     ASSERT_TRUE(waitEnd());
     EXPECT_EQ(doc->m_nRunExitCode, 0);

@@ -21,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -44,15 +42,16 @@ protected:
         acqtiming::SetTimeScale(kScale);
         clock = std::make_shared<VirtualClock>();
         box = std::make_unique<SimDataBox>(kAddress, *clock);
-        countLineFromNow();
-        acqtiming::SetWaitHook([this](double ms) { waitForQuietLine(ms); });
+        box->CountLineFromNow();
+        acqtiming::SetWaitHook([this](double ms) { box->WaitForQuietLine(ms); });
         box->SetGauge(0, {true, 0.010f, 8.0f, 0.0f});
         box->SetGauge(1, {true, 0.012f, 8.0f, 0.0f});
         box->SetMeasureMs(kMeasureMs);
         ASSERT_EQ(NetOpen(box->Path().c_str(), 4800, 0, 8, 1), kNetDone);
         ASSERT_TRUE(pumpUntil([] { return NetGetOpenState() != 2; }));
         ASSERT_EQ(NetGetOpenState(), 1);
-        m_app.m_nodes.push_back({kAddress, kDevice, 0, nullptr});
+        // The formed network: the box's node, free.
+        m_app.m_nodes = {{kAddress, kDevice, 0, nullptr}};
         doc = std::make_unique<CVOK_QKIVDoc>();
         doc->m_pRunClock = clock;
         doc->AttachView(&view);
@@ -88,28 +87,6 @@ protected:
         CEnterXieZai::SetRunner(nullptr);
         acqtiming::SetTimeScale(1.0);
         DocumentTest::TearDown();
-    }
-
-    // The line is quiet when the box has dealt with every frame the library sent and the
-    // library has queued every frame the box sent.
-    bool lineQuiet()
-    {
-        return box->Handled() - m_handledBase >= NetFramesSent() - m_sentBase
-            && NetFramesQueued() - m_queuedBase >= box->FramesOut() - m_outBase;
-    }
-    void waitForQuietLine(double ms)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000.0));
-        while (!lineQuiet() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    // Counts the line's frames from here on (a broken line loses the frames on it).
-    void countLineFromNow()
-    {
-        m_sentBase = NetFramesSent();
-        m_queuedBase = NetFramesQueued();
-        m_handledBase = box->Handled();
-        m_outBase = box->FramesOut();
     }
 
     // One loading level of 200 kN, unloaded at once and held 30 minutes.
@@ -212,7 +189,4 @@ protected:
     std::unique_ptr<SimDataBox> box;
     std::unique_ptr<CVOK_QKIVDoc> doc;
     AcqFakeView view;
-
-private:
-    unsigned m_sentBase = 0, m_queuedBase = 0, m_handledBase = 0, m_outBase = 0;
 };

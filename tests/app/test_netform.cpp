@@ -186,7 +186,6 @@ TEST_F(NetFormTest, SingleWiredLinkFindsItsBoxAndSaysTheLinkIsUp)
         const BYTE c = netframe::ControlByte(f.data());
         // Only the box of id 4 is on the cable.
         if (c == 0x43 && f[2] == 4) p.Write(PtyPeer::Long(0x0E, {4, 0x12, 0x34, 0x56, 0x78}));
-        if (c == 0x84) p.Write(PtyPeer::Short(0x91, 0, 0));
     });
     CSingleWire::SetRunner([this](CSingleWire& dlg) {
         ++dialogs;
@@ -201,6 +200,18 @@ TEST_F(NetFormTest, SingleWiredLinkFindsItsBoxAndSaysTheLinkIsUp)
     EXPECT_EQ(Nodes()[0].nAddress, 4);
     EXPECT_EQ(Nodes()[0].nDeviceNo, 0x12345678);
     EXPECT_TRUE(m_app->m_bWiredLink);
+    // No coordinator is on a cable: nothing but the boxes' identification went out, and the
+    // line is ready for the data box's exchanges.
+    for (const Bytes& f : peer.Frames()) {
+        const BYTE c = netframe::ControlByte(f.data());
+        EXPECT_TRUE(c == 0x40 || c == 0x43) << int(c);
+    }
+    EXPECT_EQ(NetGetPhase(), kPhaseReady);
+    const size_t sent = peer.Frames().size();
+    const BYTE readings[3] = {0x4B, 0x04, 0x00};
+    EXPECT_EQ(NetRawSend(readings, 3, FALSE), kNetDone);
+    ASSERT_TRUE(peer.WaitFrames(sent + 1));
+    EXPECT_EQ(netframe::ControlByte(peer.Frames().back().data()), 0x4B);
     // A single wired link is not re-formed and has no nodes to delete.
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(Enabled(netcmd::ID_NET_REFORM));
