@@ -55,13 +55,15 @@ CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int 
         if (!QFile::remove(fileName)) return nullptr;
     }
     int mmW = width, mmH = height;
+    const Screen s = ReferenceScreen();
     if (pixelFlag != 0) {
-        const Screen s = ReferenceScreen();
         mmW = width * s.horzSize / s.horzRes;
         mmH = height * s.vertSize / s.vertRes;
     }
     m_rcFrame = CRect(0, 0, mmW * 100, mmH * 100);
-    auto dc = std::make_unique<CEmfDC>(fileName, m_rcFrame, kDescription, screencaps::dpi());
+    // The drawing's pixels are those of the screen the frame was measured with.
+    const emfwriter::Device device{s.horzRes, s.vertRes, s.horzSize, s.vertSize};
+    auto dc = std::make_unique<CEmfDC>(fileName, m_rcFrame, kDescription, screencaps::dpi(), device);
     if (!dc->IsValid()) return nullptr;
     dc->SetMapMode(MM_TEXT);
     m_dc = std::move(dc);

@@ -65,6 +65,14 @@ TEST(MetaFile, FrameHeaderAndRecordsOfARecording)
     EXPECT_EQ(u32(b, 48), quint32(b.size()));          // nBytes
     EXPECT_EQ(qint32(u32(b, 32)), 10600);              // frame right
     EXPECT_EQ(qint32(u32(b, 36)), 15800);              // frame bottom
+    // The reference device is the screen the frame was measured with, so that readers map
+    // the 400 x 600 pixels onto the whole frame; the bounds are those pixels.
+    EXPECT_EQ(u32(b, 72), 1280u);
+    EXPECT_EQ(u32(b, 76), 1024u);
+    EXPECT_EQ(u32(b, 80), 340u);
+    EXPECT_EQ(u32(b, 84), 270u);
+    EXPECT_EQ(qint32(u32(b, 16)), 10600 * 1280 / 34000 - 1 + (10600 * 1280 % 34000 >= 17000));
+    EXPECT_EQ(qint32(u32(b, 20)), 15800 * 1024 / 27000 - 1 + (15800 * 1024 % 27000 >= 13500));
     // Every record is a multiple of four bytes long and the last one is EMR_EOF.
     int at = 0, records = 0, last = 0;
     while (at + 8 <= b.size()) {

@@ -252,7 +252,7 @@ TEST_F(WordDocumentTest, WidthOfAVerticallyMergedCellHoldsForTheWholeColumn)
     EXPECT_EQ(count(xml, "//w:gridSpan"), 0);
 }
 
-TEST_F(WordDocumentTest, PicturesAreEmbeddedAtTheirOwnSize)
+TEST_F(WordDocumentTest, PicturesAreEmbeddedAtTheirOwnSizeOrFittedToTheirCell)
 {
     auto doc = fromTemplate();
     // A 96-dpi BMP of 192 x 96 pixels: 2 x 1 inches.
@@ -298,8 +298,11 @@ TEST_F(WordDocumentTest, PicturesAreEmbeddedAtTheirOwnSize)
     ASSERT_EQ(extents.size(), 2u);
     EXPECT_EQ(extents[0].node().attribute("cx").as_llong(), 2 * 914400);
     EXPECT_EQ(extents[0].node().attribute("cy").as_llong(), 914400);
-    EXPECT_EQ(extents[1].node().attribute("cx").as_llong(), 10000LL * 360);
-    EXPECT_EQ(extents[1].node().attribute("cy").as_llong(), 5000LL * 360);
+    // 100 mm is wider than half the text width: the metafile fits its cell, margins aside,
+    // keeping its proportions.
+    const long long cellWidth = (8306 / 2 - 2 * 108) * 635LL;
+    EXPECT_EQ(extents[1].node().attribute("cx").as_llong(), cellWidth);
+    EXPECT_NEAR(double(extents[1].node().attribute("cy").as_llong()), cellWidth / 2.0, 1.0);
     // The first picture stands right behind its bookmark; the second in the cell.
     EXPECT_EQ(count(xml, "//w:bookmarkEnd/following-sibling::w:r[1][w:drawing]"), 1);
     EXPECT_EQ(count(xml, "//w:tc[2]//w:drawing"), 1);

@@ -12,11 +12,12 @@ std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<co
 
 } // namespace
 
-CEmfDC::CEmfDC(const QString& file, const CRect& frame, const QString& description, int dpi)
+CEmfDC::CEmfDC(const QString& file, const CRect& frame, const QString& description, int dpi,
+               const emfwriter::Device& device)
     : CDC(dpi), m_file(file)
 {
     const emfwriter::Frame f{frame.left, frame.top, frame.right, frame.bottom};
-    m_writer = std::make_unique<emfwriter::Writer>(QFile::encodeName(file).toStdString(), f, u16(description));
+    m_writer = std::make_unique<emfwriter::Writer>(QFile::encodeName(file).toStdString(), f, u16(description), device);
     m_open = m_writer->valid();
 }
 

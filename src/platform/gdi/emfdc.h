@@ -5,18 +5,20 @@
 // record carries its advances so that readers place the characters as we measured them.
 
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/emfdc_writer.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace emfwriter { class Writer; }
-
 class CEmfDC : public CDC {
 public:
     // Starts the metafile `file` with the frame (0.01 mm) and the description (its strings
-    // separated by '\0'). IsValid() is false when the file cannot be created.
-    CEmfDC(const QString& file, const CRect& frame, const QString& description, int dpi = 96);
+    // separated by '\0'); the header names the reference device when one is given, so that
+    // readers map its pixels onto the frame as the frame was measured. IsValid() is false when
+    // the file cannot be created.
+    CEmfDC(const QString& file, const CRect& frame, const QString& description, int dpi = 96,
+           const emfwriter::Device& device = {});
     ~CEmfDC() override;
 
     bool IsValid() const;

@@ -12,9 +12,11 @@ namespace {
 HDC dcOf(std::uint32_t h) { return HDC(h); }
 }
 
-Writer::Writer(const std::string& path, const Frame& frame, const std::u16string& description)
+Writer::Writer(const std::string& path, const Frame& frame, const std::u16string& description,
+               const Device& device)
+    : m_frame(frame), m_device(device)
 {
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    FILE* fp = std::fopen(path.c_str(), "w+b");   // the header is read back and patched at the end
     if (fp == nullptr) return;
     RECT rc{frame.left, frame.top, frame.right, frame.bottom};
     std::vector<WCHAR> desc(description.begin(), description.end());
@@ -48,8 +50,42 @@ bool Writer::close()
     if (meta) DeleteEnhMetaFile(meta);
     FILE* fp = static_cast<FILE*>(m_file);
     m_file = nullptr;
+    if (meta) writeDevice(fp);
     const bool flushed = std::fflush(fp) == 0 && !std::ferror(fp);
     return std::fclose(fp) == 0 && flushed && meta != 0;
+}
+
+void Writer::writeDevice(void* file) const
+{
+    const Device& d = m_device;
+    if (d.pixelsX <= 0 || d.pixelsY <= 0 || d.millimetresX <= 0 || d.millimetresY <= 0) return;
+    // The header's rclBounds (offset 8: the frame in the device's pixels, which the picture's
+    // background fills), szlDevice and szlMillimeters (offsets 72 and 80), and szlMicrometers
+    // (offset 100) when the header is long enough to hold it; little-endian 32-bit values.
+    FILE* fp = static_cast<FILE*>(file);
+    const auto put = [&](long at, std::int32_t a, std::int32_t b) {
+        unsigned char bytes[8];
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = static_cast<unsigned char>(std::uint32_t(a) >> (8 * i));
+            bytes[4 + i] = static_cast<unsigned char>(std::uint32_t(b) >> (8 * i));
+        }
+        std::fseek(fp, at, SEEK_SET);
+        std::fwrite(bytes, 1, 8, fp);
+    };
+    unsigned char size[4] = {};
+    std::fseek(fp, 4, SEEK_SET);
+    const bool read = std::fread(size, 1, 4, fp) == 4;
+    const std::uint32_t headerSize = std::uint32_t(size[0]) | std::uint32_t(size[1]) << 8
+                                   | std::uint32_t(size[2]) << 16 | std::uint32_t(size[3]) << 24;
+    const auto pixels = [](int hundredths, int px, int mm) {
+        return std::int32_t((std::int64_t(hundredths) * px + std::int64_t(mm) * 50) / (std::int64_t(mm) * 100));
+    };
+    put(8, pixels(m_frame.left, d.pixelsX, d.millimetresX), pixels(m_frame.top, d.pixelsY, d.millimetresY));
+    put(16, pixels(m_frame.right, d.pixelsX, d.millimetresX) - 1, pixels(m_frame.bottom, d.pixelsY, d.millimetresY) - 1);
+    put(72, d.pixelsX, d.pixelsY);
+    put(80, d.millimetresX, d.millimetresY);
+    if (read && headerSize >= 108) put(100, d.millimetresX * 1000, d.millimetresY * 1000);
+    std::fseek(fp, 0, SEEK_END);
 }
 
 void Writer::selectPen(int style, int width, std::uint32_t colour)

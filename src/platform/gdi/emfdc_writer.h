@@ -12,6 +12,12 @@ struct Frame {
     int left, top, right, bottom;  // hundredths of a millimetre
 };
 
+// The reference device whose pixels the drawing's coordinates are: its size in pixels and in
+// millimetres. Readers map those pixels onto the frame through it.
+struct Device {
+    int pixelsX = 0, pixelsY = 0, millimetresX = 0, millimetresY = 0;
+};
+
 struct Font {
     std::u16string face;
     int height = 0;
@@ -24,7 +30,9 @@ class Writer {
 public:
     // Opens the file and starts a metafile with the frame and the description (its strings
     // separated by zeros, ending in two zeros). valid() is false when either fails.
-    Writer(const std::string& path, const Frame& frame, const std::u16string& description);
+    // With a device (all above zero) the header names it, else libEMF's own.
+    Writer(const std::string& path, const Frame& frame, const std::u16string& description,
+           const Device& device = {});
     ~Writer();  // closes when still open
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -45,11 +53,14 @@ public:
               std::uint32_t colour, bool opaque, std::uint32_t bkColour);
 
 private:
+    void writeDevice(void* file) const;
     void selectPen(int style, int width, std::uint32_t colour);
     void selectBrush(bool hollow, std::uint32_t colour);
     void selectFont(const Font& font);
 
     void* m_file = nullptr;  // FILE*
+    Frame m_frame;
+    Device m_device;
     // libEMF's handles are plain numbers; 0 is none.
     std::uint32_t m_dc = 0;
     std::uint32_t m_pen = 0;

@@ -397,6 +397,7 @@ void WordDocument::AddPicture(const WordRange& range, const QString& file, doubl
     pic.cx = std::llround(pic.cx * widthScale);
     pic.cy = std::llround(pic.cy * heightScale);
     pugi::xml_node paragraph = pointParagraph(range);
+    fitPicture(paragraph, pic.cx, pic.cy);
 
     const int id = m_nextPictureId++;
     const QString media = QStringLiteral("media/image%1.%2").arg(id).arg(pic.extension);
@@ -433,6 +434,30 @@ void WordDocument::AddPicture(const WordRange& range, const QString& file, doubl
     } else {
         paragraph.append_copy(proto.first_child());
     }
+}
+
+void WordDocument::fitPicture(pugi::xml_node paragraph, long long& cx, long long& cy) const
+{
+    // As Word does on insertion: a picture wider than its cell, or than the text of the page,
+    // or taller than the page's text, is made smaller to fit, keeping its proportions.
+    constexpr long long kEmuPerTwip = 635;
+    constexpr int kCellMargins = 2 * 108;
+    pugi::xml_node sect = finalSectPr();
+    const int pageHeight = sect.child("w:pgSz").attribute("w:h").as_int(16838)
+                         - sect.child("w:pgMar").attribute("w:top").as_int(1440)
+                         - sect.child("w:pgMar").attribute("w:bottom").as_int(1440);
+    int width = textWidth();
+    for (pugi::xml_node n = paragraph.parent(); n; n = n.parent())
+        if (!std::strcmp(n.name(), "w:tc")) {
+            width = n.child("w:tcPr").child("w:tcW").attribute("w:w").as_int(width) - kCellMargins;
+            break;
+        }
+    if (cx <= 0 || cy <= 0)
+        return;
+    const double scale = std::min({1.0, double(std::max(width, 144)) * kEmuPerTwip / double(cx),
+                                   double(std::max(pageHeight, 144)) * kEmuPerTwip / double(cy)});
+    cx = std::llround(double(cx) * scale);
+    cy = std::llround(double(cy) * scale);
 }
 
 void WordDocument::SeekView(int view)

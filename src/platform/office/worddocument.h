@@ -88,8 +88,10 @@ public:
     void ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows);
 
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
-    // embedded at its own size (times the scale). An .emf stays a metafile; BMP, PNG, JPEG and
-    // GIF pictures are stored as PNG. Throws when the file cannot be read as a picture.
+    // embedded at its own size (times the scale), made smaller when it is wider than its table
+    // cell or the page's text, or taller than the page's text. An .emf stays a metafile; BMP,
+    // PNG, JPEG and GIF pictures are stored as PNG. Throws when the file cannot be read as a
+    // picture.
     void AddPicture(const WordRange& range, const QString& file, double widthScale = 1.0,
                     double heightScale = 1.0);
 
@@ -131,6 +133,7 @@ private:
     pugi::xml_node bookmarkStart(const QString& name) const;
     QString addRelationship(const QString& type, const QString& target);
     void addDefaultContentType(const QString& extension, const QString& type);
+    void fitPicture(pugi::xml_node paragraph, long long& cx, long long& cy) const;
     void normalizeTables();
     QByteArray serializeBody();
     void writeBack();

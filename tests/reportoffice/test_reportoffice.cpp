@@ -1,0 +1,301 @@
+// Reports exported from tests opened in the main window, opened by a real office suite:
+// LibreOffice converts them to PDF, pdftotext reads their texts and pdfimages lists their
+// pictures. Each conversion costs seconds, so one test converts many reports at once; each
+// test process has a LibreOffice profile of its own, so tests may run side by side.
+
+#include "scenariokit.h"
+
+#include "chart/graph.h"
+#include "document/appcontext.h"
+#include "document/vok_qkivdoc.h"
+#include "platform/office/documentopener.h"
+#include "platform/officezip.h"
+#include "platform/programdir.h"
+#include "print/printsetdlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// LibreOffice's user profile of this test process.
+QString profileUrl()
+{
+    static QTemporaryDir dir;
+    return QUrl::fromLocalFile(dir.path()).toString();
+}
+
+// Runs a tool to its end; its standard output, empty when it failed.
+QString run(const QString& program, const QStringList& args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The files converted to PDF in outDir (one "<stem>.pdf" each) by LibreOffice.
+bool toPdf(const QStringList& files, const QString& outDir)
+{
+    QProcess p;
+    p.start(QStringLiteral("soffice"),
+            QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                        QStringLiteral("--outdir"), outDir} + files);
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        return false;
+    }
+    for (const QString& f : files)
+        if (!QFileInfo::exists(QDir(outDir).filePath(QFileInfo(f).completeBaseName() + QStringLiteral(".pdf"))))
+            return false;
+    return true;
+}
+
+QString pdfText(const QString& pdf) { return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }
+
+// One picture of a PDF: its pixels and the size it is drawn at, in points.
+struct PdfImage {
+    int page = 0, width = 0, height = 0;
+    double drawnWidth = 0, drawnHeight = 0;
+};
+
+std::vector<PdfImage> pdfImages(const QString& pdf)
+{
+    std::vector<PdfImage> images;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 14 || f[2] != QLatin1String("image")) continue;
+        PdfImage i;
+        i.page = f[0].toInt();
+        i.width = f[3].toInt();
+        i.height = f[4].toInt();
+        i.drawnWidth = i.width / f[12].toDouble() * 72.0;
+        i.drawnHeight = i.height / f[13].toDouble() * 72.0;
+        images.push_back(i);
+    }
+    return images;
+}
+
+// The pictures of a saved Word report: their pixels, and the frame each one is given, in points.
+struct Frame {
+    int width = 0, height = 0;
+    double frameWidth = 0, frameHeight = 0;
+};
+
+std::vector<Frame> wordPictures(const QString& docx)
+{
+    std::vector<Frame> frames;
+    auto parts = officetest::readZip(docx);
+    pugi::xml_document doc, rels;
+    officetest::parseXml(doc, parts[QStringLiteral("word/document.xml")]);
+    officetest::parseXml(rels, parts[QStringLiteral("word/_rels/document.xml.rels")]);
+    for (pugi::xpath_node x : doc.select_nodes("//wp:inline")) {
+        Frame f;
+        f.frameWidth = x.node().child("wp:extent").attribute("cx").as_double() / 12700.0;
+        f.frameHeight = x.node().child("wp:extent").attribute("cy").as_double() / 12700.0;
+        const std::string id = x.node().select_node(".//a:blip").node().attribute("r:embed").as_string();
+        const std::string target =
+            rels.select_node(("//*[@Id='" + id + "']").c_str()).node().attribute("Target").as_string();
+        QImage image;
+        image.loadFromData(parts[QStringLiteral("word/") + QString::fromStdString(target)]);
+        f.width = image.width();
+        f.height = image.height();
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// A metafile of a report: the size of its background (the first rectangle, which the chart
+// fills over the whole picture) in the reference device's pixels, which its coordinates are,
+// and its frame, both in millimetres through the header's device.
+struct Metafile {
+    double drawingWidthMm = 0, drawingHeightMm = 0, frameWidthMm = 0, frameHeightMm = 0;
+};
+
+std::vector<Metafile> wordMetafiles(const QString& docx)
+{
+    std::vector<Metafile> files;
+    for (const auto& [name, bytes] : officetest::readZip(docx)) {
+        if (!name.endsWith(QLatin1String(".emf")) || bytes.size() < 88) continue;
+        const auto at = [&](int offset) { return qFromLittleEndian<qint32>(bytes.constData() + offset); };
+        int right = 0, bottom = 0;
+        for (int r = 0; r + 24 <= bytes.size() && at(r + 4) > 0; r += at(r + 4))
+            if (at(r) == 43) {   // EMR_RECTANGLE
+                right = at(r + 16);
+                bottom = at(r + 20);
+                break;
+            }
+        Metafile m;
+        m.drawingWidthMm = right * double(at(80)) / at(72);
+        m.drawingHeightMm = bottom * double(at(84)) / at(76);
+        m.frameWidthMm = (at(32) - at(24)) / 100.0;
+        m.frameHeightMm = (at(36) - at(28)) / 100.0;
+        files.push_back(m);
+    }
+    return files;
+}
+
+// A scenario with the output settings at hand.
+class ReportOffice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.started());
+        // The report template lies beside the program, as the installation puts it.
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE),
+                                QDir(GetProgramDir()).filePath(u("竖向静载模板.dotx"))));
+        // The frame's output settings, or ours while the frame lends it none.
+        if (!AfxGetAppContext().m_pOutputSettings) {
+            m_settings.m_applied.SetDefaults();
+            AfxGetAppContext().m_pOutputSettings = &m_settings;
+        }
+        m_previous = office::setDocumentOpener([this](const QString& p) {
+            shown << p;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        office::setDocumentOpener(m_previous);
+        if (AfxGetAppContext().m_pOutputSettings == &m_settings) AfxGetAppContext().m_pOutputSettings = nullptr;
+    }
+
+    PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
+
+    // Opens a test of the kind with the project values the cover shows.
+    CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile spec)
+    {
+        CVOK_QKIVDoc* doc = s.open(s.writeTest(name, spec));
+        if (!doc) return nullptr;
+        doc->m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0);
+        doc->m_dlgInitSet.m_strTestingUnit = u("某检测中心");
+        doc->m_dlgInitSet.m_strJackNo = QStringLiteral("JD-07");
+        doc->m_dlgInitSet.m_fPileLength = 24.5f;
+        doc->UpdateRecordHeader();
+        return doc;
+    }
+
+    // Exports the active test with the given curve layout and picture format; the report's path.
+    QString exportReport(int command, int layout, int pictureFormat)
+    {
+        style().m_nCurveLayout = layout;
+        style().m_nPictureFormat = pictureFormat;
+        style().m_bPrintOtherCurves = 1;
+        for (int i = 0; i < 7; ++i)
+            if (CGraph* g = s.chart(i)) g->ApplyPrintStyle();
+        shown.clear();
+        EXPECT_TRUE(s.trigger(command));
+        EXPECT_EQ(shown.size(), 1) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+        return shown.isEmpty() ? QString() : shown.first();
+    }
+
+    scenario::Scenario s;
+    QStringList shown;
+    office::DocumentOpener m_previous;
+    CPrintSetDlg m_settings;
+};
+
+constexpr int kWordReport = 32830;
+constexpr int kExcelReport = 32829;
+
+TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeCurves)
+{
+    struct Case {
+        const char* file;
+        scenario::TestFile spec;
+        int layout, format;           // curve layout, 0 BMP / 1 EMF
+        const char* kindLine;         // the cover's test-kind line
+        const char* headings[3];      // of the detail table
+        const char* captions[3];      // of the curves' axes
+    };
+    const Case cases[] = {
+        {"pile0.VOK", {.kind = 0, .levels = 4, .gauges = 2}, 0, 0, "单桩竖向抗压",
+         {"控载(kN)", "沉降(mm)", "平均沉降(mm)"}, {"Q(kN)", "lgt(min)", "s(mm)"}},
+        {"pile1.VOK", {.kind = 0, .levels = 4, .gauges = 2}, 1, 0, "单桩竖向抗压",
+         {"控载(kN)", "沉降(mm)", "平均沉降(mm)"}, {"Q(kN)", "lgt(min)", "s(mm)"}},
+        {"pile2.VOK", {.kind = 0, .levels = 4, .gauges = 2}, 2, 1, "单桩竖向抗压",
+         {"控载(kN)", "沉降(mm)", "平均沉降(mm)"}, {"Q(kN)", "lgt(min)", "s(mm)"}},
+        {"balanced3.VOK", {.kind = 3, .levels = 4, .gauges = 4}, 3, 0, "自平衡",
+         {"控载(kN)", "向上位移(mm)", "向下位移(mm)"}, {"Q(kN)", "lgt(min)", "s(mm)"}},
+        {"anchor3.VOK", {.kind = 2, .levels = 3, .gauges = 2}, 3, 1, "岩石锚杆抗拔",
+         {"控载(kN)", "上拔(mm)", "平均上拔(mm)"}, {"U(kN)", "lgt(min)", "δ(mm)"}},
+    };
+    QStringList reports;
+    for (const Case& c : cases) {
+        ASSERT_NE(openTest(u(c.file), c.spec), nullptr) << c.file;
+        reports << exportReport(kWordReport, c.layout, c.format);
+        s.closeActive();
+    }
+    ASSERT_EQ(reports.size(), int(std::size(cases)));
+    const QString out = s.path(QStringLiteral("pdf"));
+    QDir().mkpath(out);
+    ASSERT_TRUE(toPdf(reports, out));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const QString pdf = QDir(out).filePath(QFileInfo(reports[int(i)]).completeBaseName() + QStringLiteral(".pdf"));
+        const QString text = pdfText(pdf);
+        const QString stem = QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0);
+        // Texts without the line breaks and gaps the layout puts in.
+        const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        // The cover: every value beside its name, the whole test-kind line.
+        EXPECT_TRUE(flat.contains(u("工程名称：滨江大桥") + stem)) << text.left(400).toStdString();
+        EXPECT_TRUE(flat.contains(QRegularExpression(u("检测项目：") + u(c.kindLine) + u("\\d+\\.\\d\\d工程名称"))));
+        EXPECT_TRUE(flat.contains(u("试桩编号：1检测日期：")));
+        EXPECT_TRUE(flat.contains(u("桩长(m)：24.50")));
+        EXPECT_TRUE(flat.contains(u("千斤顶编号：JD-07")));
+        EXPECT_TRUE(flat.contains(u("检测单位：某检测中心")));
+        // The tables: headings and values of each kind.
+        for (const char* h : c.headings) EXPECT_TRUE(flat.contains(u(h))) << h;
+        EXPECT_TRUE(flat.contains(u("汇总表"))) << "summary block";
+        EXPECT_TRUE(text.contains(QStringLiteral("08:05:00")));   // an observation time
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b0\\.\\d\\d\\b"))));   // displacements
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b[1-4]00\\b"))));       // loads
+
+        const std::vector<Frame> frames = wordPictures(reports[int(i)]);
+        ASSERT_EQ(frames.size(), 6u);
+        if (c.format == 0) {
+            // Bitmaps: each drawn whole, at its frame's size.
+            const std::vector<PdfImage> images = pdfImages(pdf);
+            ASSERT_EQ(images.size(), frames.size());
+            for (size_t k = 0; k < frames.size(); ++k) {
+                EXPECT_EQ(images[k].width, frames[k].width) << k;
+                EXPECT_EQ(images[k].height, frames[k].height) << k;
+                EXPECT_NEAR(images[k].drawnWidth, frames[k].frameWidth, frames[k].frameWidth * 0.02) << k;
+                EXPECT_NEAR(images[k].drawnHeight, frames[k].frameHeight, frames[k].frameHeight * 0.02) << k;
+            }
+        } else {
+            // Metafiles become drawings: their pixels map onto the whole frame, and their
+            // captions come out in the text.
+            const std::vector<Metafile> metafiles = wordMetafiles(reports[int(i)]);
+            EXPECT_EQ(metafiles.size(), 6u);
+            for (const Metafile& m : metafiles) {
+                EXPECT_NEAR(m.drawingWidthMm, m.frameWidthMm, m.frameWidthMm * 0.02);
+                EXPECT_NEAR(m.drawingHeightMm, m.frameHeightMm, m.frameHeightMm * 0.02);
+            }
+            for (const char* caption : c.captions) EXPECT_TRUE(flat.contains(u(caption))) << caption;
+        }
+    }
+}
+
+} // namespace
