@@ -1,4 +1,5 @@
-// Reading a 20,000-reading ".VOK" file into a recomputed record, and saving it.
+// Reading a 20,000- and a 200,000-reading ".VOK" file into a recomputed record, saving it,
+// and building the saved bytes alone (the save without the disk's flush).
 #include "document/vok_qkivdoc.h"
 #include "record/fileorg.h"
 #include "record/testrecord.h"
@@ -9,18 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
-
-constexpr int kReadings = 20000;
 
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<CVOK_QKIVDoc> doc;
     QString path;
 
-    Fixture()
+    explicit Fixture(int kReadings)
     {
         qputenv("VOK_QKIV_HOME", dir.path().toLocal8Bit());
         doc = std::make_unique<CVOK_QKIVDoc>();
@@ -46,15 +46,17 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+Fixture& fixture(int readings)
 {
-    static Fixture f;
-    return f;
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto& f = made[readings];
+    if (!f) f = std::make_unique<Fixture>(readings);
+    return *f;
 }
 
 void BM_ReadVokAndRecalculate(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
         auto doc = std::make_unique<CVOK_QKIVDoc>();
         const int result = doc->m_FileORG.ParseORG(f.path, doc.get(), true);
@@ -65,15 +67,24 @@ void BM_ReadVokAndRecalculate(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReadVokAndRecalculate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVokAndRecalculate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveVok(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(f.doc->m_FileORG.SaveORG(f.path, f.doc.get(), true));
 }
-BENCHMARK(BM_SaveVok)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveVok)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildVok(benchmark::State& state)
+{
+    Fixture& f = fixture(int(state.range(0)));
+    f.doc->m_FileORG.SaveORG(f.path, f.doc.get(), true);  // the file image holds the record
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.doc->m_FileORG.BuildORG(f.doc.get(), true));
+}
+BENCHMARK(BM_BuildVok)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -59,6 +59,8 @@ CVOK_QKIVApp::~CVOK_QKIVApp()
     CSerialPort::SetErrorHandler(nullptr);
     m_pGprsLink->StopUploadThread();
     m_pTemplate.reset();
+    // The documents have written the settings archive; the frame's output settings go with it.
+    m_context.m_pOutputSettings = nullptr;
     m_pMainWnd.reset();
     m_pGprsLink.reset();
     AfxSetAppContext(nullptr);
@@ -78,6 +80,9 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
 
     m_pMainWnd = std::make_unique<CMainFrame>(this);
     m_pTemplate->SetMDIClient(m_pMainWnd->MDIClient());
+    // The frame's output settings are the ones every document, view, chart, print job and
+    // export reads, and the ones the settings archive keeps.
+    m_context.m_pOutputSettings = &m_pMainWnd->m_dlgPrintSet;
 
     // A file named on the command line opens before the frame shows; without one no empty
     // document is made.

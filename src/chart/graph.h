@@ -58,6 +58,7 @@ public:
     // ---- record and style
     void SetData(CTestRecord* record);
     void UpdateScale();
+    // Takes the applied style of the output settings as the chart's own and repaints.
     void ApplyPrintStyle();
 
     // ---- point series and axes

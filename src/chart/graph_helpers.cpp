@@ -327,24 +327,29 @@ void CGraph::DrawLoadLabels(CDC* dc, CRect rc)
     if (!(m_fLoadAxisMax != 0.0f) || !std::isfinite(m_fLoadAxisMax)) return;
     const float q = loadUnit(e);
     const int z = dc->GetTextExtent(QStringLiteral("0")).cx;
-    struct Label { int x; int right; QString text; };
+    // Texts are formatted and measured only for labels that clear the last one shown: a test
+    // with thousands of levels shows a few dozen.
+    struct Label { int x; float load; int right; QString text; };
     std::vector<Label> labels;
     for (float P : loads) {
         const double xd = rc.left + double(m_nAxisLenX) * P / q / m_fLoadAxisMax - 10;
         if (!std::isfinite(xd) || std::fabs(xd) > 1e7) continue;
-        const QString text = cnum::qformat("%.0f", double(P / q));
-        const int x = truncInt(xd);
-        labels.push_back({x, x + dc->GetTextExtent(text).cx, text});
+        labels.push_back({truncInt(xd), P / q, 0, QString()});
     }
     if (labels.empty()) return;
+    const auto measure = [&](Label& lb) {
+        lb.text = cnum::qformat("%.0f", double(lb.load));
+        lb.right = lb.x + dc->GetTextExtent(lb.text).cx;
+    };
     const int xLast = labels.back().x;
     const int M = rc.top + rc.Height() / 2;
     int lastRight = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
-        const Label& lb = labels[i];
-        const bool shown = i == 0 || i + 1 == labels.size()
-                           || (lb.x > lastRight + z && lb.right < xLast - z);
-        if (!shown) continue;
+        Label& lb = labels[i];
+        const bool end = i == 0 || i + 1 == labels.size();
+        if (!end && !(lb.x > lastRight + z)) continue;
+        measure(lb);
+        if (!end && !(lb.right < xLast - z)) continue;
         lastRight = lb.right;
         if (m_nCurveFamily == 1) {
             dc->TextOut(lb.x, rc.bottom + 8, lb.text);

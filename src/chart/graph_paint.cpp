@@ -98,7 +98,8 @@ void CGraph::PaintSteps()
             right = e.coordMode == 1 ? w / 2 : w / 2 + 30;
             bottom = 700 / 2 + 20;
         }
-        renderPicture(right, bottom, m_style.m_nPictureFormat == 1, false);
+        // Any format but BMP (0) is a metafile, as the exports read it.
+        renderPicture(right, bottom, m_style.m_nPictureFormat != 0, false);
     }
     // Picture saved from the context menu.
     if (m_bSavePicture) renderPicture(400, 600, m_bSaveEmf != 0, true);

@@ -3,7 +3,11 @@
 #include "document/vok_qkivdoc.h"
 #include "record/testrecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -11,6 +15,44 @@ namespace {
 constexpr float kBeyondSlots = -999999.0f;
 
 bool levelChange(float a, float b) { return std::fabs(b - a) > 0.1; }
+
+// The last balance point the bracket search looks at: it stops before the first drop of the
+// upward load.
+int balanceScanEnd(const std::vector<Dot_Struct>& bal)
+{
+    const size_t lastBal = bal.size() - 1;
+    for (size_t j = 0; j < lastBal; ++j)
+        if (bal[j].x - bal[j + 1].x > 0.01) return int(j) - 1;
+    return int(lastBal);
+}
+
+// For each loading level k the first balance segment j (bal[j].y < s <= bal[j+1].y, s the
+// level's displacement) within the searched points, -1 for none. Segments are taken in order
+// and each hands out the displacements still waiting inside it, so a long test costs
+// n log n instead of one search per level.
+std::vector<int> balanceBrackets(const std::vector<Dot_Struct>& bal, const std::vector<Dot_Struct>& qs,
+                                 size_t levels)
+{
+    std::vector<int> bracket(levels, -1);
+    const int end = std::min(balanceScanEnd(bal), int(bal.size()) - 2);
+    std::vector<int> rising;  // the segments that can hold a displacement
+    for (int j = 0; j <= end; ++j)
+        if (bal[size_t(j)].y < bal[size_t(j) + 1].y) rising.push_back(j);
+    if (rising.empty()) return bracket;
+    std::set<std::pair<float, size_t>> waiting;
+    for (size_t k = 0; k < levels; ++k)
+        if (!std::isnan(qs[k].y)) waiting.emplace(qs[k].y, k);
+    for (const int j : rising) {
+        if (waiting.empty()) break;
+        const float lo = bal[size_t(j)].y, hi = bal[size_t(j) + 1].y;
+        auto it = waiting.upper_bound({lo, std::numeric_limits<size_t>::max()});
+        while (it != waiting.end() && it->first <= hi) {
+            bracket[it->second] = j;
+            it = waiting.erase(it);
+        }
+    }
+    return bracket;
+}
 
 } // namespace
 
@@ -115,8 +157,10 @@ void CGraph::BuildPoints(CTestRecord* record)
         m_nLoadingCount = int(i) + 1;
     }
 
-    // 6. The equivalent Q-s curve, for the mean only.
-    if (!oneGauge) buildEquivalent(e);
+    // 6. The equivalent Q-s curve, for the mean only, on the two charts of a self-balanced
+    // test that draw it.
+    m_vecEquivQs.clear();
+    if (!oneGauge && e.testKind == 3 && (m_nControlId == kSt || m_nControlId == kEquivQs)) buildEquivalent(e);
 }
 
 void CGraph::buildEquivalent(const Env& e)
@@ -152,19 +196,21 @@ void CGraph::buildEquivalent(const Env& e)
     }
     const std::vector<Dot_Struct>& bal = m_pRecord->m_balancePoints;
     if (bal.empty() || m_vecQs.empty()) return;
-    const size_t lastBal = bal.size() - 1;
     const size_t lastQs = m_vecQs.size() - 1;
+    size_t levels = 0;  // the loading levels: up to the first drop of the load
+    while (levels < m_vecQs.size() && !(levels < lastQs && m_vecQs[levels].x - m_vecQs[levels + 1].x > 0.01))
+        ++levels;
+    const std::vector<int> bracket = balanceBrackets(bal, m_vecQs, levels);
+    const int scanned = balanceScanEnd(bal);
     double Qu = 0.0;
-    for (size_t k = 0; k < m_vecQs.size(); ++k) {
-        if (k < lastQs && m_vecQs[k].x - m_vecQs[k + 1].x > 0.01) break;
-        const float s = m_vecQs[k].y;
-        for (size_t j = 0; j < bal.size(); ++j) {
-            if (j < lastBal && bal[j].x - bal[j + 1].x > 0.01) break;
-            if (j < lastBal && bal[j].y < s && s <= bal[j + 1].y) {
-                Qu = bal[j].x + (s - bal[j].y) * (bal[j + 1].x - bal[j].x) / (bal[j + 1].y - bal[j].y);
-                break;
-            }
-            if (j < lastQs) Qu = m_vecQs[j].x;
+    for (size_t k = 0; k < levels; ++k) {
+        const int j = bracket[k];
+        if (j >= 0) {
+            const float s = m_vecQs[k].y;
+            Qu = bal[j].x + (s - bal[j].y) * (bal[j + 1].x - bal[j].x) / (bal[j + 1].y - bal[j].y);
+        } else if (const int last = std::min(scanned, int(lastQs) - 1); last >= 0) {
+            // No bracket: the search left the load of the last level it passed.
+            Qu = m_vecQs[size_t(last)].x;
         }
         if (k < rows.size()) point(Qu, k);
     }

@@ -241,6 +241,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
                        const Env& e)
 {
     const size_t n = series.size();
+    bool drawn = false;  // a point was drawn; m_ptCur is where
     for (size_t i = 0; i < n; ++i) {
         SelectPen(dc, 1);
         if (rule.unloadingPen) {
@@ -258,6 +259,9 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         }
         ok = ok && mapSettle(series[i].y, rule.frame, rule.upper, rule.reversed, y);
         if (!ok) continue;
+        // A point on the pixel of the one before draws nothing new: its line has no length
+        // and its marker lies exactly on the last one.
+        if (drawn && i > 0 && CPoint(x, y) == m_ptCur) continue;
         if (i == 0 && rule.startPoint) {
             int sy = 0;
             if (mapSettle(startDisplacement(e), rule.frame, rule.upper, rule.reversed, sy))
@@ -266,6 +270,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         m_ptCur = {x, y};
         dc->LineTo(x, y);
         marker(dc, m_ptCur);
+        drawn = true;
     }
 }
 

@@ -80,6 +80,7 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
     const float unit = loadUnit(e);
     const auto walk = [&](const std::vector<Dot_Struct>& series, bool upper) {
         dc->MoveTo(L, frame == kDownward ? T : (frame == kUpward ? B : M));
+        bool drawn = false;
         for (const Dot_Struct& p : series) {
             SelectPen(dc, 1);
             const float s = std::fabs(p.y);
@@ -93,9 +94,12 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
             else if (frame == kUpward) Y = float(B) - d;
             else Y = upper ? float(M) - d / 2 : float(M) + d / 2;
             if (!pixelOk(X) || !pixelOk(Y)) continue;
-            m_ptCur = {truncInt(X), truncInt(Y)};
+            const CPoint at(truncInt(X), truncInt(Y));
+            if (drawn && at == m_ptCur) continue;  // the same pixel: nothing new to draw
+            m_ptCur = at;
             dc->LineTo(m_ptCur);
             marker(dc, m_ptCur);
+            drawn = true;
         }
     };
     if (frame != kTwoSided) {

@@ -4,6 +4,7 @@
 #include "record/testrecord.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,11 +24,14 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
                                    : cnum::qformat("%.0f (kN)", double(q));
         textOut(dc, 0, p.x + 10, p.y - 7, text);
     };
+    bool mappedAhead = false;  // the pixel of reading i is already known from step i - 1
+    CPoint ahead;
     for (size_t i = 0; i < n; ++i) {
+        const bool known = std::exchange(mappedAhead, false);
         const float t = series[i].x;
         if (!(t > 0.01f)) continue;  // the first reading of a level, or beyond the 500 slots
-        int x = 0, y = 0;
-        if (!map(t, series[i].y, x, y)) continue;
+        int x = ahead.x, y = ahead.y;
+        if (!known && !map(t, series[i].y, x, y)) continue;
         m_ptCur = {x, y};
         SelectPen(dc, 1);
         if (i + 1 < n) {
@@ -35,6 +39,10 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
             const bool joined = dbjRule ? (t2 - t > 0.01f) : (t2 > 0.01f);
             int x2 = 0, y2 = 0;
             if (joined && map(t2, series[i + 1].y, x2, y2)) {
+                mappedAhead = true;
+                ahead = {x2, y2};
+                // The next reading on the same pixel draws this marker again, after any line.
+                if (ahead == m_ptCur) continue;
                 m_ptNext = {x2, y2};
                 dc->MoveTo(m_ptCur);
                 dc->LineTo(m_ptNext);

@@ -67,12 +67,20 @@ public:
     // The readings of the working copy differ from those last loaded or saved (exact
     // comparison; the oil pressure is not compared).
     bool ReadingsDifferFromSaved() const;
+    // Oil pressure (MPa) of a load (kN) by the test's jack conversion; editedByHand for a
+    // load just typed into the tables.
+    float LoadToOilPressure(float load, bool editedByHand = false) const;
     // Readings, settings or log changed since the last load or save.
     bool HasUnsavedChanges() const;
 
     // ---- record header and settings (kept in step with each other)
     void UpdateRecordHeader();
     void UpdateSettingsFromRecord();
+    // The parts of UpdateSettingsFromRecord, each from the working copy's settings snapshot:
+    // the loading scheme with the jack's rated values, the A/D range, the gauge settings.
+    void TakeStoredScheme();
+    void TakeStoredAdRange();
+    void TakeStoredGauges();
 
     // ---- view
     // The document's first (and only) view; null until a view attaches.
@@ -93,6 +101,11 @@ public:
     int RunSettingsDialog(int commandId);
     void OnInitSet();
     void OnDataSet();
+    // Rescales the readings' loads from the measured-load factor `before` to `after` (1 for
+    // none) and logs it; the data-settings undo takes the loads back.
+    void ApplyLoadFactor(float before, float after);
+    // The readings' oil pressures and loads of a data-settings snapshot, where it has them.
+    void RestoreReadingValues(const CSet_UNDO_Struct& snap);
     void OnSensorSet();
     void OnUpdateInitSet(CCmdUI* ui);
     void OnUpdateDataSet(CCmdUI* ui);
@@ -416,6 +429,12 @@ public:
     std::vector<QString> m_curHeadNames;
     std::vector<QString> m_curHeadValues;
     int m_curHeadGrid[30][4] = {};
+    // The font of the reports: face and size in tenths of a point (180: the 18-point titles).
+    struct ReportFont_Struct {
+        QString m_strFaceName = QStringLiteral("宋体");
+        int m_nPointSize = 180;
+    };
+    ReportFont_Struct m_reportFont;
     unsigned char m_bPileTest = 0;           // test kinds 0..3
     // The writers return false when the file could not be written (the old one then stays).
     bool WriteHeadModesFile(QString path, TableHead_Struct head);

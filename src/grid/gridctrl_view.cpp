@@ -624,12 +624,16 @@ void CGridCtrl::DrawGrid(QPainter* dc, const CRect& clip)
     DrawGridLines(dc, visRect, CCellRange(minRow, minCol, maxRow, maxCol));
 }
 
-// Grid lines over the body in the grid-line colour, with gaps inside merged blocks.
+// Grid lines over the body, with gaps inside merged blocks. Every line pixel is the inverse
+// of what lies under it (black on white cells), whatever the grid-line colour; where a
+// vertical and a horizontal line cross, the second inversion restores the cell's colour.
 void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vis)
 {
     const int W = GetFixedColumnWidth(), H = GetFixedRowHeight();
-    const QColor pen = ToQColor(m_crGridLine);
+    const QColor pen(Qt::black);   // only the inversion counts
     if (vis.GetMinRow() > vis.GetMaxRow() || vis.GetMinCol() > vis.GetMaxCol()) return;
+    dc->save();
+    dc->setCompositionMode(QPainter::RasterOp_NotDestination);
 
     if (m_nGridLineMode == 3 || m_nGridLineMode == 2) {
         int x = W;
@@ -663,6 +667,7 @@ void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vi
             GdiLine(dc, segStart, y - 1, V.right, y - 1, pen);
         }
     }
+    dc->restore();
 }
 
 // Maps a cell of a merged block to its origin and the block's rectangle.

@@ -115,16 +115,25 @@ public:
 
     qsizetype pos() const { return m_out.size(); }
 
-    void u8(uint8_t v) { m_out.append(static_cast<char>(v)); }
-    void u32le(uint32_t v)
+    // n more bytes at the end, to be written by the caller (growing the buffer is cheaper
+    // than appending, which a file of many readings does a hundred thousand times).
+    char* grow(qsizetype n)
     {
-        const char b[4] = {char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
-        m_out.append(b, 4);
+        const qsizetype at = m_out.size();
+        m_out.resize(at + n);
+        return m_out.data() + at;
+    }
+
+    void u8(uint8_t v) { *grow(1) = static_cast<char>(v); }
+    void u32le(uint32_t v) { le32(grow(4), v); }
+    static void le32(char* b, uint32_t v)
+    {
+        b[0] = char(v & 0xFF), b[1] = char(v >> 8 & 0xFF), b[2] = char(v >> 16 & 0xFF), b[3] = char(v >> 24 & 0xFF);
     }
     void u32be(uint32_t v)
     {
-        const char b[4] = {char(v >> 24 & 0xFF), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
-        m_out.append(b, 4);
+        char* b = grow(4);
+        b[0] = char(v >> 24 & 0xFF), b[1] = char(v >> 16 & 0xFF), b[2] = char(v >> 8 & 0xFF), b[3] = char(v & 0xFF);
     }
     void i32(int32_t v) { u32le(static_cast<uint32_t>(v)); }
     void f32(float v) { u32le(floatToBits(v)); }
@@ -136,14 +145,15 @@ public:
         u32le(static_cast<uint32_t>(bits));
         u32le(static_cast<uint32_t>(bits >> 32));
     }
-    void zeros(qsizetype n) { m_out.append(n, '\0'); }
-    void raw(QByteArrayView bytes) { m_out.append(bytes.data(), bytes.size()); }
+    void zeros(qsizetype n) { std::memset(grow(n), 0, size_t(n)); }
+    void raw(QByteArrayView bytes) { std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size())); }
     // Exactly n bytes: the bytes cut at n, then filled.
     void field(QByteArrayView bytes, qsizetype n, char fill = ' ')
     {
         const qsizetype len = bytes.size() < n ? bytes.size() : n;
-        m_out.append(bytes.data(), len);
-        m_out.append(n - len, fill);
+        char* p = grow(n);
+        std::memcpy(p, bytes.data(), size_t(len));
+        std::memset(p + len, fill, size_t(n - len));
     }
 
     static uint32_t floatToBits(float f)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -58,14 +59,25 @@ QByteArrayView upToZero(QByteArrayView bytes)
 // A text field: its own bytes up to a zero byte, trimmed.
 QString readText(ByteReader& r, int size) { return decodeText(upToZero(r.take(size))).trimmed(); }
 
-// Exactly size bytes: the text cut on a character boundary, blank-filled, no terminator.
-void writeText(ByteWriter& w, const QString& text, int size)
+// Exactly size bytes at p: the text cut on a character boundary, blank-filled, no terminator.
+void putText(char* p, const QString& text, int size)
 {
-    QByteArray bytes = encodeText(text);
-    if (bytes.size() > size)
-        bytes = gbk::cutBytes(bytes, size);
-    w.field(bytes, size);
+    // ASCII (times of day, numbers, codes) goes straight in: one byte a character.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype len = std::min<qsizetype>(text.size(), size);
+        for (qsizetype i = 0; i < len; ++i)
+            p[i] = char(text[i].unicode());
+        std::memset(p + len, ' ', size_t(size - len));
+        return;
+    }
+    QByteArray encoded = encodeText(text);
+    if (encoded.size() > size)
+        encoded = gbk::cutBytes(encoded, size);
+    std::memcpy(p, encoded.constData(), size_t(encoded.size()));
+    std::memset(p + encoded.size(), ' ', size_t(size - encoded.size()));
 }
+
+void writeText(ByteWriter& w, const QString& text, int size) { putText(w.grow(size), text, size); }
 
 template <size_t N>
 void readFloats(ByteReader& r, float (&out)[N])
@@ -294,7 +306,7 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, scheme.m_fCustomLoad);
     readFloats(r, scheme.m_fCustomUnload);
     r.skip(40);  // the custom unloading loads' second copy
-    scheme.m_fPressureCoef = r.f32();
+    scheme.m_fPressureCoef = PressureCoefficientRead(r.f32());
     conv.m_nAdHigh = r.i32();
     conv.m_nAdLow = r.i32();
     conv.m_fSensorRatedPa = r.f32();
@@ -314,7 +326,9 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, conv.m_fMeasLoad, 5);
     r.skip(kPerJackZeroSize);
     readFloats(r, conv.m_fShownLoad, 5);
-    r.skip(kPerJackZeroSize);
+    const float loadFactor = r.f32();
+    conv.m_fMeanRatio = std::isfinite(loadFactor) && loadFactor > 0.0f ? loadFactor : 0.0f;
+    r.skip(kPerJackZeroSize - kLoadFactorSize);
     conv.m_nMethod = r.i32();
     const QString standardCode = readText(r, 40);
     const float storedStep = r.f32();
@@ -652,7 +666,7 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
         rec.m_lockLoad = r.i32();
         rec.m_loadCorrection = r.f32();
         rec.m_firstLoad = r.f32();
-        rec.m_sensorCoef = r.f32();
+        rec.m_sensorCoef = PressureCoefficientRead(r.f32());
         rec.m_settleRatio = r.f32();
         rec.m_unevenSettle = r.f32();
         rec.m_maxSettle = r.f32();
@@ -677,10 +691,12 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
         readFloats(r, rec.m_gaugeRun);
         if (r.failed())
             return kUnreadable;
+        rec.m_storedSettings = CTestRecord::storedAll;
     } else {
         rec.m_adHigh = 3716;
         rec.m_adLow = 456;
         rec.m_pressureCoef = 0.0f;
+        rec.m_storedSettings = CTestRecord::storedAdRange;
     }
 
     for (auto& d : readings) {
@@ -811,6 +827,7 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
     if (rec.m_adLow < 0)
         rec.m_adLow = 456;
     rec.m_pressureCoef = 0.0f;
+    rec.m_storedSettings = CTestRecord::storedGauges;
     return r.ok() ? kRead : kUnreadable;
 }
 
@@ -965,10 +982,14 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
     w.f32(conv.m_fOilOffset);
     writeFloats(w, conv.m_fCalPa, 10);
     writeFloats(w, conv.m_fCalStress, 10);
-    for (const float* column : {conv.m_fJackA, conv.m_fJackB, conv.m_fJackForce, conv.m_fMeasLoad, conv.m_fShownLoad}) {
+    for (const float* column : {conv.m_fJackA, conv.m_fJackB, conv.m_fJackForce, conv.m_fMeasLoad}) {
         writeFloats(w, column, 5);
         w.zeros(kPerJackZeroSize);
     }
+    writeFloats(w, conv.m_fShownLoad, 5);
+    const float loadFactor = conv.LoadFactorInForce();
+    w.f32(loadFactor == 1.0f ? 0.0f : loadFactor);
+    w.zeros(kPerJackZeroSize - kLoadFactorSize);
     w.i32(conv.m_nMethod);
     const auto* standards = standardsOf(doc, init.m_nTestType);
     const bool known = standards && fileStandard >= 0 && fileStandard < int(standards->size());
@@ -1005,21 +1026,31 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
         w.zeros(kOrgZero1763Size);
     }
 
+    // The readings block holds one column after the other; it is filled in one pass over the
+    // readings, which a long test's record does not fit in the cache for twenty times.
     w.i32(int32_t(n));
-    for (const Data_Struct* d : saveData)
-        w.f32(d->control);
-    for (const Data_Struct* d : saveData)
-        writeText(w, d->time, kTimeText);
-    for (const Data_Struct* d : saveData)
-        w.f32(d->load);
-    for (const Data_Struct* d : saveData)
-        w.f32(d->pressure);
-    for (int g = 0; g < kGauges; ++g) {
-        const bool present = gauges.m_bPresent[g];
-        for (const Data_Struct* d : saveData) {
+    char* block = w.grow(n * kReadingBytes);
+    char* control = block;
+    char* times = control + n * 4;
+    char* load = times + n * kTimeText;
+    char* pressure = load + n * 4;
+    char* gauge = pressure + n * 4;
+    const auto put = [](char*& column, float v) {
+        ByteWriter::le32(column, ByteWriter::floatToBits(v));
+        column += 4;
+    };
+    for (const Data_Struct* d : saveData) {
+        put(control, d->control);
+        putText(times, d->time, kTimeText);
+        times += kTimeText;
+        put(load, d->load);
+        put(pressure, d->pressure);
+        for (int g = 0; g < kGauges; ++g) {
             const float v = d->gauge[g];
-            w.f32(!present && std::fabs(v) < 0.01f ? kNoReading : v);
+            char* at = gauge + (qsizetype(g) * n) * 4;
+            put(at, !gauges.m_bPresent[g] && std::fabs(v) < 0.01f ? kNoReading : v);
         }
+        gauge += 4;
     }
 
     w.i32(int32_t(m));

@@ -7,6 +7,11 @@
 #include "app/mystatusbar.h"
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
+#include "app/childfrm.h"
+#include "grid/gridctrl.h"
+#include "view/vok_qkivview.h"
+
+#include <QMdiArea>
 
 #include <QDialog>
 #include <QScreen>
@@ -47,4 +52,33 @@ TEST(ScenarioLayout, StatusBarStaysInSightAfterCloseOpenAndManualRecord)
     ASSERT_NE(s.document(), nullptr);
     EXPECT_TRUE(s.document()->m_bManualTest);
     expectStatusBarInSight(s.frame(), "manual record");
+}
+
+TEST(ScenarioLayout, SwitchingTestsLaysTheViewOutAgain)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("a.VOK"))), nullptr);
+    CChildFrame* first = s.childFrame();
+    CVOK_QKIVView* view = s.view();
+    CGridCtrl* detail = view->DetailGrid();
+    const int laidOut = detail->GetColumnWidth(1);
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("b.VOK"))), nullptr);
+    CChildFrame* second = s.childFrame();
+    ASSERT_NE(first, second);
+
+    // A layout gone stale while the test was in the background is renewed when it comes
+    // to the front, by the next-test command and by the window list alike.
+    detail->SetColumnWidth(1, 3);
+    ASSERT_TRUE(s.trigger(res::ID_NEXT_DOCUMENT));
+    Scenario::settle();
+    ASSERT_EQ(s.childFrame(), first);
+    EXPECT_EQ(detail->GetColumnWidth(1), laidOut) << "next-test command";
+
+    s.frame().MDIClient()->setActiveSubWindow(second);
+    Scenario::settle();
+    detail->SetColumnWidth(1, 3);
+    s.frame().MDIClient()->setActiveSubWindow(first);
+    Scenario::settle();
+    ASSERT_EQ(s.childFrame(), first);
+    EXPECT_EQ(detail->GetColumnWidth(1), laidOut) << "window list";
 }

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -25,6 +26,14 @@
 namespace scenario {
 
 namespace {
+
+// Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
+// chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+const bool g_userScreen = [] {
+    if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
+        qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    return true;
+}();
 
 // Self-balanced tests read their gauge directions from the sensor settings; the other kinds
 // from the gauge kind letters, uplift kinds measuring upward.
@@ -128,8 +137,19 @@ CVOK_QKIVDoc* Scenario::open(const QString& file)
         m_prompt->fileAnswers.clear();
         return nullptr;
     }
+    waitMaximized();
     CVOK_QKIVDoc* doc = document();
     return doc && QFileInfo(doc->GetPathName()) == QFileInfo(file) ? doc : nullptr;
+}
+
+bool Scenario::waitMaximized()
+{
+    // A window manager carries the maximise out some time after the request.
+    return QTest::qWaitFor([this] {
+        const QScreen* screen = m_frame->screen();
+        return m_frame->isMaximized() && screen
+               && m_frame->frameGeometry().width() >= screen->availableGeometry().width();
+    }, 5000);
 }
 
 void Scenario::closeActive()

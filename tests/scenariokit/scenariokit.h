@@ -11,6 +11,9 @@
 //   EXPECT_TRUE(s.trigger(ID_EDIT_UNDO));
 //   scenario::PaintCounter paints(s.charts());
 //
+// The test program's screen is 1600 x 1000 offscreen (tests/scenariokit/screen.json);
+// VOK_TEST_PLATFORM=xcb shows the scenario on a real display instead.
+//
 // Modal dialogs other than message boxes and file choices are scripted with ModalScript
 // (app/modalscript.h), which finds the dialog once it is up.
 
@@ -77,6 +80,9 @@ public:
     // Opens a file through the frame's File Open command; the active document, or null
     // when the open failed (the prompts hold why).
     CVOK_QKIVDoc* open(const QString& path);
+    // Waits until the main window fills the screen, as it does after an open; false when
+    // it does not within 5 s.
+    bool waitMaximized();
     // Closes the active document window as its close box does (prompts answer questions).
     void closeActive();
 

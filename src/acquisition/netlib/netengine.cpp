@@ -7,6 +7,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace netlib {
@@ -19,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 // belongs to, not one stored after it.
 unsigned g_requestSerial = 0;
 unsigned g_writeSerial = 0;
+// Frames written to the line and box frames queued, counted from the start of the program,
+// so that a caller can tell when every request has been answered.
+std::atomic<unsigned> g_framesSent{0};
+std::atomic<unsigned> g_framesQueued{0};
 
 constexpr int kMinTimerMs = 10;
 
@@ -238,9 +243,10 @@ void ScanBoxFrames(Library& lib)
         const BYTE c = netframe::ControlByte(f);
         if (!(c & kCommandBit)) {
             std::lock_guard<std::mutex> q(lib.queueLock);
-            if (int(lib.frameQueue.size()) + s.len <= kFrameQueueSize)
+            if (int(lib.frameQueue.size()) + s.len <= kFrameQueueSize) {
                 lib.frameQueue.insert(lib.frameQueue.end(), f, f + s.len);
-            else
+                ++g_framesQueued;
+            } else
                 qDebug("frame queue full: frame dropped");
         } else if (f[0] == netframe::kShortStart && (c == kCtlNoticeOpen || c == kCtlNoticeClosed)) {
             lib.coordinatorFlag = c == kCtlNoticeOpen ? 1 : 0;
@@ -621,6 +627,7 @@ BYTE NetRawSend(const BYTE* data, int length, BOOL longFrame)
         const int status = lib.req.status;
         if (status == kStWritten || status == kStDone) {
             FreeSlot(lib.req);
+            ++g_framesSent;
             return kNetDone;
         }
         if (status == kStWriteFailed || status == kStTimeout || status == kStAborted) {
@@ -801,5 +808,9 @@ bool NetIsWiredMode()
     auto lock = LockLib();
     return Lib().wiredMode;
 }
+
+unsigned NetFramesSent() { return g_framesSent; }
+
+unsigned NetFramesQueued() { return g_framesQueued; }
 
 void NetSetTimeScale(double scale) { Lib().timeScale = scale > 0 ? scale : 1.0; }

@@ -2,6 +2,8 @@
 
 #include "platform/gdi/fontresolver.h"
 
+#include <limits>
+
 namespace {
 
 QColor qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -43,7 +45,12 @@ QPen qpen(const CPen& pen)
 CPainterDC::CPainterDC(QPainter* painter, int dpi) : CDC(dpi), m_painter(painter) { setup(); }
 
 CPainterDC::CPainterDC(QImage* image, int dpi)
-    : CDC(dpi), m_ownPainter(std::make_unique<QPainter>(image)), m_painter(m_ownPainter.get())
+    : CDC(dpi),
+      m_image(image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied
+                  ? image : nullptr),
+      m_bits(m_image ? m_image->bits() : nullptr),
+      m_ownPainter(std::make_unique<QPainter>(image)),
+      m_painter(m_ownPainter.get())
 {
     setup();
 }
@@ -64,12 +71,83 @@ void CPainterDC::applyPen(const CPen& pen)
     m_penValid = true;
 }
 
+CPainterDC::PixelStamp CPainterDC::collectStamp(const QImage& scratch, QPoint anchor)
+{
+    PixelStamp stamp;
+    stamp.left = stamp.top = std::numeric_limits<int>::max();
+    stamp.right = stamp.bottom = std::numeric_limits<int>::min();
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            const QRgb v = row[x];
+            if (qAlpha(v) == 0) continue;
+            if (qAlpha(v) != 255) stamp.replayable = false;
+            const QPoint at(x - anchor.x(), y - anchor.y());
+            stamp.pixels.emplace_back(at, v);
+            stamp.left = std::min(stamp.left, at.x());
+            stamp.top = std::min(stamp.top, at.y());
+            stamp.right = std::max(stamp.right, at.x() + 1);
+            stamp.bottom = std::max(stamp.bottom, at.y() + 1);
+        }
+    }
+    if (stamp.pixels.empty()) stamp.left = stamp.top = stamp.right = stamp.bottom = 0;
+    return stamp;
+}
+
+bool CPainterDC::directTarget() const
+{
+    return m_bits != nullptr && !m_painter->hasClipping() && m_painter->opacity() == 1.0
+           && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
+           && m_painter->worldTransform().type() == QTransform::TxNone;
+}
+
+bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
+{
+    if (!stamp.replayable || !directTarget()) return false;
+    if (at.x() + stamp.left < 0 || at.y() + stamp.top < 0 || at.x() + stamp.right > m_image->width()
+        || at.y() + stamp.bottom > m_image->height())
+        return false;
+    const qsizetype stride = m_image->bytesPerLine();
+    for (const auto& [offset, value] : stamp.pixels) {
+        auto* row = reinterpret_cast<QRgb*>(m_bits + (at.y() + offset.y()) * stride);
+        row[at.x() + offset.x()] = value;
+    }
+    return true;
+}
+
+const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, const CPen& pen)
+{
+    const QPoint d = to - from;
+    const LineKey key{pen.style, pen.width, pen.color, d.x(), d.y()};
+    auto it = m_lineStamps.find(key);
+    if (it != m_lineStamps.end()) return it->second;
+    const int margin = std::max(2, pen.width + 1);
+    const QPoint anchor(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
+    QImage scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1,
+                   QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(qpen(pen));
+    p.drawLine(anchor, anchor + d);
+    p.end();
+    return m_lineStamps.emplace(key, collectStamp(scratch, anchor)).first->second;
+}
+
 void CPainterDC::Flush()
 {
     if (m_pending.size() >= 2) {
-        applyPen(m_pendingPen);
-        if (m_pending.size() == 2) m_painter->drawLine(m_pending[0], m_pending[1]);
-        else m_painter->drawPolyline(m_pending.data(), int(m_pending.size()));
+        // A short segment of a solid pen (wide pens are solid) is replayed from its stamp.
+        constexpr int kShortSegment = 24;
+        const QPoint d = m_pending[1] - m_pending[0];
+        const bool stampable = m_pending.size() == 2 && std::abs(d.x()) <= kShortSegment
+                               && std::abs(d.y()) <= kShortSegment
+                               && (m_pendingPen.style == PS_SOLID || m_pendingPen.width > 1);
+        if (!(stampable && replay(lineStamp(m_pending[0], m_pending[1], m_pendingPen), m_pending[0]))) {
+            applyPen(m_pendingPen);
+            if (m_pending.size() == 2) m_painter->drawLine(m_pending[0], m_pending[1]);
+            else m_painter->drawPolyline(m_pending.data(), int(m_pending.size()));
+        }
     }
     m_pending.clear();
 }
@@ -121,9 +199,11 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
         drawEllipseDirect(p, CRect(margin, margin, margin + box.Width(), margin + box.Height()),
                           pen, brush);
         p.end();
-        it = m_stamps.emplace(key, std::move(stamp)).first;
+        PixelStamp pixels = collectStamp(stamp, QPoint(0, 0));
+        it = m_stamps.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
     }
-    m_painter->drawImage(QPoint(box.left - margin, box.top - margin), it->second);
+    const QPoint at(box.left - margin, box.top - margin);
+    if (!replay(it->second.pixels, at)) m_painter->drawImage(at, it->second.image);
 }
 
 void CPainterDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)

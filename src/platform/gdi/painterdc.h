@@ -1,8 +1,9 @@
 #pragma once
 // The device context over a QPainter: screen memory bitmaps, pictures and later the printer.
 // Lines and rectangles are aliased so that pixels land where GDI puts them; chained LineTo
-// calls with one pen are drawn as one polyline, and point markers come from a small cache of
-// pre-drawn stamps, so that curves of many thousand readings stay fast.
+// calls with one pen are drawn as one polyline, and point markers and short segments come from
+// a small cache of pre-drawn stamps, written straight into an image target, so that curves of
+// many thousand readings stay fast.
 
 #include "platform/gdi/cdc.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class CPainterDC : public CDC {
@@ -35,10 +37,27 @@ protected:
                  bool opaque, COLORREF bkColor) override;
 
 private:
+    // A shape drawn once by the painter and replayed pixel by pixel: the pixels it set,
+    // relative to the shape's anchor, all fully opaque. Aliased shapes at whole-pixel
+    // positions rasterise the same wherever they are placed, so the replay equals drawing.
+    struct PixelStamp {
+        int left = 0, top = 0, right = 0, bottom = 0;  // box of the pixels around the anchor
+        std::vector<std::pair<QPoint, QRgb>> pixels;
+        bool replayable = true;                         // no pixel was partly covered
+    };
+    static PixelStamp collectStamp(const QImage& scratch, QPoint anchor);
+    // The stamp's pixels written straight into the target image, when the painter draws
+    // there unclipped and untransformed and the stamp lies wholly inside; false otherwise.
+    bool replay(const PixelStamp& stamp, QPoint at);
+    bool directTarget() const;
+    const PixelStamp& lineStamp(QPoint from, QPoint to, const CPen& pen);
+
     void setup();
     void applyPen(const CPen& pen);
     void drawEllipseDirect(QPainter& p, const CRect& box, const CPen& pen, const CBrush& brush);
 
+    QImage* m_image = nullptr;  // the target image when this context owns the painter
+    uchar* m_bits = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_painter = nullptr;
 
@@ -48,5 +67,12 @@ private:
     CPen m_appliedPen;
 
     using StampKey = std::tuple<int, int, COLORREF, bool, COLORREF, int, int>;
-    std::map<StampKey, QImage> m_stamps;
+    struct Marker {
+        QImage image;
+        PixelStamp pixels;
+    };
+    std::map<StampKey, Marker> m_stamps;
+    // Short single segments, by pen and extent.
+    using LineKey = std::tuple<int, int, COLORREF, int, int>;
+    std::map<LineKey, PixelStamp> m_lineStamps;
 };

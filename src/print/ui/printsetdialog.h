@@ -13,6 +13,7 @@
 #include "report/tablehead.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,7 @@ class CDC;
 class CPrintSetPage;
 class CPrintSetPreView;
 class CVOK_QKIVDoc;
+class QHBoxLayout;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,9 +45,6 @@ public:
         IDD_PAPER = 258, IDD_MARGIN = 251, IDD_PAGE = 252, IDD_HEADERFOOTER = 253,
         IDD_WAVEPART = 254, IDD_TABLEPART = 255,
     };
-    static constexpr int kWidePage = 423;    // page area without the miniature
-    static constexpr int kNarrowPage = 252;  // page area beside the miniature
-
     // doc: the document whose report headers the header page edits (may be null).
     CPrintSetDialog(CPrintSetDlg& record, QWidget* parent = nullptr, CVOK_QKIVDoc* doc = nullptr);
     ~CPrintSetDialog() override;
@@ -91,6 +90,11 @@ private:
     void OnSelchangedTree(QTreeWidgetItem* item);
     std::unique_ptr<CPrintSetPage> CreatePage(int templateId);
     void DeletePage(bool commit);
+    // The room of the largest page (with the miniature beside those that show it).
+    QSize LargestPageArea();
+    // Gives the shown page the page area (less the miniature's room) and notes where it lies.
+    void PlacePage(bool besideMiniature);
+    void ShowMiniature(bool shown);
 
     CPrintSetDlg& m_record;
     CVOK_QKIVDoc* m_pDoc;
@@ -98,6 +102,8 @@ private:
     std::vector<QString> m_fontNames;
     CPrintSetPage* m_pPage = nullptr;
     CRect m_rectPage;
+    QHBoxLayout* m_pageRow = nullptr;   // the page and the miniature beside it
+    QSize m_pageArea;
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_previewButton = nullptr;
     // The document's header definitions at opening: Cancel puts them back.
