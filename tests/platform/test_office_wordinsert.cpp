@@ -155,6 +155,40 @@ TEST_F(WordInsertTest, DocumentBodyGoesInAtTheSelectionWithItsPartsAndNewIds)
     EXPECT_NO_THROW(WordDocument::fromTemplate(path("out.docx")));
 }
 
+TEST_F(WordInsertTest, StylesTheBodyNamesComeAlongUnlessDefinedHere)
+{
+    OpcPackage p;
+    p.setPart(QStringLiteral("word/document.xml"),
+              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+              "<w:p><w:pPr><w:pStyle w:val=\"Fancy\"/></w:pPr><w:r><w:t>styled</w:t></w:r></w:p>"
+              "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr></w:p></w:body></w:document>");
+    p.setPart(QStringLiteral("word/_rels/document.xml.rels"),
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+              "Target=\"styles.xml\"/></Relationships>");
+    p.setPart(QStringLiteral("word/styles.xml"),
+              "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+              "<w:style w:styleId=\"Fancy\"><w:basedOn w:val=\"Base\"/></w:style>"
+              "<w:style w:styleId=\"Base\"><w:rPr><w:b/></w:rPr></w:style>"
+              "<w:style w:styleId=\"Unused\"/><w:style w:styleId=\"Title\"><w:name w:val=\"theirs\"/></w:style>"
+              "</w:styles>");
+    ASSERT_TRUE(p.saveFile(path("styled.docx")));
+    auto doc = WordDocument::fromTemplate(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE));
+    doc->InsertFile(path("styled.docx"));
+    pugi::xml_document xml;
+    auto parts = save(*doc, xml);
+    pugi::xml_document styles;
+    ASSERT_TRUE(officetest::parseXml(styles, parts[QStringLiteral("word/styles.xml")]));
+    const auto defined = [&](const char* id) {
+        return int(styles.select_nodes((std::string("//w:style[@w:styleId='") + id + "']").c_str()).size());
+    };
+    EXPECT_EQ(defined("Fancy"), 1);
+    EXPECT_EQ(defined("Base"), 1);
+    EXPECT_EQ(defined("Unused"), 0);
+    EXPECT_EQ(defined("Title"), 1);
+    EXPECT_FALSE(styles.select_node("//w:name[@w:val='theirs']"));
+}
+
 TEST_F(WordInsertTest, TextFilesGoInLineByLineWhateverTheirEncoding)
 {
     const struct {

@@ -144,6 +144,7 @@ private:
     void adoptRelationships(pugi::xml_node content, const OpcPackage& source,
                             const pugi::xml_document& sourceRels);
     void adoptNamespaces(const pugi::xml_document& source);
+    void adoptStyles(pugi::xml_node content, const OpcPackage& source, const pugi::xml_document& sourceRels);
     void renumberInserted(pugi::xml_node content);
     void insertBlocks(const pugi::xml_document& blocks);
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace office {
 
@@ -121,6 +122,23 @@ void giveCellsWidths(pugi::xml_node tbl)
             tcW.append_attribute("w:type") = "dxa";
         }
     }
+}
+
+// The part that a document's relationship of the given type names ("styles"), or empty.
+QString relatedPart(const pugi::xml_document& rels, const QString& folder, const char* type)
+{
+    for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+        if (QByteArray(r.attribute("Type").as_string()).endsWith(QByteArray("/") + type))
+            return resolvePart(folder, QString::fromUtf8(r.attribute("Target").as_string()));
+    return {};
+}
+
+pugi::xml_node styleById(const pugi::xml_document& styles, const char* id)
+{
+    for (pugi::xml_node st : styles.child("w:styles").children("w:style"))
+        if (!std::strcmp(st.attribute("w:styleId").as_string(), id))
+            return st;
+    return {};
 }
 
 // What a relationship of the inserted body points to: a picture part of the source or an
@@ -243,6 +261,41 @@ void WordDocument::adoptRelationships(pugi::xml_node content, const OpcPackage& 
                 a = adopt(a.value()).c_str();
 }
 
+void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
+                               const pugi::xml_document& sourceRels)
+{
+    const QString ownPart = relatedPart(m_rels, QStringLiteral("word"), "styles");
+    const QString theirPart = relatedPart(sourceRels, folderOf(mainPart(source)), "styles");
+    pugi::xml_document own;
+    pugi::xml_document theirs;
+    if (ownPart.isEmpty() || !parseBytes(own, m_package.part(ownPart)) || !own.child("w:styles")
+        || !parseBytes(theirs, source.part(theirPart)))
+        return;   // without style definitions readers show the text in the default style
+    // The styles the body names and those they are based on; a name this document defines
+    // already keeps its own definition, as in Word.
+    std::vector<std::string> wanted;
+    for (pugi::xpath_node x : content.select_nodes(".//w:pStyle|.//w:rStyle|.//w:tblStyle"))
+        wanted.push_back(x.node().attribute("w:val").as_string());
+    bool changed = false;
+    while (!wanted.empty()) {
+        const std::string id = wanted.back();
+        wanted.pop_back();
+        pugi::xml_node style = styleById(theirs, id.c_str());
+        if (!style || styleById(own, id.c_str()))
+            continue;
+        own.child("w:styles").append_copy(style);
+        changed = true;
+        for (const char* link : {"w:basedOn", "w:next", "w:link"})
+            if (pugi::xml_node l = style.child(link))
+                wanted.push_back(l.attribute("w:val").as_string());
+    }
+    if (changed) {
+        std::ostringstream out;
+        own.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        m_package.setPart(ownPart, QByteArray::fromStdString(out.str()));
+    }
+}
+
 void WordDocument::renumberInserted(pugi::xml_node content)
 {
     // A bookmark name this document has already stays with this document, as in Word.
@@ -328,6 +381,7 @@ void WordDocument::InsertFile(const QString& path)
     checkReferences(content, source, rels, file);
     adoptNamespaces(doc);
     adoptRelationships(content, source, rels);
+    adoptStyles(content, source, rels);
     renumberInserted(content);
     insertBlocks(blocks);
 }
