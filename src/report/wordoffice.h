@@ -158,5 +158,7 @@ private:
     // document) and m_strPath follow it.
     void activate(HeldDocument& held);
     void rememberActive();
+    // The active document; throws DispatchError when none is open.
+    office::WordDocument& active() const;
     int m_nActivations = 0;
 };

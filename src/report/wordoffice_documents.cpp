@@ -3,6 +3,7 @@
 
 #include "report/wordoffice.h"
 
+#include "platform/office/dispatcherror.h"
 #include "platform/prompt.h"
 
 #include <QClipboard>
@@ -15,6 +16,14 @@ namespace {
 void warn(const char* text) { AfxMessageBox(QString::fromUtf8(text), MB_OK | MB_ICONWARNING); }
 
 } // namespace
+
+office::WordDocument& CWordOffice::active() const
+{
+    // Word refuses a call on a document that is not there.
+    if (!m_document)
+        throw office::DispatchError(QStringLiteral("此命令无效，因为没有打开的文档。"));
+    return *m_document;
+}
 
 void CWordOffice::rememberActive()
 {
@@ -78,21 +87,21 @@ BOOL CWordOffice::CloseActiveDocument()
 
 void CWordOffice::RangeWholeStory()
 {
-    m_range = m_document->StoryRange();
+    m_range = active().StoryRange();
 }
 
 void CWordOffice::CopyRangeAsPicture()
 {
-    const QImage picture = m_document->RenderRange(m_range);
+    const QImage picture = active().RenderRange(m_range);
     QGuiApplication::clipboard()->setImage(picture);
 }
 
 void CWordOffice::InsertFile(QString path)
 {
-    m_document->InsertFile(path);
+    active().InsertFile(path);
 }
 
 void CWordOffice::InsertHyperlink(QString address)
 {
-    m_document->AddHyperlink(m_selection->Range(), address, address, address);
+    active().AddHyperlink(m_selection->Range(), address, address, address);
 }

@@ -288,6 +288,8 @@ TEST_F(WordInsertTest, HyperlinkIsARealLinkWithItsTooltip)
     WordTable t = doc->AddTable(sel.Range(), 1, 1);
     sel.SelectTable(t);
     EXPECT_THROW(doc->AddHyperlink(sel.Range(), address, address, address), DispatchError);
+    doc->SeekView(10);
+    EXPECT_THROW(doc->AddHyperlink(sel.Range(), address, address, address), DispatchError);
 }
 
 TEST_F(WordInsertTest, WholeStoryRangeTakesTextAtTheEnd)

@@ -105,6 +105,7 @@ TEST_F(WordOperations, DocumentsAreActivatedByPositionAndClosedBackToTheOneBefor
     EXPECT_FALSE(w.CloseActiveDocument());
     EXPECT_FALSE(w.m_document);
     EXPECT_FALSE(w.ActivateDocument(1));
+    EXPECT_THROW(w.InsertFile(path("second.docx")), office::DispatchError);   // no document to take it
     const QStringList expected(7, u("Document获取失败!"));
     EXPECT_EQ(prompt.texts(), expected);
 }

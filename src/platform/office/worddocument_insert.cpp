@@ -394,6 +394,8 @@ void WordDocument::AddHyperlink(const WordRange& anchor, const QString& address,
     if (anchor.kind != WordRange::Point && anchor.kind != WordRange::Story)
         throw DispatchError(QStringLiteral("此命令无效。"));
     pugi::xml_node paragraph = pointParagraph(anchor);
+    if (paragraph.root() != m_document.root())
+        throw DispatchError(QStringLiteral("页脚中不能插入超链接。"));   // its relationship would be the footer's
     const int offset = anchor.kind == WordRange::Point ? anchor.offset : wordxml::paragraphLength(paragraph);
     const QString id = addRelationship(QStringLiteral("hyperlink"), address);
     m_rels.child("Relationships").last_child().append_attribute("TargetMode") = "External";
