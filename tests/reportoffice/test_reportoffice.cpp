@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -51,29 +54,35 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 600
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-// The files converted to PDF in outDir (one "<stem>.pdf" each) by LibreOffice.
-bool toPdf(const QStringList& files, const QString& outDir)
+// The files converted by LibreOffice into outDir, one "<stem>.<format>" each.
+bool convert(const QStringList& files, const QString& format, const QString& outDir)
 {
     QProcess p;
+    // Numbers shown the same whatever the machine's locale.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("soffice"),
             QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
-                        QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                        QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
                         QStringLiteral("--outdir"), outDir} + files);
     if (!p.waitForFinished(600000)) {
         p.kill();
         return false;
     }
     for (const QString& f : files)
-        if (!QFileInfo::exists(QDir(outDir).filePath(QFileInfo(f).completeBaseName() + QStringLiteral(".pdf"))))
+        if (!QFileInfo::exists(QDir(outDir).filePath(QFileInfo(f).completeBaseName() + QLatin1Char('.') + format)))
             return false;
     return true;
 }
+
+bool toPdf(const QStringList& files, const QString& outDir) { return convert(files, QStringLiteral("pdf"), outDir); }
 
 QString pdfText(const QString& pdf) { return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }
 
 // One picture of a PDF: its pixels and the size it is drawn at, in points.
 struct PdfImage {
-    int page = 0, width = 0, height = 0;
+    int page = 0, object = 0, width = 0, height = 0;
     double drawnWidth = 0, drawnHeight = 0;
 };
 
@@ -86,6 +95,7 @@ std::vector<PdfImage> pdfImages(const QString& pdf)
         if (f.size() < 14 || f[2] != QLatin1String("image")) continue;
         PdfImage i;
         i.page = f[0].toInt();
+        i.object = f[10].toInt();
         i.width = f[3].toInt();
         i.height = f[4].toInt();
         i.drawnWidth = i.width / f[12].toDouble() * 72.0;
@@ -195,11 +205,11 @@ protected:
     }
 
     // Exports the active test with the given curve layout and picture format; the report's path.
-    QString exportReport(int command, int layout, int pictureFormat)
+    QString exportReport(int command, int layout, int pictureFormat, int otherCurves = 1)
     {
         style().m_nCurveLayout = layout;
         style().m_nPictureFormat = pictureFormat;
-        style().m_bPrintOtherCurves = 1;
+        style().m_bPrintOtherCurves = otherCurves;
         for (int i = 0; i < 7; ++i)
             if (CGraph* g = s.chart(i)) g->ApplyPrintStyle();
         shown.clear();
@@ -295,6 +305,95 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
             }
             for (const char* caption : c.captions) EXPECT_TRUE(flat.contains(u(caption))) << caption;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The cells of an OpenDocument spreadsheet: the values of its number cells and the texts of
+// its text cells.
+struct OdsCells {
+    std::vector<double> numbers;
+    QStringList texts;
+    bool hasNumber(double v) const
+    {
+        return std::any_of(numbers.begin(), numbers.end(), [&](double n) { return std::abs(n - v) < 1e-9; });
+    }
+};
+
+OdsCells odsCells(const QString& ods)
+{
+    OdsCells cells;
+    auto parts = officetest::readZip(ods);
+    pugi::xml_document content;
+    officetest::parseXml(content, parts[QStringLiteral("content.xml")]);
+    for (pugi::xpath_node c : content.select_nodes("//table:table-cell[text:p]")) {
+        if (std::string(c.node().attribute("office:value-type").as_string()) == "float")
+            cells.numbers.push_back(c.node().attribute("office:value").as_double());
+        else
+            cells.texts << QString::fromUtf8(c.node().child("text:p").text().get());
+    }
+    return cells;
+}
+
+TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
+{
+    struct Case {
+        const char* file;
+        scenario::TestFile spec;
+        int otherCurves;
+        const char* texts[4];          // headings and the closing line's start (without blanks)
+        double numbers[3];             // values: a load, a displacement, a duration
+    };
+    const Case cases[] = {
+        {"book0.VOK", {.kind = 0, .levels = 4, .gauges = 2}, 0,
+         {"控载(kN)", "沉降(mm)", "平均沉降(mm)", "最大沉降量:1.61mm"}, {400, 1.61, 120}},
+        {"book3.VOK", {.kind = 3, .levels = 4, .gauges = 4}, 1,
+         {"向上位移(mm)", "向下位移(mm)", "平均向上位移(mm)", "最大向上位移:"}, {400, 0.41, 120}},
+        {"book9.VOK", {.kind = 9, .levels = 3, .gauges = 2}, 0,
+         {"控载(kPa)", "荷载(kPa)", "平均沉降(mm)", "最大沉降量:1.21mm"}, {300, 1.205, 90}},
+    };
+    QStringList books;
+    for (const Case& c : cases) {
+        CVOK_QKIVDoc* doc = openTest(u(c.file), c.spec);
+        ASSERT_NE(doc, nullptr) << c.file;
+        doc->m_dlgSensorSet.m_nDecimals = c.spec.kind == 9 ? 1 : 0;
+        style().m_bPrintOtherCurves = c.otherCurves;
+        books << exportReport(kExcelReport, style().m_nCurveLayout, style().m_nPictureFormat, c.otherCurves);
+        s.closeActive();
+    }
+    ASSERT_EQ(books.size(), int(std::size(cases)));
+    const QString out = s.path(QStringLiteral("pdf"));
+    QDir().mkpath(out);
+    ASSERT_TRUE(toPdf(books, out));
+    ASSERT_TRUE(convert(books, QStringLiteral("ods"), out));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const QString stem = QFileInfo(books[int(i)]).completeBaseName();
+        const QString text = pdfText(QDir(out).filePath(stem + QStringLiteral(".pdf")));
+        const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char* t : {"数据总表", "数据详表", "观测时间", "间隔(min)"})
+            EXPECT_TRUE(flat.contains(u(t))) << t << " in " << flat.left(300).toStdString();
+        for (const char* t : c.texts) EXPECT_TRUE(flat.contains(u(t))) << t << " in " << flat.left(300).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("08:05:00")));
+        // The curve pictures, whole at 400 x 400 points each.
+        // (A picture across a page break is drawn on both pages, from one image object.)
+        const std::vector<PdfImage> images = pdfImages(QDir(out).filePath(stem + QStringLiteral(".pdf")));
+        std::set<int> objects;
+        for (const PdfImage& image : images) objects.insert(image.object);
+        EXPECT_EQ(objects.size(), c.otherCurves ? 6u : 3u);
+        for (const PdfImage& image : images) {
+            EXPECT_NEAR(image.drawnWidth, 400.0, 8.0);
+            EXPECT_NEAR(image.drawnHeight, 400.0, 8.0);
+        }
+        // Loads, displacements and durations are numbers in the suite, shown with their decimals.
+        const OdsCells cells = odsCells(QDir(out).filePath(stem + QStringLiteral(".ods")));
+        for (double n : c.numbers) EXPECT_TRUE(cells.hasNumber(n)) << n;
+        EXPECT_TRUE(cells.texts.contains(QStringLiteral("08:05:00")));
     }
 }
 

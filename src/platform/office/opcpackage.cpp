@@ -5,7 +5,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace office {
 
@@ -16,6 +20,61 @@ const QString kContentTypes = QStringLiteral("[Content_Types].xml");
 QString zipError(zip_error_t* err)
 {
     return QString::fromUtf8(zip_error_strerror(err));
+}
+
+// libzip reads a streamed part through this: it keeps one piece of the part at a time.
+struct Stream {
+    std::shared_ptr<PartSource> source;
+    QByteArray piece;
+    qsizetype at = 0;
+    bool done = false;
+    zip_error_t error;
+};
+
+zip_int64_t readStream(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* s = static_cast<Stream*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->source->rewind();
+        s->piece.clear();
+        s->at = 0;
+        s->done = false;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        while (s->piece.size() - s->at < qsizetype(len) && !s->done) {
+            s->piece.remove(0, s->at);
+            s->at = 0;
+            s->done = !s->source->next(s->piece);
+        }
+        const qsizetype n = std::min<qsizetype>(qsizetype(len), s->piece.size() - s->at);
+        std::memcpy(data, s->piece.constData() + s->at, size_t(n));
+        s->at += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        s->piece = QByteArray();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->mtime = std::time(nullptr);
+        st->valid |= ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
 } // namespace
@@ -80,8 +139,26 @@ bool OpcPackage::loadFile(const QString& path, QString* error)
 
 QByteArray OpcPackage::part(const QString& name) const
 {
+    if (const auto s = m_sources.find(name); s != m_sources.end()) {
+        QByteArray all;
+        s->second->rewind();
+        while (s->second->next(all)) {}
+        return all;
+    }
     const auto it = m_parts.find(name);
     return it == m_parts.end() ? QByteArray() : it->second;
+}
+
+void OpcPackage::setPart(const QString& name, const QByteArray& bytes)
+{
+    m_sources.erase(name);
+    m_parts[name] = bytes;
+}
+
+void OpcPackage::setPart(const QString& name, std::shared_ptr<PartSource> source)
+{
+    m_parts.erase(name);
+    m_sources[name] = std::move(source);
 }
 
 QByteArray OpcPackage::toZip(QString* error) const
@@ -98,17 +175,29 @@ QByteArray OpcPackage::toZip(QString* error) const
     }
     zip_source_keep(src);
     // Readers look for the content types first.
-    std::vector<const std::pair<const QString, QByteArray>*> order;
-    if (auto it = m_parts.find(kContentTypes); it != m_parts.end())
-        order.push_back(&*it);
+    std::vector<QString> order;
+    if (has(kContentTypes))
+        order.push_back(kContentTypes);
     for (const auto& entry : m_parts)
-        if (entry.first != kContentTypes)
-            order.push_back(&entry);
+        if (entry.first != kContentTypes) order.push_back(entry.first);
+    for (const auto& entry : m_sources)
+        if (entry.first != kContentTypes) order.push_back(entry.first);
     bool ok = true;
-    for (const auto* entry : order) {
-        zip_source_t* data = zip_source_buffer(za, entry->second.constData(),
-                                               zip_uint64_t(entry->second.size()), 0);
-        const zip_int64_t index = data ? zip_file_add(za, entry->first.toUtf8().constData(), data,
+    for (const QString& name : order) {
+        zip_source_t* data = nullptr;
+        if (const auto s = m_sources.find(name); s != m_sources.end()) {
+            auto* stream = new Stream{s->second, {}, 0, false, {}};
+            zip_error_init(&stream->error);
+            data = zip_source_function(za, readStream, stream);
+            if (!data) {
+                zip_error_fini(&stream->error);
+                delete stream;
+            }
+        } else {
+            const QByteArray& bytes = m_parts.at(name);
+            data = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        }
+        const zip_int64_t index = data ? zip_file_add(za, name.toUtf8().constData(), data,
                                                       ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
             if (data) zip_source_free(data);

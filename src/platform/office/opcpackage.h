@@ -6,8 +6,19 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 namespace office {
+
+// A part made while it is zipped, so that a large part never stands whole in memory.
+class PartSource {
+public:
+    virtual ~PartSource() = default;
+    // Starts again from the beginning.
+    virtual void rewind() = 0;
+    // Appends the next piece of the part to chunk; false once the part is complete.
+    virtual bool next(QByteArray& chunk) = 0;
+};
 
 class OpcPackage {
 public:
@@ -19,13 +30,14 @@ public:
     // Written through a temporary file: a failed save leaves an existing file as it was.
     bool saveFile(const QString& path, QString* error = nullptr) const;
 
-    bool has(const QString& name) const { return m_parts.count(name) != 0; }
+    bool has(const QString& name) const { return m_parts.count(name) != 0 || m_sources.count(name) != 0; }
     QByteArray part(const QString& name) const;
-    void setPart(const QString& name, const QByteArray& bytes) { m_parts[name] = bytes; }
-    const std::map<QString, QByteArray>& parts() const { return m_parts; }
+    void setPart(const QString& name, const QByteArray& bytes);
+    void setPart(const QString& name, std::shared_ptr<PartSource> source);
 
 private:
     std::map<QString, QByteArray> m_parts;
+    std::map<QString, std::shared_ptr<PartSource>> m_sources;
 };
 
 } // namespace office

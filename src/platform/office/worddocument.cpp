@@ -623,54 +623,109 @@ CellPattern patternOf(pugi::xml_node prototype)
     return p;
 }
 
-void appendRows(QByteArray& out, pugi::xml_node prototype, const WordBulkRows& rows)
-{
-    std::vector<CellPattern> columns;
-    size_t cellSize = 0;
-    for (pugi::xml_node tc : prototype.children("w:tc")) {
-        columns.push_back(patternOf(tc));
-        cellSize = std::max(cellSize, columns.back().before[WordBulkRows::kNone].size()
-                                          + columns.back().after[WordBulkRows::kNone].size() + 8);
+// The XML of bulk rows made like their prototype row.
+class RowPattern {
+public:
+    RowPattern(pugi::xml_node prototype, const WordBulkRows& rows) : m_rows(rows)
+    {
+        for (pugi::xml_node tc : prototype.children("w:tc"))
+            m_columns.push_back(patternOf(tc));
+        m_rowStart = "<w:tr>";
+        if (pugi::xml_node trPr = prototype.child("w:trPr")) {
+            std::ostringstream o;
+            trPr.print(o, "", pugi::format_raw, pugi::encoding_utf8);
+            m_rowStart += o.str();
+        }
     }
-    out.reserve(out.size() + qsizetype(cellSize * rows.cellCount()) + 1024);
-    std::string rowStart = "<w:tr>";
-    if (pugi::xml_node trPr = prototype.child("w:trPr")) {
-        std::ostringstream o;
-        trPr.print(o, "", pugi::format_raw, pugi::encoding_utf8);
-        rowStart += o.str();
+    // Appends up to `rows` rows from the byte offset `from` of the texts; the next offset, or
+    // -1 after the last row.
+    qsizetype append(QByteArray& out, qsizetype from, size_t rows) const
+    {
+        size_t column = 0;
+        const size_t columns = size_t(m_rows.columns());
+        const qsizetype next = m_rows.forEach(from, rows * columns, [&](const char* text, size_t n,
+                                                                        WordBulkRows::Merge merge) {
+            if (column == 0) add(out, m_rowStart);
+            if (column < m_columns.size()) {
+                const CellPattern& c = m_columns[column];
+                if (n == 0) {
+                    add(out, c.empty[merge]);
+                } else {
+                    add(out, c.before[merge]);
+                    appendEscaped(out, text, n);
+                    add(out, c.after[merge]);
+                }
+            }
+            if (++column == columns) {
+                out += "</w:tr>";
+                column = 0;
+            }
+        });
+        if (column != 0) out += "</w:tr>";
+        return next;
     }
-    size_t column = 0;
-    rows.forEach([&](const char* text, size_t n, WordBulkRows::Merge merge) {
-        if (column == 0) add(out, rowStart);
-        if (column < columns.size()) {
-            const CellPattern& c = columns[column];
-            if (n == 0) {
-                add(out, c.empty[merge]);
-            } else {
-                add(out, c.before[merge]);
-                appendEscaped(out, text, n);
-                add(out, c.after[merge]);
+
+private:
+    const WordBulkRows& m_rows;
+    std::vector<CellPattern> m_columns;
+    std::string m_rowStart;
+};
+
+// The main story as it is zipped: the serialized document, with the bulk rows of its tables
+// made a few hundred at a time where their prototypes stood.
+class BodySource : public PartSource {
+public:
+    struct Cut {
+        size_t start, end;       // of the prototype's XML in the document's
+        RowPattern rows;
+    };
+    BodySource(std::string xml, std::vector<Cut> cuts) : m_xml(std::move(xml)), m_cuts(std::move(cuts)) {}
+
+    void rewind() override
+    {
+        m_segment = 0;
+        m_offset = 0;
+    }
+    bool next(QByteArray& chunk) override
+    {
+        const size_t n = m_cuts.size();
+        if (m_segment > 2 * n) return false;
+        if (m_segment % 2 == 0) {
+            // The document's text up to the next prototype (or to its end).
+            const size_t i = m_segment / 2;
+            const size_t from = i == 0 ? 0 : m_cuts[i - 1].end;
+            const size_t to = i < n ? m_cuts[i].start : m_xml.size();
+            if (i == 0) chunk += kDeclaration;
+            chunk.append(m_xml.data() + from, qsizetype(to - from));
+            ++m_segment;
+        } else {
+            m_offset = m_cuts[m_segment / 2].rows.append(chunk, m_offset, 256);
+            if (m_offset < 0) {
+                m_offset = 0;
+                ++m_segment;
             }
         }
-        if (++column == size_t(rows.columns())) {
-            out += "</w:tr>";
-            column = 0;
-        }
-    });
-    if (column != 0) out += "</w:tr>";
-}
+        return m_segment <= 2 * n;
+    }
+
+private:
+    std::string m_xml;
+    std::vector<Cut> m_cuts;
+    size_t m_segment = 0;
+    qsizetype m_offset = 0;
+};
 
 } // namespace
 
 // The main story with the bulk rows of its tables in place of their prototypes.
-QByteArray WordDocument::serializeBody()
+std::shared_ptr<PartSource> WordDocument::bodySource()
 {
     for (size_t i = 0; i < m_bulk.size(); ++i) {
         m_bulk[i].prototype.set_name("vokbulk");
         m_bulk[i].prototype.append_attribute("n") = int(i);
     }
-    const std::string xml = serialize(m_document);
-    QByteArray out(kDeclaration);
+    std::string xml = serialize(m_document);
+    std::vector<BodySource::Cut> cuts;
     size_t from = 0;
     for (size_t i = 0; i < m_bulk.size(); ++i) {
         const std::string open = "<vokbulk n=\"" + std::to_string(i) + "\"";
@@ -678,16 +733,14 @@ QByteArray WordDocument::serializeBody()
         const size_t close = xml.find("</vokbulk>", start);
         if (start == std::string::npos || close == std::string::npos)
             continue;
-        out.append(xml.data() + from, qsizetype(start - from));
-        appendRows(out, m_bulk[i].prototype, m_bulk[i].rows);
         from = close + std::strlen("</vokbulk>");
+        cuts.push_back({start, from, RowPattern(m_bulk[i].prototype, m_bulk[i].rows)});
     }
-    out.append(xml.data() + from, qsizetype(xml.size() - from));
     for (Bulk& b : m_bulk) {
         b.prototype.set_name("w:tr");
         b.prototype.remove_attribute("n");
     }
-    return out;
+    return std::make_shared<BodySource>(std::move(xml), std::move(cuts));
 }
 
 void WordDocument::writeBack()
@@ -697,7 +750,7 @@ void WordDocument::writeBack()
         const std::string s = serialize(doc);
         m_package.setPart(name, QByteArray(kDeclaration) + QByteArray(s.data(), qsizetype(s.size())));
     };
-    m_package.setPart(kDocumentPart, serializeBody());
+    m_package.setPart(kDocumentPart, bodySource());
     store(kDocumentRels, m_rels);
     store(kContentTypes, m_types);
     if (!m_footerPart.isEmpty())

@@ -135,7 +135,7 @@ private:
     void addDefaultContentType(const QString& extension, const QString& type);
     void fitPicture(pugi::xml_node paragraph, long long& cx, long long& cy) const;
     void normalizeTables();
-    QByteArray serializeBody();
+    std::shared_ptr<PartSource> bodySource();
     void writeBack();
     int textWidth() const;
     pugi::xml_node storyEndParagraph() const;

@@ -28,18 +28,20 @@ public:
     void add(const QString& text, Merge merge = kNone);
     int columns() const { return m_columns; }
     size_t cellCount() const { return m_count; }
-    // Calls f(text, merge) for every cell in order.
-    template <class F> void forEach(F f) const
+    // Calls f(text, length, merge) for up to `cells` cells in order from the byte offset
+    // `from` (0 for the first cell); returns the offset of the next cell, or -1 after the last.
+    template <class F> qsizetype forEach(qsizetype from, size_t cells, F f) const
     {
-        const char* p = m_cells.constData();
-        const char* end = p + m_cells.size();
-        while (p < end) {
+        const char* p = m_cells.constData() + from;
+        const char* end = m_cells.constData() + m_cells.size();
+        for (; p < end && cells > 0; --cells) {
             const Merge merge = Merge(*p++);
             const char* text = p;
             while (*p) ++p;
             f(text, size_t(p - text), merge);
             ++p;
         }
+        return p < end ? qsizetype(p - m_cells.constData()) : -1;
     }
 
 private:
