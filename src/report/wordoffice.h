@@ -44,7 +44,7 @@ public:
     void InsertScaledPictureAtBookmark(QString picturePath, QString bookmarkName,
                                        float widthFactor, float heightFactor);
     // Saves the report to m_strShownFile (the export chooses it) and hands it to the user's
-    // word processor.
+    // word processor; again only after HideApp.
     void ShowApp();
     BOOL SaveAs(QString path);
     void Close(BOOL bQuit);
