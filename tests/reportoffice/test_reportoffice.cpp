@@ -173,11 +173,6 @@ protected:
         // The report template lies beside the program, as the installation puts it.
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE),
                                 QDir(GetProgramDir()).filePath(u("竖向静载模板.dotx"))));
-        // The frame's output settings, or ours while the frame lends it none.
-        if (!AfxGetAppContext().m_pOutputSettings) {
-            m_settings.m_applied.SetDefaults();
-            AfxGetAppContext().m_pOutputSettings = &m_settings;
-        }
         m_previous = office::setDocumentOpener([this](const QString& p) {
             shown << p;
             return true;
@@ -186,9 +181,9 @@ protected:
     void TearDown() override
     {
         office::setDocumentOpener(m_previous);
-        if (AfxGetAppContext().m_pOutputSettings == &m_settings) AfxGetAppContext().m_pOutputSettings = nullptr;
     }
 
+    // The frame's output settings.
     PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
 
     // Opens a test of the kind with the project values the cover shows.
@@ -221,7 +216,6 @@ protected:
     scenario::Scenario s;
     QStringList shown;
     office::DocumentOpener m_previous;
-    CPrintSetDlg m_settings;
 };
 
 constexpr int kWordReport = 32830;
@@ -345,20 +339,23 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
         scenario::TestFile spec;
         int otherCurves;
         const char* texts[4];          // headings and the closing line's start (without blanks)
-        double numbers[3];             // values: a load, a displacement, a duration
+        double numbers[2];             // values: a load and a displacement
     };
     const Case cases[] = {
         {"book0.VOK", {.kind = 0, .levels = 4, .gauges = 2}, 0,
-         {"控载(kN)", "沉降(mm)", "平均沉降(mm)", "最大沉降量:1.61mm"}, {400, 1.61, 120}},
+         {"控载(kN)", "沉降(mm)", "平均沉降(mm)", "最大沉降量:1.61mm"}, {400, 1.61}},
         {"book3.VOK", {.kind = 3, .levels = 4, .gauges = 4}, 1,
-         {"向上位移(mm)", "向下位移(mm)", "平均向上位移(mm)", "最大向上位移:"}, {400, 0.41, 120}},
+         {"向上位移(mm)", "向下位移(mm)", "平均向上位移(mm)", "最大向上位移:"}, {400, 0.41}},
         {"book9.VOK", {.kind = 9, .levels = 3, .gauges = 2}, 0,
-         {"控载(kPa)", "荷载(kPa)", "平均沉降(mm)", "最大沉降量:1.21mm"}, {300, 1.205, 90}},
+         {"控载(kPa)", "荷载(kPa)", "平均沉降(mm)", "最大沉降量:1.21mm"}, {300, 1.205}},
     };
     QStringList books;
+    std::vector<double> durations;   // the whole test's, in minutes
     for (const Case& c : cases) {
         CVOK_QKIVDoc* doc = openTest(u(c.file), c.spec);
         ASSERT_NE(doc, nullptr) << c.file;
+        ASSERT_FALSE(doc->m_WorkRecord.m_ztable.empty());
+        durations.push_back(doc->m_WorkRecord.m_ztable.back().totalTime);
         doc->m_dlgSensorSet.m_nDecimals = c.spec.kind == 9 ? 1 : 0;
         style().m_bPrintOtherCurves = c.otherCurves;
         books << exportReport(kExcelReport, style().m_nCurveLayout, style().m_nPictureFormat, c.otherCurves);
@@ -390,9 +387,9 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
             EXPECT_NEAR(image.drawnWidth, 400.0, 8.0);
             EXPECT_NEAR(image.drawnHeight, 400.0, 8.0);
         }
-        // Loads, displacements and durations are numbers in the suite, shown with their decimals.
+        // Loads, displacements and durations are numbers in the suite.
         const OdsCells cells = odsCells(QDir(out).filePath(stem + QStringLiteral(".ods")));
-        for (double n : c.numbers) EXPECT_TRUE(cells.hasNumber(n)) << n;
+        for (double n : {c.numbers[0], c.numbers[1], durations[i]}) EXPECT_TRUE(cells.hasNumber(n)) << n;
         EXPECT_TRUE(cells.texts.contains(QStringLiteral("08:05:00")));
     }
 }
