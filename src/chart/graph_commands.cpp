@@ -92,6 +92,17 @@ CGraph::LevelReadings CGraph::LevelSearch(int level, LevelMode mode, bool second
     const int from = loadingLevel ? 0 : i + 1;
     const int to = loadingLevel ? i : n - 1;
     const float load = rows[size_t(level)].load;
+    // The level's own run of readings when it lies in the range: counting every reading of
+    // the load would take a preload of the same load, and the dip after it, for the level.
+    const std::vector<int> ends = levelEnds(data);
+    if (level < int(ends.size())) {
+        const int start = level == 0 ? 0 : ends[size_t(level - 1)] + 1;
+        if (start >= from && ends[size_t(level)] <= to && sameLevel(data[size_t(start)].control, load)) {
+            out.first = start;
+            out.count = ends[size_t(level)] - start + 1;
+            return out;
+        }
+    }
     bool found = false;
     for (int k = from; k <= to; ++k) {
         if (!sameLevel(data[size_t(k)].control, load)) continue;

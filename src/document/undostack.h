@@ -42,6 +42,7 @@ struct CSet_UNDO_Struct {
     int m_nCommandVariant = 0;
     std::vector<float> m_pressures;
     std::vector<float> m_loads;
+    float m_fLoadFactor = 1.0f;
 };
 
 // The gauge settings with the document's gauge-availability flags, which OK rewrites.

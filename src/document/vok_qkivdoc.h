@@ -101,9 +101,12 @@ public:
     int RunSettingsDialog(int commandId);
     void OnInitSet();
     void OnDataSet();
-    // Rescales the readings' loads from the measured-load factor `before` to `after` (1 for
-    // none) and logs it; the data-settings undo takes the loads back.
-    void ApplyLoadFactor(float before, float after);
+    // Rescales the readings' loads from the measured-load factor they carry (m_fLoadFactor)
+    // to `factor` (1 for none) and logs it; the data-settings undo takes the loads back.
+    void ApplyLoadFactor(float factor);
+    // The measured-load factor the readings' loads carry: 1 for a new test, the stored one
+    // for a test read from a file; saved with the test.
+    float m_fLoadFactor = 1.0f;
     // The readings' oil pressures and loads of a data-settings snapshot, where it has them.
     void RestoreReadingValues(const CSet_UNDO_Struct& snap);
     void OnSensorSet();

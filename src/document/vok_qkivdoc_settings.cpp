@@ -279,7 +279,9 @@ void CVOK_QKIVDoc::OnDataSet()
         m_nAdLow = s.m_nAdLow;
         m_fRunPressureCoef = s.m_fPressureCoef;
         if (m_bStarted) LogDataSetChanges(backup);
-        ApplyLoadFactor(backup.m_conversion.LoadFactorInForce(), s.m_conversion.LoadFactorInForce());
+        // A factor the dialog changed applies to the loads, once.
+        if (backup.m_conversion.LoadFactorInForce() != s.m_conversion.LoadFactorInForce())
+            ApplyLoadFactor(s.m_conversion.LoadFactorInForce());
         m_WorkRecord.RecalculateAll();
         if (view) {
             view->ApplyTestKind();
@@ -309,10 +311,12 @@ void CVOK_QKIVDoc::RestoreReadingValues(const CSet_UNDO_Struct& snap)
         for (size_t i = 0; i < data.size(); ++i) data[i].pressure = snap.m_pressures[i];
     if (snap.m_loads.size() == data.size())
         for (size_t i = 0; i < data.size(); ++i) data[i].load = snap.m_loads[i];
+    m_fLoadFactor = snap.m_fLoadFactor;
 }
 
-void CVOK_QKIVDoc::ApplyLoadFactor(float before, float after)
+void CVOK_QKIVDoc::ApplyLoadFactor(float after)
 {
+    const float before = m_fLoadFactor;
     if (before == after) return;
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     // The oil pressures stay those of the jacks: only the loads are corrected.
@@ -320,6 +324,7 @@ void CVOK_QKIVDoc::ApplyLoadFactor(float before, float after)
     // The loads carry the factor before; they become base x after, and with a factor of 1
     // the base loads come back.
     for (Data_Struct& d : m_WorkRecord.m_data) d.load = float(double(d.load) / double(before) * double(after));
+    m_fLoadFactor = after;
     m_FileRecord.AddLog({1, QStringLiteral("荷载换算系数"), before, after});
 }
 

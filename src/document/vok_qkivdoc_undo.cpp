@@ -166,6 +166,7 @@ CSet_UNDO_Struct CVOK_QKIVDoc::MakeSetSnapshot() const
     s.m_nCommandVariant = g_nCommandVariant;
     s.m_pressures = valuesOf(m_WorkRecord, &Data_Struct::pressure);
     s.m_loads = valuesOf(m_WorkRecord, &Data_Struct::load);
+    s.m_fLoadFactor = m_fLoadFactor;
     return s;
 }
 

@@ -326,8 +326,10 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, conv.m_fMeasLoad, 5);
     r.skip(kPerJackZeroSize);
     readFloats(r, conv.m_fShownLoad, 5);
-    const float loadFactor = r.f32();
-    conv.m_fMeanRatio = std::isfinite(loadFactor) && loadFactor > 0.0f ? loadFactor : 0.0f;
+    const float storedFactor = r.f32();
+    const bool factored = std::isfinite(storedFactor) && storedFactor > 0.0f;
+    doc->m_fLoadFactor = factored ? storedFactor : 1.0f;
+    conv.m_fMeanRatio = factored ? storedFactor : 0.0f;
     r.skip(kPerJackZeroSize - kLoadFactorSize);
     conv.m_nMethod = r.i32();
     const QString standardCode = readText(r, 40);
@@ -987,8 +989,7 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
         w.zeros(kPerJackZeroSize);
     }
     writeFloats(w, conv.m_fShownLoad, 5);
-    const float loadFactor = conv.LoadFactorInForce();
-    w.f32(loadFactor == 1.0f ? 0.0f : loadFactor);
+    w.f32(doc->m_fLoadFactor == 1.0f ? 0.0f : doc->m_fLoadFactor);
     w.zeros(kPerJackZeroSize - kLoadFactorSize);
     w.i32(conv.m_nMethod);
     const auto* standards = standardsOf(doc, init.m_nTestType);

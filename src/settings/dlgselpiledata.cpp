@@ -28,7 +28,8 @@ void CDlgSelPileData::showEvent(QShowEvent* event)
 {
     m_pList->clear();
     m_pList->addItems(m_strItems);
-    if (m_pList->count()) m_pList->setCurrentIndex(0);
+    // The first entry, or the one the caller chose beforehand.
+    if (m_pList->count()) m_pList->setCurrentIndex(m_nSelected > 0 && m_nSelected < m_pList->count() ? m_nSelected : 0);
     QDialog::showEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The displacement-channel chooser: a drop-down list of the texts the caller fills, the first
-// selected on opening; OK keeps the chosen text and its 0-based index. Closing it otherwise
-// leaves the index at 0 and the text empty.
+// (or the index the caller set) selected on opening; OK keeps the chosen text and its 0-based
+// index. Closing it otherwise leaves the index as it was and the text empty.
 
 #include <QDialog>
 #include <QStringList>

@@ -265,6 +265,70 @@ TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)
     EXPECT_GE(host.axisFits, 1);
 }
 
+namespace {
+
+// A preload of 200 kN, a dip to 100 kN, then 200 and 300 kN and the unloading.
+void dipTest(InteractionHost& host)
+{
+    host.compressionTest();
+    host.setReadings({{200, 1.0f}, {200, 1.2f}, {100, 1.1f}, {100, 1.15f}, {200, 1.6f}, {200, 1.8f},
+                      {300, 2.5f}, {300, 2.8f}, {200, 2.6f}, {0, 1.0f}});
+    ASSERT_TRUE(host.doc().IsInitialLoadDip(-1));
+    host.layout(CGraph::kQs);
+}
+
+std::vector<float> controlsOf(const CTestRecord& r)
+{
+    std::vector<float> out;
+    for (const Data_Struct& d : r.m_data) out.push_back(d.control);
+    return out;
+}
+
+} // namespace
+
+TEST(ChartCommands, LevelCommandsAfterAnInitialDipChangeTheChosenLevelOnly)
+{
+    {
+        SCOPED_TRACE("delete level");
+        InteractionHost host;
+        dipTest(host);
+        CGraph& g = host.chart(CGraph::kQs);
+        g.m_nSelIndex = 2;   // the second 200 kN level, after the dip
+        g.OnDeleteLevel();
+        EXPECT_EQ(controlsOf(host.record()), (std::vector<float>{200, 200, 100, 100, 300, 300, 200, 0}));
+    }
+    {
+        SCOPED_TRACE("change load");
+        InteractionHost host;
+        dipTest(host);
+        CGraph& g = host.chart(CGraph::kQs);
+        g.m_nSelIndex = 2;
+        host.answer = [](QDialog& d) {
+            static_cast<CDlg_Change_Hezai&>(d).m_fLoad = 250.0f;
+            return IDOK;
+        };
+        g.OnChangeLoad();
+        EXPECT_EQ(controlsOf(host.record()), (std::vector<float>{200, 200, 100, 100, 250, 250, 300, 300, 200, 0}));
+    }
+    {
+        SCOPED_TRACE("move to");
+        InteractionHost host;
+        dipTest(host);
+        CGraph& g = host.chart(CGraph::kQs);
+        g.m_nSelIndex = 2;
+        const std::vector<float> before = gauge0(host.record());
+        const float old = g.m_vecQs[2].y;
+        host.answer = [&](QDialog& d) {
+            static_cast<CDlg_Move_To&>(d).m_fSettle = old + 1.0f;
+            return IDOK;
+        };
+        g.OnMoveTo();
+        const std::vector<float> after = gauge0(host.record());
+        for (size_t k = 0; k < after.size(); ++k)
+            EXPECT_NEAR(after[k], before[k] + (k == 4 || k == 5 ? 1.0f : 0.0f), 1e-4) << k;
+    }
+}
+
 TEST(ChartCommands, SmallMovePushesNoSnapshot)
 {
     InteractionHost host;

@@ -558,3 +558,31 @@ TEST_F(SettingsCommandTest, MeasuredLoadFactorRescalesTheLoadsOnceWithUndoAndLog
     setFactor(CConversionDlg::methodSimple, 1.25f);
     for (size_t i = 0; i < base.size(); ++i) EXPECT_FLOAT_EQ(loads()[i], base[i]);
 }
+
+TEST_F(SettingsCommandTest, FactorTakenFromTheArchiveIsNoneTheLoadsCarry)
+{
+    // A new test whose settings came with a measured factor: its readings carry none.
+    CConversionDlg& conv = doc->m_dlgDataSet.m_conversion;
+    conv.m_nMethod = CConversionDlg::methodMeasured;
+    conv.m_fMeanRatio = 1.05f;
+    std::vector<float> base;
+    for (const Data_Struct& d : doc->m_WorkRecord.m_data) base.push_back(d.load);
+    const QString file = path(QStringLiteral("archive.VOK"));
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CVOK_QKIVDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    EXPECT_EQ(reopened.m_fLoadFactor, 1.0f);
+    EXPECT_EQ(reopened.m_dlgDataSet.m_conversion.LoadFactorInForce(), 1.0f);
+
+    // Changing it applies the new factor to the base loads, not the change of factor.
+    script([](CVOK_QKIVDoc& d) {
+        d.m_dlgDataSet.m_conversion.m_fMeanRatio = 1.1f;
+        return int(IDOK);
+    });
+    run(doccmd::ID_DATA_SETTINGS);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[i].load, base[i] * 1.1f);
+    EXPECT_FLOAT_EQ(doc->m_fLoadFactor, 1.1f);
+    doc->OnUndo();
+    EXPECT_EQ(doc->m_fLoadFactor, 1.0f);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_EQ(doc->m_WorkRecord.m_data[i].load, base[i]);
+}

@@ -143,13 +143,8 @@ TEST(Prompt, ScriptedPromptRecordsAndAnswers)
     EXPECT_EQ(qtFilterFromMfc(QStringLiteral("VOK(*.VOK)|*.VOK||")), QStringLiteral("VOK(*.VOK) (*.VOK)"));
 }
 
+#include "platform/fakekeyboard.h"
 #include "platform/onscreenkeyboard.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 
 TEST(OnScreenKeyboard, StartsTheSetProgramAndEndsIt)
 {
@@ -174,22 +169,9 @@ TEST(OnScreenKeyboard, IsPlacedAlongTheBottomOfTheScreen)
                            QStringLiteral("473"), QStringLiteral("-s"), QStringLiteral("974x250")}));
 
     // The started program gets the place on the screen it runs on.
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("args"));
-    QFile script(dir.filePath(QStringLiteral("osk.sh")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("echo \"$*\" > %1.part && mv %1.part %1\nexec sleep 30\n").arg(out).toLocal8Bit());
-    script.close();
-    qputenv("VOK_QKIV_OSK", QStringLiteral("sh %1 {x} {y} {w} {h}").arg(script.fileName()).toLocal8Bit());
+    FakeKeyboard keyboard;
     ASSERT_TRUE(osk::show(3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }));
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QRect expected = osk::placement(QGuiApplication::primaryScreen()->geometry().size());
-    EXPECT_EQ(QString::fromLocal8Bit(f.readAll()).trimmed(),
-              QStringLiteral("%1 %2 %3 %4").arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height()));
-    osk::close();
-    qunsetenv("VOK_QKIV_OSK");
+    EXPECT_EQ(keyboard.placedAt(), FakeKeyboard::expected());
 }
 
 #include "platform/suspendedthread.h"

@@ -353,6 +353,22 @@ TEST(DlgSelPileData, EscapeLeavesTheFirstIndexAndNoText)
     EXPECT_TRUE(picker.m_strSelected.isEmpty());
 }
 
+TEST(DlgSelPileData, OpensOnTheIndexTheCallerChose)
+{
+    CDlgSelPileData picker;
+    picker.m_strItems = {QStringLiteral("表3"), QStringLiteral("平均")};
+    picker.m_nSelected = 1;
+    whenModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); });
+    EXPECT_EQ(picker.DoModal(), IDOK);
+    EXPECT_EQ(picker.m_nSelected, 1);
+    EXPECT_EQ(picker.m_strSelected, QStringLiteral("平均"));
+    // An index outside the list opens on the first entry.
+    picker.m_nSelected = 5;
+    whenModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); });
+    EXPECT_EQ(picker.DoModal(), IDOK);
+    EXPECT_EQ(picker.m_nSelected, 0);
+}
+
 TEST(SensorSetGridDialog, ShowsTheTablesAndReadsThemBackOnOk)
 {
     CSensorSet tables;
