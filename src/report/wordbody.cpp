@@ -56,20 +56,23 @@ QString CWordOffice::WriteBlock(QString title, int blockKind, int blockNumber, I
     return WriteBlockWithHeader(title, blockKind, blockNumber, pView, pDoc);
 }
 
-QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int blockNumber,
-                                          IDocView* /*pView*/, CVOK_QKIVDoc* pDoc)
+void CWordOffice::beginBlock(int blockKind)
 {
     if (blockKind < 1 || blockKind > 7)
         throw office::DispatchError(QStringLiteral("此命令无效。"));
-    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    m_selection->EndKey();
+    if (blockKind == 6) {
+        m_selection->InsertBreak(7);
+        m_selection->EndKey();
+    }
+}
+
+QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int blockNumber,
+                                          IDocView* /*pView*/, CVOK_QKIVDoc* pDoc)
+{
+    beginBlock(blockKind);
     const PrintStyle style = reportvalues::AppliedStyle();
     office::WordDocument::Selection& sel = *m_selection;
-
-    sel.EndKey();
-    if (blockKind == 6) {
-        sel.InsertBreak(7);
-        sel.EndKey();
-    }
     sel.TypeParagraph();
     sel.SetFont(font(pDoc, std::nullopt, true));
     sel.SetAlignment(1);
@@ -82,6 +85,24 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
     std::vector<int> lines;   // item counts of the header's non-empty lines
     for (const auto& line : pDoc->m_curHeadGrid)
         if (line[3] > 0) lines.push_back(line[3]);
+    const bool border = blockKind == 1 ? style.m_bSummaryHeadBorder != 0
+                      : blockKind == 2 ? style.m_bDetailHeadBorder != 0
+                                       : true;
+    std::vector<QString> texts;
+    for (size_t k = 0; k < pDoc->m_curHeadNames.size(); ++k) {
+        const QString value = k < pDoc->m_curHeadValues.size() ? pDoc->m_curHeadValues[k] : QString();
+        texts.push_back(QString(pDoc->m_curHeadNames[k] + u(":  ") + value).trimmed());
+    }
+    writeBlockTable(blockKind, lines, texts, border, pDoc);
+    return addBlockBookmark(blockKind, blockNumber, blockKind <= 4);
+}
+
+void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
+                                  const std::vector<QString>& texts, bool border, CVOK_QKIVDoc* pDoc)
+{
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    const PrintStyle style = reportvalues::AppliedStyle();
+    office::WordDocument::Selection& sel = *m_selection;
     const int R = int(lines.size());
 
     const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
@@ -99,9 +120,6 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
     // A header without items and no level rows: no table at all (a table needs a row).
     if (rows > 0) {
         m_table = m_document->AddTable(m_range, rows, 1);
-        const bool border = blockKind == 1 ? style.m_bSummaryHeadBorder != 0
-                          : blockKind == 2 ? style.m_bDetailHeadBorder != 0
-                                           : true;
         m_table.setBordersEnabled(border);
         m_range = m_table.range();
         m_table.setCellsVerticalAlignment(1);
@@ -117,11 +135,9 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
             const int c = lines[size_t(w - 1)];
             m_table.cell(w, 1).split(1, c);
             for (int j = 1; j <= c; ++j, ++item) {
-                const QString name = item < pDoc->m_curHeadNames.size() ? pDoc->m_curHeadNames[item] : QString();
-                const QString value = item < pDoc->m_curHeadValues.size() ? pDoc->m_curHeadValues[item] : QString();
                 m_cell = m_table.cell(w, j);
                 m_range = m_cell.range();
-                m_cell.setText(QString(name + u(":  ") + value).trimmed());
+                m_cell.setText(item < texts.size() ? texts[item] : QString());
             }
         }
 
@@ -162,6 +178,11 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
         }
     }
 
+}
+
+QString CWordOffice::addBlockBookmark(int blockKind, int blockNumber, bool pageBreak)
+{
+    office::WordDocument::Selection& sel = *m_selection;
     sel.EndKey();
     sel.TypeParagraph();
     sel.SetAlignment(1);
@@ -169,7 +190,7 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
     m_bookmark = m_document->AddBookmark(QString::fromLatin1(kPlaceholders[blockKind])
                                              + cnum::qformat("%d", blockNumber),
                                          m_range);
-    if (blockKind <= 4)
+    if (pageBreak)
         sel.InsertBreak(7);
     return m_bookmark;
 }

@@ -37,12 +37,8 @@ BOOL CWordOffice::CreateFromTemplate(QString templateName)
 
 void CWordOffice::bindDocument(std::unique_ptr<office::WordDocument> doc)
 {
-    m_document = std::move(doc);
-    m_selection = &m_document->selection();
-    m_range = m_selection->Range();
-    m_table = {};
-    m_cell = {};
-    m_bookmark.clear();
+    m_documents.push_back({std::move(doc), QString(), 0});
+    activate(m_documents.back());
 }
 
 BOOL CWordOffice::AddDocument(QString templateName)
@@ -113,10 +109,12 @@ void CWordOffice::InsertScaledPictureAtBookmark(QString picturePath, QString boo
 
 void CWordOffice::ShowApp()
 {
-    if (!m_document || m_strShownFile.isEmpty())
+    // Shown once until hidden again, as Word's window is.
+    if (!m_document || m_strShownFile.isEmpty() || m_bVisible)
         return;
     m_document->SaveAs(m_strShownFile);
     reportvalues::ShowReport(m_strShownFile);
+    m_bVisible = true;
 }
 
 BOOL CWordOffice::SaveAs(QString path)
@@ -137,6 +135,7 @@ void CWordOffice::Close(BOOL /*bQuit*/)
     m_range = {};
     m_selection = nullptr;
     m_document.reset();
+    m_documents.clear();
     m_app = false;
 }
 

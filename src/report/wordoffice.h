@@ -44,7 +44,7 @@ public:
     void InsertScaledPictureAtBookmark(QString picturePath, QString bookmarkName,
                                        float widthFactor, float heightFactor);
     // Saves the report to m_strShownFile (the export chooses it) and hands it to the user's
-    // word processor.
+    // word processor; again only after HideApp.
     void ShowApp();
     BOOL SaveAs(QString path);
     void Close(BOOL bQuit);
@@ -56,6 +56,22 @@ public:
     void TypeText(QString text);
     void TypeTextAfterParagraphs(QString text, int n);
     void AppendText(QString text);
+    // Documents.Item(index) (1-based, in the order the documents were made or opened) becomes
+    // the active document; an index without a document: "Document获取失败!", FALSE.
+    BOOL ActivateDocument(int index);
+    void HideApp();
+    // Closes the active document without saving; the document active before it takes its
+    // place ("Document获取失败!" and FALSE when none is left).
+    BOOL CloseActiveDocument();
+    void RangeWholeStory();
+    // Puts a picture of the current range on the clipboard.
+    void CopyRangeAsPicture();
+    // A .docx's body or a text file's lines at the selection.
+    void InsertFile(QString path);
+    void InsertHyperlink(QString address);
+    // The block writer with a fixed project-information table in place of the report header.
+    QString WriteBlockFixedHead(QString title, int blockKind, int blockNumber, IDocView* pView,
+                                CVOK_QKIVDoc* pDoc);
 
     // ---- report tables (the V9 writers serve Word 2000's version "9.0")
     void WriteSummaryTable(std::vector<Ztable_Struct> rows, QString bookmarkName, CVOK_QKIVDoc* pDoc);
@@ -93,7 +109,7 @@ public:
     static constexpr const char* kVersion = "16.0";
 
     bool m_app = false;                               // a document may be made
-    std::unique_ptr<office::WordDocument> m_document;
+    std::shared_ptr<office::WordDocument> m_document;   // the active document
     office::WordDocument::Selection* m_selection = nullptr;
     office::WordRange m_range;
     office::WordTable m_table;
@@ -103,6 +119,16 @@ public:
     QString m_strVersion;
     QString m_strPath;                                // file the document was opened from or saved to
     QString m_strShownFile;
+    bool m_bVisible = false;                          // Application.Visible
+
+    // Application.Documents: every open document in the order made or opened, with the file
+    // it belongs to and when it was last active.
+    struct HeldDocument {
+        std::shared_ptr<office::WordDocument> document;
+        QString path;
+        int activated = 0;
+    };
+    std::vector<HeldDocument> m_documents;
 
     // The columns of a detail table (worddetaillayout.h).
     struct DetailLayout;
@@ -118,4 +144,21 @@ private:
     // A data cell: Calibri 10.5, then the text.
     void dataText(int row, int column, const QString& text);
     void bindDocument(std::unique_ptr<office::WordDocument> doc);
+    // A block's table below the selection: one row per line of items (each line's count of
+    // the texts, one to a cell), then on curve blocks the level rows when the output
+    // settings ask for them.
+    void writeBlockTable(int blockKind, const std::vector<int>& lines, const std::vector<QString>& texts,
+                         bool border, CVOK_QKIVDoc* pDoc);
+    // Checks the block kind (1 to 7) and goes to the end of the document, past a page break
+    // for kind 6.
+    void beginBlock(int blockKind);
+    // The block's centred empty paragraph with its bookmark, then the page break if asked.
+    QString addBlockBookmark(int blockKind, int blockNumber, bool pageBreak);
+    // Makes a held document the active one: m_document, m_selection, m_range (the whole
+    // document) and m_strPath follow it.
+    void activate(HeldDocument& held);
+    void rememberActive();
+    // The active document; throws DispatchError when none is open.
+    office::WordDocument& active() const;
+    int m_nActivations = 0;
 };

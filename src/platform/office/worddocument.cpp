@@ -247,6 +247,8 @@ pugi::xml_node WordDocument::pointParagraph(const WordRange& range) const
     }
     case WordRange::Cell:
         return range.node.child("w:p");
+    case WordRange::Story:
+        return storyEndParagraph();
     default:
         throw DispatchError(QStringLiteral("此命令无效。"));
     }

@@ -12,6 +12,7 @@
 #include "platform/office/wordrange.h"
 #include "platform/office/wordtable.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,22 @@ public:
     void SaveAs(const QString& path);
     QByteArray toDocx();
 
+    // Document.Content, Range.WholeStory: the whole main story. Text put after it goes to the
+    // end of the last paragraph.
+    WordRange StoryRange() const;
+    // Selection.InsertFile: the body of a .docx (paragraphs, tables, pictures and links with
+    // their parts) or the lines of a plain text file go in at the selection, which ends behind
+    // them. Throws when the file is missing, of another kind, or holds what cannot be carried
+    // over (notes, comments, charts, embedded objects).
+    void InsertFile(const QString& path);
+    // Hyperlinks.Add(anchor, address, "", screenTip, text, ""): a link to the external
+    // address shown as the text at the insertion point; the selection ends behind it.
+    void AddHyperlink(const WordRange& anchor, const QString& address, const QString& screenTip,
+                      const QString& text);
+    // Range.CopyAsPicture's picture: the range's paragraphs, tables and pictures drawn at
+    // 96 dots per inch over the text width. Throws for an empty range.
+    QImage RenderRange(const WordRange& range) const;
+
     // Texts for checks and tools.
     QString bodyText() const;
     QString footerText() const;
@@ -121,6 +138,15 @@ private:
     std::shared_ptr<PartSource> bodySource();
     void writeBack();
     int textWidth() const;
+    pugi::xml_node storyEndParagraph() const;
+    // Inserted content: the parts its relationships point to, the namespaces it uses (throws
+    // before any change when a prefix means another namespace here), ids that must stay unique.
+    void adoptRelationships(pugi::xml_node content, const OpcPackage& source,
+                            const pugi::xml_document& sourceRels);
+    void adoptNamespaces(const pugi::xml_document& source);
+    void adoptStyles(pugi::xml_node content, const OpcPackage& source, const pugi::xml_document& sourceRels);
+    void renumberInserted(pugi::xml_node content);
+    void insertBlocks(const pugi::xml_document& blocks);
 
     OpcPackage m_package;
     pugi::xml_document m_document;

@@ -17,11 +17,12 @@ struct WordFont {
     std::optional<unsigned> color;     // COLORREF 0x00BBGGRR
 };
 
-// A range of a document: an insertion point in a paragraph, a bookmark, a table or a cell.
+// A range of a document: an insertion point in a paragraph, a bookmark, a table, a cell or
+// the whole main story.
 struct WordRange {
-    enum Kind { None, Point, Bookmark, Table, Cell };
+    enum Kind { None, Point, Bookmark, Table, Cell, Story };
     Kind kind = None;
-    pugi::xml_node node;   // the paragraph (Point), table (Table) or cell (Cell)
+    pugi::xml_node node;   // the paragraph (Point), table (Table), cell (Cell) or body (Story)
     int offset = 0;        // Point: characters before the insertion point
     QString bookmark;      // Bookmark: its name
 
