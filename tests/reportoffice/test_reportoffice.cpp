@@ -187,9 +187,9 @@ protected:
     PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
 
     // Opens a test of the kind with the project values the cover shows.
-    CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile spec)
+    CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile test)
     {
-        CVOK_QKIVDoc* doc = s.open(s.writeTest(name, spec));
+        CVOK_QKIVDoc* doc = s.open(s.writeTest(name, test));
         if (!doc) return nullptr;
         doc->m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0);
         doc->m_dlgInitSet.m_strTestingUnit = u("某检测中心");
@@ -225,7 +225,7 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
 {
     struct Case {
         const char* file;
-        scenario::TestFile spec;
+        scenario::TestFile test;
         int layout, format;           // curve layout, 0 BMP / 1 EMF
         const char* kindLine;         // the cover's test-kind line
         const char* headings[3];      // of the detail table
@@ -245,7 +245,7 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
     };
     QStringList reports;
     for (const Case& c : cases) {
-        ASSERT_NE(openTest(u(c.file), c.spec), nullptr) << c.file;
+        ASSERT_NE(openTest(u(c.file), c.test), nullptr) << c.file;
         reports << exportReport(kWordReport, c.layout, c.format);
         s.closeActive();
     }
@@ -336,7 +336,7 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
 {
     struct Case {
         const char* file;
-        scenario::TestFile spec;
+        scenario::TestFile test;
         int otherCurves;
         const char* texts[4];          // headings and the closing line's start (without blanks)
         double numbers[2];             // values: a load and a displacement
@@ -352,11 +352,11 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
     QStringList books;
     std::vector<double> durations;   // the whole test's, in minutes
     for (const Case& c : cases) {
-        CVOK_QKIVDoc* doc = openTest(u(c.file), c.spec);
+        CVOK_QKIVDoc* doc = openTest(u(c.file), c.test);
         ASSERT_NE(doc, nullptr) << c.file;
         ASSERT_FALSE(doc->m_WorkRecord.m_ztable.empty());
         durations.push_back(doc->m_WorkRecord.m_ztable.back().totalTime);
-        doc->m_dlgSensorSet.m_nDecimals = c.spec.kind == 9 ? 1 : 0;
+        doc->m_dlgSensorSet.m_nDecimals = c.test.kind == 9 ? 1 : 0;
         style().m_bPrintOtherCurves = c.otherCurves;
         books << exportReport(kExcelReport, style().m_nCurveLayout, style().m_nPictureFormat, c.otherCurves);
         s.closeActive();

@@ -38,17 +38,17 @@ const bool g_userScreen = [] {
 
 // Self-balanced tests read their gauge directions from the sensor settings; the other kinds
 // from the gauge kind letters, uplift kinds measuring upward.
-void setGauges(CVOK_QKIVDoc& doc, const TestFile& spec)
+void setGauges(CVOK_QKIVDoc& doc, const TestFile& file)
 {
     CTestRecord& r = doc.m_WorkRecord;
     for (int i = 0; i < 16; ++i) {
-        const bool on = i < spec.gauges;
-        const bool upward = spec.kind == CInitSetDlg::kSelfBalancedKind && i < spec.gauges / 2;
+        const bool on = i < file.gauges;
+        const bool upward = file.kind == CInitSetDlg::kSelfBalancedKind && i < file.gauges / 2;
         doc.m_dlgSensorSet.m_bEnable[i] = on ? 1 : 0;
         doc.m_dlgSensorSet.m_nDirection[i] = upward ? CSensorSetDlg::kUpward : CSensorSetDlg::kDownward;
         doc.m_dlgSensorSet.m_bSettlement[i] = !upward;
         r.m_inUse[i] = on;
-        const bool uplift = spec.kind == 1 || spec.kind == 2 || upward;
+        const bool uplift = file.kind == 1 || file.kind == 2 || upward;
         r.m_gaugeKind[i] = on ? (uplift ? '3' : '2') : '0';
     }
 }
@@ -58,21 +58,21 @@ QString clockText(int minutes)
     return QString::asprintf("%02d:%02d:00", (8 + minutes / 60) % 24, minutes % 60);
 }
 
-void setReadings(CTestRecord& r, const TestFile& spec)
+void setReadings(CTestRecord& r, const TestFile& file)
 {
     r.m_data.clear();
     float settle = 0.0f;
     int minute = 0;
-    for (int level = 0; level < spec.levels; ++level) {
-        for (int k = 0; k < spec.readingsPerLevel; ++k) {
+    for (int level = 0; level < file.levels; ++level) {
+        for (int k = 0; k < file.readingsPerLevel; ++k) {
             Data_Struct d;
-            d.control = spec.loadStep * float(level + 1);
+            d.control = file.loadStep * float(level + 1);
             d.load = d.control;
             d.pressure = d.control / 10.0f;
             d.time = clockText(minute);
-            minute += spec.minutes;
+            minute += file.minutes;
             settle += 0.1f;
-            for (int g = 0; g < spec.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
+            for (int g = 0; g < file.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
             r.m_data.push_back(d);
         }
     }
@@ -80,15 +80,15 @@ void setReadings(CTestRecord& r, const TestFile& spec)
 
 } // namespace
 
-QString writeTestFile(const QString& path, const TestFile& spec)
+QString writeTestFile(const QString& path, const TestFile& file)
 {
     CVOK_QKIVDoc doc;
-    doc.m_dlgInitSet.m_nTestType = spec.kind;
-    doc.m_dlgInitSet.m_strTestType = CInitSetDlg::testKindNames().value(spec.kind);
-    doc.m_dlgInitSet.m_strPileNo = spec.pileNo;
+    doc.m_dlgInitSet.m_nTestType = file.kind;
+    doc.m_dlgInitSet.m_strTestType = CInitSetDlg::testKindNames().value(file.kind);
+    doc.m_dlgInitSet.m_strPileNo = file.pileNo;
     doc.m_WorkRecord.m_testType = doc.m_dlgInitSet.m_strTestType;
-    setGauges(doc, spec);
-    setReadings(doc.m_WorkRecord, spec);
+    setGauges(doc, file);
+    setReadings(doc.m_WorkRecord, file);
     doc.m_WorkRecord.m_bReload = true;
     doc.m_WorkRecord.RecalculateAll();
     doc.UpdateRecordHeader();
@@ -128,7 +128,7 @@ Scenario::~Scenario()
 
 QString Scenario::path(const QString& name) const { return m_dir->filePath(name); }
 
-QString Scenario::writeTest(const QString& name, const TestFile& spec) { return writeTestFile(path(name), spec); }
+QString Scenario::writeTest(const QString& name, const TestFile& file) { return writeTestFile(path(name), file); }
 
 CVOK_QKIVDoc* Scenario::open(const QString& file)
 {

@@ -57,7 +57,7 @@ struct TestFile {
 
 // Writes the test with CFileORG into `path` (".VOK" layout) and returns the canonical path;
 // empty when the writer failed.
-QString writeTestFile(const QString& path, const TestFile& spec);
+QString writeTestFile(const QString& path, const TestFile& file);
 
 class Scenario {
 public:
@@ -77,7 +77,7 @@ public:
 
     // A file name in the scenario's private folder.
     QString path(const QString& name) const;
-    QString writeTest(const QString& name, const TestFile& spec = {});
+    QString writeTest(const QString& name, const TestFile& file = {});
     // Opens a file through the frame's File Open command; the active document, or null
     // when the open failed (the prompts hold why).
     CVOK_QKIVDoc* open(const QString& path);
