@@ -33,6 +33,15 @@ struct ColourDialogAnswer {
     int runs = 0;
 };
 
+// Delivers the queued hops of a pick (palette -> picker -> its command) whatever the load.
+void Settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 TEST(ColorPicker, ChosenColourPostsOneCommandAndRepaintsTheSwatch)
@@ -115,7 +124,7 @@ TEST(ColorPalette, APickAppliesTheColourOnceAndThePickOfTheSameColourOnlyRepaint
     picker.resize(60, 24);
     page.show();
     picker.SetColor(QColor(0, 0, 0));
-    QTest::qWait(1);
+    Settle();
     QSignalSpy spy(&picker, &CColorPicker::Command);
 
     picker.OpenPalette();
@@ -130,14 +139,14 @@ TEST(ColorPalette, APickAppliesTheColourOnceAndThePickOfTheSameColourOnlyRepaint
     const QImage shown = palette->grab().toImage();
     EXPECT_EQ(shown.pixelColor(20, 133), CColorPalette::CellColor(3, 1));  // the swatch of the strip
     QTest::mouseRelease(palette, Qt::LeftButton, {}, cell);
-    QTest::qWait(1);
+    Settle();
     EXPECT_FALSE(picker.IsPaletteOpen());
     EXPECT_EQ(picker.GetColor(), CColorPalette::CellColor(3, 1));
     EXPECT_EQ(spy.count(), 1);
 
     picker.OpenPalette();
     QTest::mouseRelease(picker.Palette(), Qt::LeftButton, {}, cell);
-    QTest::qWait(1);
+    Settle();
     EXPECT_FALSE(picker.IsPaletteOpen());
     EXPECT_EQ(spy.count(), 1);  // the same colour: nothing posted
 }
@@ -153,7 +162,7 @@ TEST(ColorPalette, MoreColoursClosesThePaletteAndRunsTheDialog)
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->geometry(), QRect(167, 126, 16, 16));
     more->click();
-    QTest::qWait(1);
+    Settle();
     EXPECT_FALSE(picker.IsPaletteOpen());
     EXPECT_EQ(blue.runs, 1);
     EXPECT_EQ(picker.GetColor(), QColor(0, 0, 255));
