@@ -12,7 +12,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // VOK_TEST_PLATFORM=xcb runs a test program on a real display (to watch a scenario).
+    const QByteArray platform = qgetenv("VOK_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     // A decimal comma in the user's locale must not change any number the program writes.
     qputenv("LC_ALL", "de_DE.UTF-8");
     QApplication app(argc, argv);

@@ -1,6 +1,9 @@
 #pragma once
-// Fixed waits of the data-box exchanges (ms). Every wait is a plain sleep in the calling
-// thread; tests shrink them all through one scale.
+// Fixed waits of the data-box exchanges (ms). Every wait is a sleep in the calling thread,
+// cut short by a stop of the run on the run thread and its helpers; tests shrink them all
+// through one scale.
+
+#include <functional>
 
 namespace acqtiming {
 
@@ -25,6 +28,11 @@ constexpr int kSetupRetryPause = 500;
 
 // Sleeps ms scaled by the time scale.
 void Sleep(int ms);
+// Tests with a simulated box put a wait of their own in place of the sleeps: it may end as
+// soon as the box has answered, and waits at most the scaled time it is given. Installed
+// and removed only while no exchange runs; null restores the plain sleeps.
+using WaitHook = std::function<void(double scaledMs)>;
+void SetWaitHook(WaitHook hook);
 // 1.0 in the field; tests make the waits shorter.
 void SetTimeScale(double scale);
 double TimeScale();

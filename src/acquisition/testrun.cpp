@@ -4,7 +4,6 @@
 #include "acquisition/enternextload.h"
 #include "acquisition/enterxiezai.h"
 #include "acquisition/framecodec.h"
-#include "acquisition/locks.h"
 #include "acquisition/testrunbox.h"
 #include "acquisition/testrunclock.h"
 #include "acquisition/testrungate.h"
@@ -77,7 +76,7 @@ private:
         r.control = float(control);
         r.time = TimeText();
         r.load = measured;
-        r.pressure = 0.0f;   // the box reports no oil pressure
+        r.pressure = d.LoadToOilPressure(measured);   // the box reports no oil pressure
         std::copy(values, values + 16, r.gauge);
         return r;
     }
@@ -481,22 +480,17 @@ void TestRun::Unload()
     int w = d.m_nLevelLoad;
     int step = w / n;
     int x = 0;
-    bool resumeInLevel = false;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
+        // A restored test goes on with the unloading level after the one it stood in.
         const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_data);
         w = place.load;
         step = place.step;
         x = std::min(place.level, n);
         d.m_bRestoreFixPending = 0;
-        // The box already stands at this level: it is held, not entered again.
-        resumeInLevel = x > 0;
     }
     for (;;) {
-        if (!resumeInLevel) {
-            x = std::min(x + 1, n);
-            w = x == n ? 0 : w - step;
-        }
-        resumeInLevel = false;
+        x = std::min(x + 1, n);
+        w = x == n ? 0 : w - step;
         d.m_nLevelLoad = w;
         const bool last = x == n;
         if (manual) LowerManually(w, last);
@@ -649,7 +643,7 @@ int PauseTestThread(CVOK_QKIVDoc* doc)
 {
     doc->Box().SendControl(kCodeHold, false);
     {
-        std::lock_guard<std::mutex> lock(g_csNetwork);
+        std::lock_guard<std::mutex> lock(doc->m_runStateLock);
         // Paused before the flag drops, so that a resume cannot come before the pause.
         doc->m_runGate.Suspend();
         doc->m_bTestRunning = false;

@@ -10,6 +10,7 @@
 namespace {
 
 thread_local RunGate* t_current = nullptr;
+thread_local RunGate* t_stopWatch = nullptr;
 
 // How often a waiting prompt looks at the stop request.
 constexpr auto kPromptPoll = std::chrono::milliseconds(20);
@@ -147,6 +148,28 @@ int RunGate::CallOnWindowThread(std::function<int()> show, int cancelledAnswer)
 
 RunGate* RunGate::Current() { return t_current; }
 
-RunGate::Scope::Scope(RunGate* gate) : m_previous(t_current) { t_current = gate; }
+RunGate* RunGate::StopWatch() { return t_stopWatch; }
 
-RunGate::Scope::~Scope() { t_current = m_previous; }
+RunGate::Scope::Scope(RunGate* gate) : m_previous(t_current), m_previousWatch(t_stopWatch)
+{
+    t_current = gate;
+    t_stopWatch = gate;
+}
+
+RunGate::Scope::~Scope()
+{
+    t_current = m_previous;
+    t_stopWatch = m_previousWatch;
+}
+
+void RunGate::RunHelper(const std::function<void()>& work)
+{
+    RunGate* previous = t_stopWatch;
+    t_stopWatch = this;
+    try {
+        work();
+    } catch (const RunExit&) {
+        // Stopped: the document is closing or the run ends; the helper has nothing left to do.
+    }
+    t_stopWatch = previous;
+}

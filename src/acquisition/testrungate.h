@@ -50,6 +50,9 @@ public:
 
     // The gate of the calling thread's run (null outside a run thread).
     static RunGate* Current();
+    // The gate whose stop ends the calling thread's exchange waits (acqtiming::Sleep): the
+    // run thread's and its helpers' gate, null elsewhere.
+    static RunGate* StopWatch();
     // Marks the calling thread as the run thread of a gate for its lifetime.
     class Scope {
     public:
@@ -60,7 +63,11 @@ public:
 
     private:
         RunGate* m_previous;
+        RunGate* m_previousWatch;
     };
+    // Runs a helper of the run (pause, next level) on the calling thread: its exchange waits
+    // end at the stop, which ends the helper quietly.
+    void RunHelper(const std::function<void()>& work);
 
 private:
     // Waits under m_mutex while paused; throws on a stop.

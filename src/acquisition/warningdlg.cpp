@@ -1,6 +1,7 @@
 #include "acquisition/warningdlg.h"
 
-#include <QApplication>
+#include "platform/tone.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ void CWarningDlg::SetBeeper(Beeper b) { beeper() = std::move(b); }
 void CWarningDlg::Beep(int frequency, int duration)
 {
     if (beeper()) beeper()(frequency, duration);
-    else QApplication::beep();
+    else tone::Beep(frequency, duration);
 }
 
 CWarningDlg::CWarningDlg(QWidget* parent) : QDialog(parent)

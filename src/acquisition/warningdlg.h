@@ -40,7 +40,7 @@ public:
     // The flasher's sound: level 1 unless silent.
     void SoundAlarm() const;
 
-    // Beep(frequency, duration); QApplication::beep unless a test installs another.
+    // Beep(frequency, duration): the generated tone unless a test installs another.
     using Beeper = std::function<void(int frequency, int duration)>;
     static void SetBeeper(Beeper beeper);
     static void Beep(int frequency, int duration);

@@ -2,6 +2,7 @@
 
 #include "app/doctemplate.h"
 #include "document/vok_qkivdoc.h"
+#include "view/vok_qkivview.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -18,6 +19,19 @@ CChildFrame::CChildFrame(CVOK_QKIVDoc* doc, QWidget* view, CDocTemplate* docTemp
     // document name of its own.
     setWindowTitle(doc->GetTitle());
     connect(doc, &CVOK_QKIVDoc::titleChanged, this, &QWidget::setWindowTitle);
+    // However the window comes to the front (next-test command, window list, a click), the
+    // view is laid out again for it.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) OnActivated();
+    });
+}
+
+void CChildFrame::OnActivated()
+{
+    auto* view = qobject_cast<CVOK_QKIVView*>(GetActiveView());
+    if (!m_pDocument || !view) return;
+    view->ArrangePanes();
+    view->OnActivateView(true);
 }
 
 void CChildFrame::ActivateFrame()

@@ -22,6 +22,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window became the active one: the view lays itself out.
+    void OnActivated();
+
     CVOK_QKIVDoc* m_pDocument;
     CDocTemplate* m_pTemplate;
 };

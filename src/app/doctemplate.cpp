@@ -13,6 +13,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// The window manager's border and caption around a top-level window (none without one).
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
 CDocTemplate::Operations CDocTemplate::DocumentOperations()
 {
     Operations ops;
@@ -84,8 +97,9 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
         if (!main) return;
         main->showNormal();
         QMetaObject::invokeMethod(main, [main] {
-            // Fill the screen also where no window manager carries out the maximise.
-            if (const QScreen* screen = main->screen()) main->setGeometry(screen->availableGeometry());
+            // Fill the screen also where no window manager carries out the maximise; where
+            // one does, its frame stays on the screen too, so the status bar stays in sight.
+            if (const QScreen* screen = main->screen()) main->setGeometry(screen->availableGeometry() - frameMargins(*main));
             main->showMaximized();
         }, Qt::QueuedConnection);
     });

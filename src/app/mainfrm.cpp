@@ -94,7 +94,11 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
             const std::vector<CVOK_QKIVDoc*> docs = m_pApp->GetDocTemplate()->GetDocuments();
             return docs.empty() ? nullptr : docs.front();
         },
-        [this] { OnRefreshViews(); });
+        // "预览" and Cancel: the charts show the applied style at once, as the tables do.
+        [this] {
+            UpdateChartStyles();
+            OnRefreshViews();
+        });
 }
 
 CMainFrame::~CMainFrame()
@@ -522,11 +526,25 @@ void CMainFrame::OnCommand(int id)
 
 void CMainFrame::OnCoordMode(int mode)
 {
-    if (CVOK_QKIVDoc* doc = GetActiveDocument()) doc->m_nCoordMode = mode;
+    CVOK_QKIVDoc* doc = GetActiveDocument();
+    if (!doc) return;
+    doc->m_nCoordMode = mode;
+    // The logarithmic axes change with the mode: the charts refit at their next paint.
+    if (CVOK_QKIVView* view = GetActiveView())
+        for (CGraph* chart : view->m_graph) {
+            chart->m_bRescale = 1;
+            chart->update();
+        }
 }
 
 void CMainFrame::OnOutputSettings()
 {
+    // The dialog opens on the tests' own time and pressure columns (the last test's).
+    const std::vector<CVOK_QKIVDoc*> docs = m_pApp->GetDocTemplate()->GetDocuments();
+    for (CVOK_QKIVDoc* doc : docs) {
+        m_dlgPrintSet.m_applied.m_bColObsTime = doc->m_dlgDataSet.m_bShowTime;
+        m_dlgPrintSet.m_applied.m_bColOilPressure = doc->m_dlgDataSet.m_bShowPressure;
+    }
     if (!m_runPrintSetDialog || !m_runPrintSetDialog(m_dlgPrintSet)) return;
     // The detail table's time and pressure columns follow the output settings in every test.
     for (CVOK_QKIVDoc* doc : m_pApp->GetDocTemplate()->GetDocuments()) {
@@ -534,30 +552,38 @@ void CMainFrame::OnOutputSettings()
         doc->m_dlgDataSet.m_bShowPressure = m_dlgPrintSet.m_applied.m_bColOilPressure;
         doc->WriteSettingsFile();
     }
-    OnRefreshViews();
+    for (int i = 0; i < 2; ++i) QMetaObject::invokeMethod(this, &CMainFrame::OnRefreshViews, Qt::QueuedConnection);
     UpdateChartStyles();
 }
 
 void CMainFrame::ResetGprsAlarmPicture()
 {
+    for (CVOK_QKIVView* view : FirstViews()) view->SetAlarmPicture(kGprsAlarmKind, CVOK_QKIVView::IDB_ALARM_NORMAL);
+}
+
+std::vector<CVOK_QKIVView*> CMainFrame::FirstViews() const
+{
+    std::vector<CVOK_QKIVView*> views;
     CDocTemplate* tmpl = m_pApp->GetDocTemplate();
-    if (!tmpl) return;
+    if (!tmpl) return views;
     for (CVOK_QKIVDoc* doc : tmpl->GetDocuments())
         if (CChildFrame* f = tmpl->FrameOf(doc))
-            if (auto* view = qobject_cast<CVOK_QKIVView*>(f->GetActiveView()))
-                view->SetAlarmPicture(kGprsAlarmKind, CVOK_QKIVView::IDB_ALARM_NORMAL);
+            if (auto* view = qobject_cast<CVOK_QKIVView*>(f->GetActiveView())) views.push_back(view);
+    return views;
 }
 
 void CMainFrame::UpdateChartStyles()
 {
-    // The charts take the applied style once the main view holds them.
+    for (CVOK_QKIVView* view : FirstViews())
+        for (int i = 0; i < 7; ++i) view->Graph(i).ApplyPrintStyle();
 }
 
 void CMainFrame::OnRefreshViews()
 {
-    for (CVOK_QKIVDoc* doc : m_pApp->GetDocTemplate()->GetDocuments())
-        if (CChildFrame* f = m_pApp->GetDocTemplate()->FrameOf(doc))
-            if (QWidget* view = f->GetActiveView()) view->update();
+    for (CVOK_QKIVView* view : FirstViews()) {
+        view->UpdateTableLayout();
+        for (int i = 0; i < 7; ++i) view->Graph(i).update();
+    }
 }
 
 // ---------------------------------------------------------------- restart and close
@@ -621,7 +647,11 @@ void CMainFrame::SaveBackground()
 void CMainFrame::OnFactoryReset()
 {
     if (AfxMessageBox(QStringLiteral("你确定恢复到出厂设置吗?"), MB_OKCANCEL) != IDOK) return;
-    // A file that cannot be written is said so, not reported as done.
+    // Missing factory settings or a file that cannot be written are said so, not reported as done.
+    if (CUserAccounts::FactoryAccountsFile().isEmpty()) {
+        AfxMessageBox(QStringLiteral("找不到出厂设置文件FactoryAccounts.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
+        return;
+    }
     if (!CUserAccounts().FactoryReset()) {
         AfxMessageBox(QStringLiteral("无法写入Config.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;

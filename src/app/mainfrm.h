@@ -94,7 +94,10 @@ public:
     void ResetGprsAlarmPicture();
 
     void ToggleToolbarMenus();
+    // Every test's charts take the applied style of the output settings.
     void UpdateChartStyles();
+    // WM_REFRESH_VIEWS: every test's detail table is laid out again from the output settings
+    // and its charts repaint (keeping their styles).
     void OnRefreshViews();
     // Runs the output-settings dialog on m_dlgPrintSet; true on OK. No dialog: false.
     std::function<bool(CPrintSetDlg&)> m_runPrintSetDialog;
@@ -127,6 +130,8 @@ private:
     void SaveBackground();
 
     void OnOutputSettings();
+    // The main view of each open document's window, in document order.
+    std::vector<CVOK_QKIVView*> FirstViews() const;
     void OnCoordMode(int mode);
     void OnRestart();
     bool OnClose();

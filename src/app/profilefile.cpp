@@ -2,8 +2,27 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
+
+// Files written on Windows hold the system code page (GBK); others UTF-8.
+const char* const kCodePage = "GB18030";
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString decodeLine(const QByteArray& line)
+{
+    if (isUtf8(line)) return QString::fromUtf8(line);
+    QStringDecoder codePage(kCodePage);
+    return codePage.isValid() ? QString(codePage.decode(line)) : QString::fromLatin1(line);
+}
 
 bool sectionLine(const QString& line, QString& name)
 {
@@ -26,23 +45,22 @@ bool keyLine(const QString& line, const QString& key, QString* value)
 
 CProfileFile::CProfileFile(QString path) : m_path(std::move(path)) {}
 
-QStringList CProfileFile::Load() const
+QList<QByteArray> CProfileFile::Load() const
 {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QList<QByteArray> lines = f.readAll().split('\n');
     // A last line feed leaves one empty piece that is no line of the file.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-bool CProfileFile::Save(const QStringList& lines) const
+bool CProfileFile::Save(const QList<QByteArray>& lines) const
 {
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
-    for (const QString& line : lines) bytes += line.toUtf8() + '\n';
+    for (const QByteArray& line : lines) bytes += line + '\n';
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
@@ -54,7 +72,8 @@ bool CProfileFile::Save(const QStringList& lines) const
 QString CProfileFile::GetString(const QString& section, const QString& key, const QString& def) const
 {
     bool inSection = false;
-    for (const QString& line : Load()) {
+    for (const QByteArray& bytes : Load()) {
+        const QString line = decodeLine(bytes);
         QString name;
         if (sectionLine(line, name)) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -71,15 +90,23 @@ QString CProfileFile::GetString(const QString& section, const QString& key, cons
 
 bool CProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = Load();
-    // New lines end as the file's lines do.
-    const QString eol = !lines.isEmpty() && lines.first().endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString();
-    const QString entry = key + QLatin1Char('=') + value + eol;
+    QList<QByteArray> lines = Load();
+    // Every other line keeps its bytes; the new one is written in the file's own encoding and
+    // ends as the file's lines do.
+    bool utf8 = true;
+    for (const QByteArray& line : lines) utf8 = utf8 && isUtf8(line);
+    QStringEncoder codePage(kCodePage);
+    const auto encode = [&](const QString& text) {
+        return utf8 || !codePage.isValid() ? text.toUtf8() : QByteArray(codePage.encode(text));
+    };
+    const QByteArray eol = !lines.isEmpty() && lines.first().endsWith('\r') ? QByteArray("\r") : QByteArray();
+    const QByteArray entry = encode(key + QLatin1Char('=') + value) + eol;
     qsizetype sectionAt = -1;
     qsizetype sectionEnd = lines.size();
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = decodeLine(lines[i]);
         QString name;
-        if (sectionLine(lines[i], name)) {
+        if (sectionLine(line, name)) {
             if (sectionAt >= 0) {
                 sectionEnd = i;
                 break;
@@ -87,14 +114,14 @@ bool CProfileFile::WriteString(const QString& section, const QString& key, const
             if (name.compare(section, Qt::CaseInsensitive) == 0) sectionAt = i;
             continue;
         }
-        if (sectionAt >= 0 && keyLine(lines[i], key, nullptr)) {
-            const bool crlf = lines[i].endsWith(QLatin1Char('\r'));
-            lines[i] = key + QLatin1Char('=') + value + (crlf ? QStringLiteral("\r") : QString());
+        if (sectionAt >= 0 && keyLine(line, key, nullptr)) {
+            const bool crlf = lines[i].endsWith('\r');
+            lines[i] = encode(key + QLatin1Char('=') + value) + (crlf ? QByteArray("\r") : QByteArray());
             return Save(lines);
         }
     }
     if (sectionAt < 0) {
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']') + eol);
+        lines.append(encode(QLatin1Char('[') + section + QLatin1Char(']')) + eol);
         lines.append(entry);
     } else {
         // After the section's last non-empty line.

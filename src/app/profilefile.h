@@ -1,10 +1,13 @@
 #pragma once
 // A settings file in the Windows profile layout ("[Section]" lines and "key=value" lines).
 // Section and key names match without regard to case; writing a key keeps every other
-// line of the file as it was. Saves are atomic, and the file is readable by its owner only.
+// line of the file byte for byte, and writes its own line in the file's encoding (UTF-8, or
+// the Chinese code page of a file from Windows). Saves are atomic, and the file is readable
+// by its owner only.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class CProfileFile {
 public:
@@ -17,8 +20,8 @@ public:
     bool WriteString(const QString& section, const QString& key, const QString& value);
 
 private:
-    QStringList Load() const;
-    bool Save(const QStringList& lines) const;
+    QList<QByteArray> Load() const;
+    bool Save(const QList<QByteArray>& lines) const;
 
     QString m_path;
 };

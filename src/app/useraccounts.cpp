@@ -3,7 +3,9 @@
 #include "app/crypt.h"
 #include "platform/programdir.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -116,7 +118,7 @@ bool CUserAccounts::PasswordMatches(const QString& stored, const QString& typed)
     if (static_cast<unsigned char>(bytes[0]) != kHashVersion) return false;
     quint32 n = 0;
     for (int i = 1; i <= 4; ++i) n = (n << 8) | static_cast<unsigned char>(bytes[i]);
-    if (n == 0 || n > 100000000u) return false;
+    if (n == 0 || n > static_cast<quint32>(kMaxIterations)) return false;
     const QByteArray salt = bytes.mid(kHeaderBytes, kSaltBytes);
     return sameBytes(derive(typed, salt, static_cast<int>(n)), bytes.mid(kHeaderBytes + kSaltBytes));
 }
@@ -134,9 +136,19 @@ bool CUserAccounts::SetPassword(const QString& key, const QString& password)
     return Write(key, HashPassword(password));
 }
 
+QString CUserAccounts::FactoryAccountsFile()
+{
+    const QString name = QStringLiteral("FactoryAccounts.ini");
+    for (const QString& path : {programFile(name), QCoreApplication::applicationDirPath() + QLatin1Char('/') + name})
+        if (QFileInfo::exists(path)) return path;
+    return QString();
+}
+
 CUserAccounts::FactoryAccounts CUserAccounts::Factory()
 {
-    QSettings defaults(QStringLiteral(":/app/factoryaccounts.ini"), QSettings::IniFormat);
+    const QString file = FactoryAccountsFile();
+    if (file.isEmpty()) return {};
+    QSettings defaults(file, QSettings::IniFormat);
     defaults.beginGroup(kSection);
     return {defaults.value(QStringLiteral("User1")).toString(), defaults.value(QStringLiteral("Password1")).toString(),
             defaults.value(QStringLiteral("User2")).toString(), defaults.value(QStringLiteral("Password2")).toString()};

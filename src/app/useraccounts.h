@@ -41,15 +41,21 @@ public:
     bool CheckPassword(const QString& key, const QString& typed);
     bool SetPassword(const QString& key, const QString& password);
 
-    // Rewrites both accounts from the factory settings; false when the file could not be
-    // written.
+    // Rewrites both accounts from the factory settings; false when there are none or the
+    // file could not be written.
     bool FactoryReset();
-    // The factory accounts: user name and password of level 1 and of level 2.
+    // The factory accounts: user name and password of level 1 and of level 2, from the
+    // settings file "FactoryAccounts.ini" of the program folder or beside the executable
+    // (empty when neither exists).
     struct FactoryAccounts { QString user1, password1, user2, password2; };
     static FactoryAccounts Factory();
+    static QString FactoryAccountsFile();
 
     // Rounds of the key derivation for new hashes; stored with each hash.
     static int s_nIterations;
+    // The most rounds a stored hash may ask for: a login runs on the window thread, and a
+    // file that asks for more is refused rather than hashed for minutes.
+    static constexpr int kMaxIterations = 1000000;
 
 private:
     CProfileFile m_file;

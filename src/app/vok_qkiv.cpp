@@ -2,6 +2,7 @@
 
 
 #include "acquisition/gprslink.h"
+#include "acquisition/netlib/serialport.h"
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -54,8 +56,11 @@ CVOK_QKIVApp::~CVOK_QKIVApp()
     // The upload thread visits the template's documents: it stops and is joined before they
     // go. The link itself lasts as long as the frame, whose update pass asks it.
     if (AfxGetGprsLink() == m_pGprsLink.get()) AfxSetGprsLink(nullptr);
+    CSerialPort::SetErrorHandler(nullptr);
     m_pGprsLink->StopUploadThread();
     m_pTemplate.reset();
+    // The documents have written the settings archive; the frame's output settings go with it.
+    m_context.m_pOutputSettings = nullptr;
     m_pMainWnd.reset();
     m_pGprsLink.reset();
     AfxSetAppContext(nullptr);
@@ -75,6 +80,9 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
 
     m_pMainWnd = std::make_unique<CMainFrame>(this);
     m_pTemplate->SetMDIClient(m_pMainWnd->MDIClient());
+    // The frame's output settings are the ones every document, view, chart, print job and
+    // export reads, and the ones the settings archive keeps.
+    m_context.m_pOutputSettings = &m_pMainWnd->m_dlgPrintSet;
 
     // A file named on the command line opens before the frame shows; without one no empty
     // document is made.
@@ -129,6 +137,16 @@ void CVOK_QKIVApp::InstallHooks()
     installWizard();
     // The output settings' header page opens the report table-header editor.
     installTableHeadEditor();
+    // A failing acquisition port is told from its own thread: the box shows on the window
+    // thread and the port thread goes on.
+    CSerialPort::SetErrorHandler([](const std::string& text) {
+        const QString message = QString::fromLocal8Bit(text.c_str());
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [message] { prompt().MessageBox(message, QStringLiteral("Application Error"), MB_OK | MB_ICONSTOP); },
+                Qt::QueuedConnection);
+    });
 }
 
 void CVOK_QKIVApp::OnAppAbout()

@@ -110,6 +110,6 @@ void CGraph::UpdateScale()
 
 void CGraph::ApplyPrintStyle()
 {
-    if (const CPrintSetDlg* output = AfxGetAppContext().m_pOutputSettings) m_style = output->m_applied;
-    else m_style.SetDefaults();
+    m_style = AfxGetOutputSettings().m_applied;
+    update();
 }

@@ -58,6 +58,7 @@ public:
     // ---- record and style
     void SetData(CTestRecord* record);
     void UpdateScale();
+    // Takes the applied style of the output settings as the chart's own and repaints.
     void ApplyPrintStyle();
 
     // ---- point series and axes
@@ -65,7 +66,10 @@ public:
     void CalcScale();
 
     // ---- paint pipeline
+    // The paint's steps into the memory bitmap, then a repaint of the window.
     void OnPaint();
+    // The steps alone, as the window's own paint runs them.
+    void PaintSteps();
     void DrawBackground(CDC* dc);
     void Draw(CDC* dc);
     BOOL RenderScreen(CDC* dc);

@@ -418,15 +418,10 @@ void CGraph::refillTables()
 
 void CGraph::axisBands()
 {
-    // The horizontal-axis labels sit beside the load or time axis: above the top axis of a
-    // compression chart, below the bottom axis of an uplift chart, above the middle axis of a
-    // self-balanced chart; the vertical-axis labels fill the band left of the plot.
-    const int L = m_rcPlot.left, R = m_rcPlot.right, T = m_rcPlot.top, B = m_rcPlot.bottom;
-    const int M = T + m_rcPlot.Height() / 2;
+    // The horizontal axis is set in the band under the plot, whichever way the curves run;
+    // the vertical one in the band left of the plot.
     constexpr int kBand = 20;
-    if (m_nCurveFamily == 1) m_rcXAxisBand = CRect(L, B, R, B + kBand);
-    else if (m_nCurveFamily == 2) m_rcXAxisBand = CRect(L, M - kBand, R, M);
-    else m_rcXAxisBand = CRect(L, T - kBand, R, T);
+    m_rcXAxisBand = CRect(m_rcPlot.left, m_rcPlot.bottom, m_rcPlot.right, m_rcPlot.bottom + kBand);
     m_rcYAxisBand = m_rcLeftBand;
 }
 
@@ -480,9 +475,12 @@ void CGraph::OnLButtonDblClk(unsigned, CPoint point)
 
 // ---------------------------------------------------------------- Qt events
 
+// The chart does not hold on to the mouse: moves and a release outside it are not its own, so
+// a button released outside leaves the drag on until a release over the chart ends it.
 void CGraph::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if (!rect().contains(p)) return;
     OnMouseMove(0, CPoint(p.x(), p.y()));
 }
 
@@ -496,6 +494,7 @@ void CGraph::mousePressEvent(QMouseEvent* event)
 void CGraph::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if (!rect().contains(p)) return;
     if (event->button() == Qt::LeftButton) OnLButtonUp(0, CPoint(p.x(), p.y()));
     else if (event->button() == Qt::RightButton) OnRButtonUp(0, CPoint(p.x(), p.y()));
 }

@@ -56,6 +56,13 @@ void CGraph::layout(int width, int height, bool reportPicture)
 
 void CGraph::OnPaint()
 {
+    PaintSteps();
+    // Run directly (new data, an export), the fresh bitmap reaches the screen by one paint.
+    update();
+}
+
+void CGraph::PaintSteps()
+{
     const int W = std::max(0, width());
     const int H = std::max(0, height());
     computeLevelTimes();
@@ -74,7 +81,6 @@ void CGraph::OnPaint()
         }
     }
     m_bitmapFresh = true;
-    update();
 
     // Report picture for the Word or Excel export.
     if (m_bDrawEnabled && m_bReportPicture) {
@@ -92,7 +98,8 @@ void CGraph::OnPaint()
             right = e.coordMode == 1 ? w / 2 : w / 2 + 30;
             bottom = 700 / 2 + 20;
         }
-        renderPicture(right, bottom, m_style.m_nPictureFormat == 1, false);
+        // Any format but BMP (0) is a metafile, as the exports read it.
+        renderPicture(right, bottom, m_style.m_nPictureFormat != 0, false);
     }
     // Picture saved from the context menu.
     if (m_bSavePicture) renderPicture(400, 600, m_bSaveEmf != 0, true);
@@ -136,7 +143,8 @@ void CGraph::renderPicture(int width, int height, bool metafile, bool saved)
 
 void CGraph::paintEvent(QPaintEvent*)
 {
-    if (!m_bitmapFresh || m_memBitmap.size() != size()) OnPaint();
+    // A paint asks for no further paint: the steps run here without OnPaint's update.
+    if (!m_bitmapFresh || m_memBitmap.size() != size()) PaintSteps();
     m_bitmapFresh = false;  // the next paint repeats every step from the record
     QPainter p(this);
     p.drawImage(0, 0, m_memBitmap);

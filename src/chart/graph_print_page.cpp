@@ -398,20 +398,20 @@ void CGraph::PrintFooter(CDC* dc, CPrintInfo* info)
     R1.OffsetRect(0, Hc / 2);
     R1.OffsetRect(0, 8);
 
-    const CPrintSetDlg* output = AfxGetAppContext().m_pOutputSettings;
+    const CPrintSetDlg& output = AfxGetOutputSettings();
     int p = 0;
     if (ps.bPageNumber) {
         const bool mainSlot = m_nPrintSlot >= 0 && m_nPrintSlot <= 2;
         switch (m_style.m_nPageNumberMode) {
         case 1: p = info->m_nCurPage; break;
         case 2: p = mainSlot ? 0 : info->m_nCurPage; break;
-        case 3: p = mainSlot ? info->m_nCurPage - (output ? output->m_nFirstCurvePage : 1) + 1 : 0; break;
+        case 3: p = mainSlot ? info->m_nCurPage - output.m_nFirstCurvePage + 1 : 0; break;
         default: break;
         }
     }
     if (p > 0) {
         const int s = m_style.m_nFirstPageNumber;
-        const int total = output ? output->TotalPagesFor(info->m_nMaxPage) : info->m_nMaxPage;
+        const int total = output.TotalPagesFor(info->m_nMaxPage);
         QString text;
         switch (ps.nPageNumberStyle) {
         case 0: text = cnum::qformat("%d", s + p - 1); break;

@@ -1,7 +1,8 @@
 #pragma once
 // What the model reads of the application object and the main frame: the user level, the
-// manual-record and restore requests, the acquisition-network node table and the touch-mode
-// switch. The application shell owns the one instance; tests make their own.
+// manual-record and restore requests, the acquisition-network node table, the touch-mode
+// switch and the output settings. The application shell owns the one instance; tests make
+// their own.
 
 #include <vector>
 
@@ -31,3 +32,8 @@ public:
 // The application's context; a default instance exists until the shell installs its own.
 CAppContext& AfxGetAppContext();
 void AfxSetAppContext(CAppContext* context);
+
+// The output settings every part reads and the settings archive stores: the main frame's
+// record once the shell has registered it, else one record of the process with the defaults
+// (programs and tests without a frame).
+CPrintSetDlg& AfxGetOutputSettings();

@@ -33,13 +33,15 @@ struct CProjectInfo_UNDO_Struct {
     bool m_bSettlement[16] = {};
 };
 
-// The loading scheme with its conversion block, the load unit, the command variant and the
-// readings' oil pressures (the conversion dialog marks them for recomputation).
+// The loading scheme with its conversion block, the load unit, the command variant, the
+// readings' oil pressures (the conversion dialog marks them for recomputation) and their
+// loads (a changed measured-load factor rescales them).
 struct CSet_UNDO_Struct {
     CDataSetDlg m_set;
     int m_nLoadUnit = 0;
     int m_nCommandVariant = 0;
     std::vector<float> m_pressures;
+    std::vector<float> m_loads;
 };
 
 // The gauge settings with the document's gauge-availability flags, which OK rewrites.

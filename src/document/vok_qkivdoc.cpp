@@ -170,7 +170,12 @@ bool CVOK_QKIVDoc::OnCloseDocument()
         const QString text = m_bGenerated
             ? QStringLiteral("是否保存实验编号为:%1 的手动记录文件?").arg(m_dlgInitSet.m_strPileNo)
             : QStringLiteral("数据已修改,是否保存实验编号为:%1 的文件?").arg(m_dlgInitSet.m_strPileNo);
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) OnFileSave();
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            OnFileSave();
+            // A save asked for but not done (its file dialog cancelled): the test stays open
+            // rather than being lost; a generated record has no file to come back to.
+            if (HasUnsavedChanges()) return false;
+        }
     }
     emit closeRequested();
     return true;

@@ -67,12 +67,20 @@ public:
     // The readings of the working copy differ from those last loaded or saved (exact
     // comparison; the oil pressure is not compared).
     bool ReadingsDifferFromSaved() const;
+    // Oil pressure (MPa) of a load (kN) by the test's jack conversion; editedByHand for a
+    // load just typed into the tables.
+    float LoadToOilPressure(float load, bool editedByHand = false) const;
     // Readings, settings or log changed since the last load or save.
     bool HasUnsavedChanges() const;
 
     // ---- record header and settings (kept in step with each other)
     void UpdateRecordHeader();
     void UpdateSettingsFromRecord();
+    // The parts of UpdateSettingsFromRecord, each from the working copy's settings snapshot:
+    // the loading scheme with the jack's rated values, the A/D range, the gauge settings.
+    void TakeStoredScheme();
+    void TakeStoredAdRange();
+    void TakeStoredGauges();
 
     // ---- view
     // The document's first (and only) view; null until a view attaches.
@@ -93,6 +101,11 @@ public:
     int RunSettingsDialog(int commandId);
     void OnInitSet();
     void OnDataSet();
+    // Rescales the readings' loads from the measured-load factor `before` to `after` (1 for
+    // none) and logs it; the data-settings undo takes the loads back.
+    void ApplyLoadFactor(float before, float after);
+    // The readings' oil pressures and loads of a data-settings snapshot, where it has them.
+    void RestoreReadingValues(const CSet_UNDO_Struct& snap);
     void OnSensorSet();
     void OnUpdateInitSet(CCmdUI* ui);
     void OnUpdateDataSet(CCmdUI* ui);
@@ -267,6 +280,10 @@ public:
     std::shared_ptr<RunBox> m_pRunBox;
     std::shared_ptr<RunClock> m_pRunClock;
     RunGate m_runGate;
+    // Orders the pause, resume and stop commands' changes of the run state (running, ended,
+    // the gate's pause) against one another. Not the network lock: an exchange with a box
+    // that does not answer holds that one for seconds.
+    std::mutex m_runStateLock;
     std::thread m_pauseThread;
     std::thread m_nextLoadThread;
     std::atomic<int> m_nRunExitCode{-1};     // how the run thread ended; -1 while it runs
@@ -412,6 +429,12 @@ public:
     std::vector<QString> m_curHeadNames;
     std::vector<QString> m_curHeadValues;
     int m_curHeadGrid[30][4] = {};
+    // The font of the reports: face and size in tenths of a point (180: the 18-point titles).
+    struct ReportFont_Struct {
+        QString m_strFaceName = QStringLiteral("宋体");
+        int m_nPointSize = 180;
+    };
+    ReportFont_Struct m_reportFont;
     unsigned char m_bPileTest = 0;           // test kinds 0..3
     // The writers return false when the file could not be written (the old one then stays).
     bool WriteHeadModesFile(QString path, TableHead_Struct head);
@@ -453,6 +476,11 @@ public:
     // not be started or did not end in time.
     int RunUploadProgram(const QStringList& arguments);
     static QString GetExeDirectory();
+    // Cuts a picture into tiles saved beside it as name_1.ext, name_2.ext, ... (row by row, left
+    // before right): two parts give two halves, 2k parts two columns of k rows; an odd count
+    // is rounded up. False for a missing or unreadable picture, fewer than two parts, or a tile
+    // that could not be written.
+    static BOOL SplitPictureFile(const QString& path, int parts);
     // The main frame's progress animation around an export: n > 0 starts it, 0 stops it.
     // The frame installs it; without one the exports run without.
     static inline std::function<void(int n)> s_exportProgress;

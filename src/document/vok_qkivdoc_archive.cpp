@@ -12,15 +12,6 @@ namespace {
 
 const QString kArchiveTag = QStringLiteral("VOK_QKIVINFO_1.0.0.3");
 
-// The output settings belong to the main frame; without one (tests, start-up) a
-// process-wide instance stands in.
-CPrintSetDlg& outputSettings()
-{
-    static CPrintSetDlg fallback;
-    CPrintSetDlg* frameSettings = AfxGetAppContext().m_pOutputSettings;
-    return frameSettings ? *frameSettings : fallback;
-}
-
 } // namespace
 
 QString CVOK_QKIVDoc::SettingsFilePath() { return programFile(QStringLiteral("VOK_QKIVINFO.ini")); }
@@ -53,7 +44,7 @@ void CVOK_QKIVDoc::ReadSettingsFile()
         m_dlgInitSet.m_initSetAdd.Serialize(ar);
         m_dlgDataSet.Serialize(ar);
         m_dlgSensorSet.m_SensorSet.Serialize(ar);
-        outputSettings().Serialize(ar);
+        AfxGetOutputSettings().Serialize(ar);
     } catch (const CArchiveException&) {
         m_dlgSensorSet.m_SensorSet.SetDefaults();
     }
@@ -69,7 +60,7 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
     m_dlgInitSet.m_initSetAdd.Serialize(ar);
     m_dlgDataSet.Serialize(ar);
     m_dlgSensorSet.m_SensorSet.Serialize(ar);
-    outputSettings().Serialize(ar);
+    AfxGetOutputSettings().Serialize(ar);
 
     // Written through a temporary file: a failed write leaves the previous archive.
     QSaveFile file(SettingsFilePath());

@@ -71,6 +71,10 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         if (named >= 0) kind = named;
     }
     SelectStandard(kind, m_dlgDataSet.m_nStandard);
+    // The standard just selected brings its intervals: the tables shown after opening are
+    // computed with them, as the first edit or save would.
+    m_FileRecord.RecalculateAll();
+    m_WorkRecord.RecalculateAll();
     return true;
 }
 
@@ -144,6 +148,14 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
 
 void CVOK_QKIVDoc::ApplyLegacyFixups()
 {
+    // Layouts that hold neither the rated values nor the A/D range leave the settings alone.
+    if (m_FileRecord.m_storedSettings != CTestRecord::storedAll) {
+        if (m_FileRecord.m_storedSettings == CTestRecord::storedAdRange) {
+            m_nAdHigh = m_dlgDataSet.m_nAdHigh = m_FileRecord.m_adHigh;
+            m_nAdLow = m_dlgDataSet.m_nAdLow = m_FileRecord.m_adLow;
+        }
+        return;
+    }
     m_nAdHigh = m_FileRecord.m_adHigh;
     m_nAdLow = m_FileRecord.m_adLow;
     m_dlgDataSet.m_nAdHigh = m_FileRecord.m_adHigh;
@@ -238,7 +250,8 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
     }
     RefreshSavedData();
     SetModifiedFlag(false);
-    SetTitle(chosen);
+    // The title names the file written, also where ".VOK" was appended to the chosen name.
+    SetTitle(path);
 }
 
 void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.m_data; }

@@ -6,7 +6,6 @@
 #include "acquisition/acqtiming.h"
 #include "acquisition/dlgspeedset.h"
 #include "acquisition/framecodec.h"
-#include "acquisition/locks.h"
 #include "acquisition/senseresult.h"
 #include "acquisition/sensorstate.h"
 #include "acquisition/startexptypedlg.h"
@@ -186,7 +185,10 @@ void CVOK_QKIVDoc::OnPauseTest()
 {
     if (m_lPausePending.exchange(1)) return;
     joinHelper(m_pauseThread);
-    m_pauseThread = std::thread([this] { PauseTestThread(this); });
+    m_pauseThread = std::thread([this] {
+        m_runGate.RunHelper([this] { PauseTestThread(this); });
+        m_lPausePending = 0;
+    });
     LogRunEvent(QStringLiteral("暂停实验"));
 }
 
@@ -216,7 +218,7 @@ void CVOK_QKIVDoc::OnStopTest()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(g_csNetwork);
+        std::lock_guard<std::mutex> lock(m_runStateLock);
         m_bTestRunning = false;
         m_bTestEnded = true;
     }
@@ -266,9 +268,12 @@ void CVOK_QKIVDoc::OnNextLevel()
             AddReading(m_bRunGaugeInUse.data(), last, false);
         }
         joinHelper(m_nextLoadThread);
-        m_nextLoadThread = std::thread([this] { NextLoadThread(this); });
+        m_nextLoadThread = std::thread([this] {
+            m_runGate.RunHelper([this] { NextLoadThread(this); });
+            m_lNextLevelPending = 0;
+        });
     } else {
-        std::lock_guard<std::mutex> lock(g_csNetwork);
+        std::lock_guard<std::mutex> lock(m_runStateLock);
         m_bTestRunning = true;
         m_bTestEnded = false;
         m_runGate.ResumeFully();

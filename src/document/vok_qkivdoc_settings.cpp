@@ -85,10 +85,43 @@ void CVOK_QKIVDoc::UpdateSettingsFromRecord()
     p.m_fPlateArea = r.m_plateArea == 0.0f ? 1.0f : r.m_plateArea;
     p.m_strPressSensorNo = r.m_pressureSensorNo;
     p.m_strTestingUnit = r.m_testingUnit;
-    s.m_fPressureCoef = r.m_pressureCoef;
+    // Layouts without a coefficient read it as 0, which is none: the scheme keeps its own.
+    if (r.m_pressureCoef > 0.0f) s.m_fPressureCoef = r.m_pressureCoef;
 
     if (!(m_bRestore || (m_bOpened && m_bFromOrgFile))) return;
+    // Only what the layout stored is taken over; the settings archive written at close
+    // would carry unfilled zeros into the next test.
+    if (r.m_storedSettings == CTestRecord::storedAll) TakeStoredScheme();
+    if (r.m_storedSettings != CTestRecord::storedGauges) TakeStoredAdRange();
+    if (r.m_storedSettings != CTestRecord::storedAdRange) TakeStoredGauges();
+}
 
+void CVOK_QKIVDoc::TakeStoredAdRange()
+{
+    m_nAdHigh = m_WorkRecord.m_adHigh;
+    m_nAdLow = m_WorkRecord.m_adLow;
+    m_dlgDataSet.m_nAdHigh = m_nAdHigh;
+    m_dlgDataSet.m_nAdLow = m_nAdLow;
+}
+
+void CVOK_QKIVDoc::TakeStoredGauges()
+{
+    const CTestRecord& r = m_WorkRecord;
+    for (int i = 0; i < 16; ++i) {
+        m_dlgSensorSet.m_bEnable[i] = r.m_gaugeEnable[i] ? TRUE : FALSE;
+        m_dlgSensorSet.m_bPresent[i] = r.m_gaugeMark[i] != 0;
+        m_dlgSensorSet.m_bSettlement[i] = r.m_gaugeSettle[i] != 0;
+        // The packed layout stores no directions and no run values.
+        if (r.m_storedSettings != CTestRecord::storedAll) continue;
+        m_dlgSensorSet.m_nDirection[i] = r.m_gaugeDirection[i];
+        m_fGaugeValues[i] = r.m_gaugeRun[i];
+    }
+}
+
+void CVOK_QKIVDoc::TakeStoredScheme()
+{
+    const CTestRecord& r = m_WorkRecord;
+    CDataSetDlg& s = m_dlgDataSet;
     s.m_nUnloadTime = r.m_unloadTime;
     s.m_nUnloadLevels = r.m_unloadLevels;
     s.m_bFastLoad = r.m_fastLoading;
@@ -114,20 +147,9 @@ void CVOK_QKIVDoc::UpdateSettingsFromRecord()
     s.m_conversion.m_fJackRatedPa = r.m_jackPressure;
     s.m_conversion.m_fSensorRatedPa = r.m_sensorPressure;
     s.m_conversion.m_fJackRatedForce = r.m_jackForce;
-    m_nAdHigh = r.m_adHigh;
-    m_nAdLow = r.m_adLow;
-    s.m_nAdHigh = m_nAdHigh;
-    s.m_nAdLow = m_nAdLow;
     for (int i = 0; i < 9; ++i) {
         s.m_nLoadInterval[i] = r.m_loadIntervals[i];
         s.m_nUnloadInterval[i] = r.m_unloadIntervals[i];
-    }
-    for (int i = 0; i < 16; ++i) {
-        m_dlgSensorSet.m_bEnable[i] = r.m_gaugeEnable[i] ? TRUE : FALSE;
-        m_dlgSensorSet.m_bPresent[i] = r.m_gaugeEnable[i] != 0;
-        m_dlgSensorSet.m_bSettlement[i] = r.m_gaugeSettle[i] != 0;
-        m_dlgSensorSet.m_nDirection[i] = r.m_gaugeDirection[i];
-        m_fGaugeValues[i] = r.m_gaugeRun[i];
     }
 }
 
@@ -257,6 +279,7 @@ void CVOK_QKIVDoc::OnDataSet()
         m_nAdLow = s.m_nAdLow;
         m_fRunPressureCoef = s.m_fPressureCoef;
         if (m_bStarted) LogDataSetChanges(backup);
+        ApplyLoadFactor(backup.m_conversion.LoadFactorInForce(), s.m_conversion.LoadFactorInForce());
         m_WorkRecord.RecalculateAll();
         if (view) {
             view->ApplyTestKind();
@@ -274,10 +297,30 @@ void CVOK_QKIVDoc::OnDataSet()
     }
     restoreScheme(s, beforeDialog);
     g_nCommandVariant = beforeState.m_nCommandVariant;
-    std::vector<Data_Struct>& data = m_WorkRecord.m_data;
-    if (beforeState.m_pressures.size() == data.size())
-        for (size_t i = 0; i < data.size(); ++i) data[i].pressure = beforeState.m_pressures[i];
+    RestoreReadingValues(beforeState);
     WithdrawUndo(ticket);
+}
+
+void CVOK_QKIVDoc::RestoreReadingValues(const CSet_UNDO_Struct& snap)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+    std::vector<Data_Struct>& data = m_WorkRecord.m_data;
+    if (snap.m_pressures.size() == data.size())
+        for (size_t i = 0; i < data.size(); ++i) data[i].pressure = snap.m_pressures[i];
+    if (snap.m_loads.size() == data.size())
+        for (size_t i = 0; i < data.size(); ++i) data[i].load = snap.m_loads[i];
+}
+
+void CVOK_QKIVDoc::ApplyLoadFactor(float before, float after)
+{
+    if (before == after) return;
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+    // The oil pressures stay those of the jacks: only the loads are corrected.
+    if (IDocView* view = GetFirstView()) view->StoreShownOilPressures();
+    // The loads carry the factor before; they become base x after, and with a factor of 1
+    // the base loads come back.
+    for (Data_Struct& d : m_WorkRecord.m_data) d.load = float(double(d.load) / double(before) * double(after));
+    m_FileRecord.AddLog({1, QStringLiteral("荷载换算系数"), before, after});
 }
 
 void CVOK_QKIVDoc::OnSensorSet()

@@ -290,11 +290,9 @@ void CVOK_QKIVDoc::SelectStandard(int kind, int standardIndex)
                                                                               : 0;
     emit curveFamilyChanged(m_nCurveFamily);
 
-    if (CPrintSetDlg* output = AfxGetAppContext().m_pOutputSettings) {
-        const auto& titles = output->m_applied.m_vecTableTitles;
-        if (testType >= 0 && testType < int(titles.size()))
-            output->m_applied.m_strTableTitle = titles[size_t(testType)];
-    }
+    PrintStyle& applied = AfxGetOutputSettings().m_applied;
+    if (testType >= 0 && testType < int(applied.m_vecTableTitles.size()))
+        applied.m_strTableTitle = applied.m_vecTableTitles[size_t(testType)];
 
     // A kind outside the table has no standards to apply; a negative index (a damaged file
     // or archive) selects the first standard.

@@ -134,11 +134,11 @@ struct Assign {
     template <class T> void operator()(T& a, const T& b) { a = b; }
 };
 
-std::vector<float> pressuresOf(const CTestRecord& record)
+std::vector<float> valuesOf(const CTestRecord& record, float Data_Struct::*field)
 {
     std::vector<float> out;
     out.reserve(record.m_data.size());
-    for (const Data_Struct& r : record.m_data) out.push_back(r.pressure);
+    for (const Data_Struct& r : record.m_data) out.push_back(r.*field);
     return out;
 }
 
@@ -164,7 +164,8 @@ CSet_UNDO_Struct CVOK_QKIVDoc::MakeSetSnapshot() const
     s.m_set.m_pControls = nullptr;
     s.m_nLoadUnit = m_dlgInitSet.m_nLoadUnit;
     s.m_nCommandVariant = g_nCommandVariant;
-    s.m_pressures = pressuresOf(m_WorkRecord);
+    s.m_pressures = valuesOf(m_WorkRecord, &Data_Struct::pressure);
+    s.m_loads = valuesOf(m_WorkRecord, &Data_Struct::load);
     return s;
 }
 
@@ -180,6 +181,9 @@ int CVOK_QKIVDoc::PushDataUndo()
 {
     m_undo.m_vecData.push_back(CData_UNDO_Struct{m_WorkRecord.m_data});
     m_undo.m_vecOrder.push_back(kUndoData);
+    // Pressures shown but not recorded become values of the readings before any of them
+    // changes; otherwise the edit of one would change what the others show.
+    if (IDocView* view = GetFirstView()) view->StoreShownOilPressures();
     return 0;
 }
 
@@ -426,9 +430,7 @@ void CVOK_QKIVDoc::OnUndo()
         order.pop_back();
         setFields(m_dlgDataSet, snap.m_set, Assign{});
         g_nCommandVariant = snap.m_nCommandVariant;
-        std::vector<Data_Struct>& data = m_WorkRecord.m_data;
-        if (snap.m_pressures.size() == data.size())
-            for (size_t i = 0; i < data.size(); ++i) data[i].pressure = snap.m_pressures[i];
+        RestoreReadingValues(snap);
         m_nAdHigh = m_dlgDataSet.m_nAdHigh;
         m_nAdLow = m_dlgDataSet.m_nAdLow;
         m_fRunPressureCoef = m_dlgDataSet.m_fPressureCoef;

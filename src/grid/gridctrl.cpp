@@ -1067,3 +1067,25 @@ BOOL CGridCtrl::IsColumnHidden(int nCol) const
 {
     return std::find(m_HiddenCols.begin(), m_HiddenCols.end(), nCol) != m_HiddenCols.end();
 }
+
+CCellID CGridCtrl::FindNextCell(const CCellID& from, UINT nFlags) const
+{
+    const UINT wanted = nFlags & (GVIS_FOCUSED | GVIS_SELECTED | GVIS_DROPHILITED | GVIS_READONLY | GVIS_MODIFIED);
+    auto matches = [&](int row, int col) { return (GetItemState(row, col) & wanted) != 0; };
+    if (nFlags & (GVNI_TOLEFT | GVNI_TORIGHT | GVNI_BELOW)) {
+        // Row by row from the position after the start to the end of the grid.
+        int row = from.row, col = from.col + 1;
+        if (row <= 0) {
+            row = m_nFixedRowCount;
+            col = m_nFixedColCount;
+        }
+        for (; row < m_nRowCount; ++row, col = m_nFixedColCount)
+            for (col = std::max(col, 0); col < m_nColCount; ++col)
+                if (matches(row, col)) return CCellID(row, col);
+    } else if (nFlags & GVNI_ABOVE) {
+        if (from.col >= 0 && from.col < m_nColCount)
+            for (int row = std::min(from.row, m_nRowCount) - 1; row >= m_nFixedRowCount; --row)
+                if (matches(row, from.col)) return CCellID(row, from.col);
+    }
+    return CCellID(-1, -1);
+}

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 
 #include <deque>
@@ -256,6 +257,9 @@ public:
     void SelectCells(CCellID currentCell);
     void ExtendSelection(CCellID currentCell);
     CCellRange GetSelectedCellRange() const;
+    // The next cell after from whose state has one of the state bits in nFlags, searching row by
+    // row (GVNI_BELOW, GVNI_TOLEFT, GVNI_TORIGHT) or up the column (GVNI_ABOVE); (-1, -1) if none.
+    CCellID FindNextCell(const CCellID& from, UINT nFlags) const;
     int GetSelectedCount() const { return int(m_SelectedCells.size()); }
 
     // Keyboard
@@ -282,6 +286,13 @@ public:
     int DragOver(const QMimeData* data, Qt::KeyboardModifiers keys, CPoint point);
     void DragLeave();
     BOOL Drop(const QMimeData* data, int dropEffect, CPoint point);
+    // The picture of the focus cell for a drag, masked by the cell back colour; the hot spot is
+    // set to the picture's size. Empty when the focus cell has no rectangle.
+    virtual QPixmap CreateDragImage(CPoint* pHotspot);
+
+    // Text files of the table: one line a row, fields separated by commas (Load also takes tabs).
+    BOOL Save(const QString& path) const;
+    BOOL Load(const QString& path);
 
     // In-place editing
     virtual void StartCellEdit(int nRow, int nCol, UINT nFirstKey);
@@ -289,7 +300,9 @@ public:
                                   const QString& text, UINT nFirstKey);
     virtual void EndCellEdit(int nRow, int nCol, const QString& str);
     // The end of an in-place edit: stores the text, tells the parent once, moves on by endKey.
-    void OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT nEndKey, bool bCancelled);
+    // The drop-down list editor tells only the owner (bTellParent false).
+    void OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT nEndKey, bool bCancelled,
+                          bool bTellParent = true);
     // The grid's character filter: whether ch may reach an editor whose text is current.
     static bool PassesCharFilter(QChar ch, const QString& current, bool hasSelection);
     void SetSoftKeyboardSource(std::function<bool()> source) { m_softKeyboard = std::move(source); }
@@ -426,6 +439,7 @@ private:
     void DrawGridLines(QPainter* dc, const CRect& visibleRect, const CCellRange& visible);
     BOOL MapMergedBlock(QPainter* dc, int& nRow, int& nCol, CRect& rect, bool fixedPainter) const;
     void PostMessageToParent(UINT message, qint64 wParam, qint64 lParam);
+    QString RowAsCsvLine(int nRow) const;
     void PostRowNotice(int nRow);
     bool CommitCellText(int nRow, int nCol, const QString& text);
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);

@@ -703,7 +703,8 @@ void CGridCtrl::EndCellEdit(int nRow, int nCol, const QString& str)
     m_bEditing = 0;
 }
 
-void CGridCtrl::OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT nEndKey, bool bCancelled)
+void CGridCtrl::OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT nEndKey, bool bCancelled,
+                                 bool bTellParent)
 {
     m_pEditor = nullptr;
     if (!m_bCreated) return;
@@ -716,7 +717,7 @@ void CGridCtrl::OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT n
     EndCellEdit(nRow, nCol, text);
     RedrawCell(nRow, nCol);
     NotifyOwner(nRow, nCol, GVN_ENDLABELEDIT);
-    PostMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
+    if (bTellParent) PostMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
     if (nEndKey == VK_TAB || (nEndKey >= VK_PRIOR && nEndKey <= VK_DOWN)) {
         OnKeyDown(nEndKey, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
         StartCellEdit(m_idFocusCell.row, m_idFocusCell.col, nEndKey);

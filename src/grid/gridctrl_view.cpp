@@ -624,12 +624,16 @@ void CGridCtrl::DrawGrid(QPainter* dc, const CRect& clip)
     DrawGridLines(dc, visRect, CCellRange(minRow, minCol, maxRow, maxCol));
 }
 
-// Grid lines over the body in the grid-line colour, with gaps inside merged blocks.
+// Grid lines over the body, with gaps inside merged blocks. Every line pixel is the inverse
+// of what lies under it (black on white cells), whatever the grid-line colour; where a
+// vertical and a horizontal line cross, the second inversion restores the cell's colour.
 void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vis)
 {
     const int W = GetFixedColumnWidth(), H = GetFixedRowHeight();
-    const QColor pen = ToQColor(m_crGridLine);
+    const QColor pen(Qt::black);   // only the inversion counts
     if (vis.GetMinRow() > vis.GetMaxRow() || vis.GetMinCol() > vis.GetMaxCol()) return;
+    dc->save();
+    dc->setCompositionMode(QPainter::RasterOp_NotDestination);
 
     if (m_nGridLineMode == 3 || m_nGridLineMode == 2) {
         int x = W;
@@ -663,6 +667,7 @@ void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vi
             GdiLine(dc, segStart, y - 1, V.right, y - 1, pen);
         }
     }
+    dc->restore();
 }
 
 // Maps a cell of a merged block to its origin and the block's rectangle.
@@ -824,4 +829,21 @@ BOOL CGridCtrl::DrawCell(QPainter* dc, int nRow, int nCol, CRect rect, BOOL /*bE
     DrawGridText(dc, CRect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), item.strText, item.nFormat);
     dc->restore();
     return TRUE;
+}
+
+QPixmap CGridCtrl::CreateDragImage(CPoint* pHotspot)
+{
+    CRect rect;
+    if (!GetCellRect(m_idFocusCell, &rect)) return QPixmap();
+    const int width = rect.Width() + 1, height = rect.Height() + 1;  // the cell rectangle is inclusive
+    if (width <= 0 || height <= 0) return QPixmap();
+    if (pHotspot) *pHotspot = CPoint(width, height);
+    QPixmap image(width, height);
+    image.fill(ToQColor(m_crCellBack));
+    {
+        QPainter painter(&image);
+        DrawCell(&painter, m_idFocusCell.row, m_idFocusCell.col, CRect(0, 0, width - 1, height - 1), TRUE);
+    }
+    image.setMask(image.createMaskFromColor(ToQColor(m_crCellBack)));
+    return image;
 }

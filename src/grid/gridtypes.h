@@ -29,6 +29,12 @@ inline constexpr UINT GVIS_DROPHILITED = 0x04;
 inline constexpr UINT GVIS_READONLY = 0x08;
 inline constexpr UINT GVIS_MODIFIED = 0x20;
 
+// Directions of FindNextCell.
+inline constexpr UINT GVNI_ABOVE = 0x100;
+inline constexpr UINT GVNI_BELOW = 0x200;
+inline constexpr UINT GVNI_TOLEFT = 0x400;
+inline constexpr UINT GVNI_TORIGHT = 0x800;
+
 // Text-drawing format flags of a cell, with the values of the Windows text-drawing call.
 namespace gridfmt {
 inline constexpr UINT DT_LEFT = 0x0000;

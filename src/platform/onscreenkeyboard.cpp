@@ -1,6 +1,8 @@
 #include "onscreenkeyboard.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 
 #include <memory>
@@ -27,10 +29,29 @@ void setProgram(const QString& commandLine)
 
 bool isRunning() { return g_process && g_process->state() != QProcess::NotRunning; }
 
+QRect placement(const QSize& screen)
+{
+    constexpr int kSide = 25, kHeight = 250;
+    return {kSide, screen.height() - screen.height() / 50 * 3 - kHeight, screen.width() - 2 * kSide, kHeight};
+}
+
+QStringList commandFor(const QString& commandLine, const QRect& place)
+{
+    QStringList args = QProcess::splitCommand(commandLine);
+    for (QString& a : args) {
+        a.replace(QStringLiteral("{x}"), QString::number(place.x()));
+        a.replace(QStringLiteral("{y}"), QString::number(place.y()));
+        a.replace(QStringLiteral("{w}"), QString::number(place.width()));
+        a.replace(QStringLiteral("{h}"), QString::number(place.height()));
+    }
+    return args;
+}
+
 bool show(int timeoutMs)
 {
     if (isRunning()) return true;
-    const QStringList args = QProcess::splitCommand(program());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QStringList args = commandFor(program(), placement(screen ? screen->geometry().size() : QSize(1024, 768)));
     if (args.isEmpty()) return false;
     g_process = std::make_unique<QProcess>();
     g_process->setProgram(args.first());

@@ -306,7 +306,7 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, scheme.m_fCustomLoad);
     readFloats(r, scheme.m_fCustomUnload);
     r.skip(40);  // the custom unloading loads' second copy
-    scheme.m_fPressureCoef = r.f32();
+    scheme.m_fPressureCoef = PressureCoefficientRead(r.f32());
     conv.m_nAdHigh = r.i32();
     conv.m_nAdLow = r.i32();
     conv.m_fSensorRatedPa = r.f32();
@@ -326,7 +326,9 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, conv.m_fMeasLoad, 5);
     r.skip(kPerJackZeroSize);
     readFloats(r, conv.m_fShownLoad, 5);
-    r.skip(kPerJackZeroSize);
+    const float loadFactor = r.f32();
+    conv.m_fMeanRatio = std::isfinite(loadFactor) && loadFactor > 0.0f ? loadFactor : 0.0f;
+    r.skip(kPerJackZeroSize - kLoadFactorSize);
     conv.m_nMethod = r.i32();
     const QString standardCode = readText(r, 40);
     const float storedStep = r.f32();
@@ -664,7 +666,7 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
         rec.m_lockLoad = r.i32();
         rec.m_loadCorrection = r.f32();
         rec.m_firstLoad = r.f32();
-        rec.m_sensorCoef = r.f32();
+        rec.m_sensorCoef = PressureCoefficientRead(r.f32());
         rec.m_settleRatio = r.f32();
         rec.m_unevenSettle = r.f32();
         rec.m_maxSettle = r.f32();
@@ -689,10 +691,12 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
         readFloats(r, rec.m_gaugeRun);
         if (r.failed())
             return kUnreadable;
+        rec.m_storedSettings = CTestRecord::storedAll;
     } else {
         rec.m_adHigh = 3716;
         rec.m_adLow = 456;
         rec.m_pressureCoef = 0.0f;
+        rec.m_storedSettings = CTestRecord::storedAdRange;
     }
 
     for (auto& d : readings) {
@@ -823,6 +827,7 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
     if (rec.m_adLow < 0)
         rec.m_adLow = 456;
     rec.m_pressureCoef = 0.0f;
+    rec.m_storedSettings = CTestRecord::storedGauges;
     return r.ok() ? kRead : kUnreadable;
 }
 
@@ -977,10 +982,14 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
     w.f32(conv.m_fOilOffset);
     writeFloats(w, conv.m_fCalPa, 10);
     writeFloats(w, conv.m_fCalStress, 10);
-    for (const float* column : {conv.m_fJackA, conv.m_fJackB, conv.m_fJackForce, conv.m_fMeasLoad, conv.m_fShownLoad}) {
+    for (const float* column : {conv.m_fJackA, conv.m_fJackB, conv.m_fJackForce, conv.m_fMeasLoad}) {
         writeFloats(w, column, 5);
         w.zeros(kPerJackZeroSize);
     }
+    writeFloats(w, conv.m_fShownLoad, 5);
+    const float loadFactor = conv.LoadFactorInForce();
+    w.f32(loadFactor == 1.0f ? 0.0f : loadFactor);
+    w.zeros(kPerJackZeroSize - kLoadFactorSize);
     w.i32(conv.m_nMethod);
     const auto* standards = standardsOf(doc, init.m_nTestType);
     const bool known = standards && fileStandard >= 0 && fileStandard < int(standards->size());

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -90,6 +91,16 @@ public:
     static float FiniteReading(double v)
     {
         return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
+    }
+
+    // Largest pressure coefficient (kN per A/D count) a file may bring; the data box takes
+    // it in thousandths as a 32-bit count.
+    static constexpr float kMaxPressureCoef = 100000.0f;
+    // A stored pressure coefficient as the program takes it: a damaged (not finite or
+    // negative) one reads as 0, one above the largest as the largest.
+    static float PressureCoefficientRead(float v)
+    {
+        return std::isfinite(v) && v > 0.0f ? std::min(v, kMaxPressureCoef) : 0.0f;
     }
 
     QString m_strFormatDate;

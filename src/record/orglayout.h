@@ -76,6 +76,9 @@ inline constexpr int kJackForce = 1205;
 inline constexpr int kMeasLoad = 1245;
 inline constexpr int kShownLoad = 1285;
 inline constexpr int kPerJackZeroSize = 20;
+// The block after the displayed loads keeps, in its first four bytes, the measured-load
+// factor that the stored loads carry (0 for none); older files have zeros there.
+inline constexpr int kLoadFactorSize = 4;
 inline constexpr int kConvMethod = 1325;
 inline constexpr int kStandardCode = 1329;
 inline constexpr int kLoadStep = 1369;

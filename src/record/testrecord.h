@@ -131,6 +131,11 @@ public:
     int m_adLow = 0;
     float m_gaugeRun[16] = {};
     int m_version = 0;            // 0 older layout (cells from header lines), 1 current layout
+    // What the file filled of the settings snapshot: the current layout and the coordinates
+    // variant all of it, the channel-line variant the A/D counts, the packed layout the
+    // gauge fields. The rest keeps its zeros, which are no settings.
+    enum StoredSettings { storedAll, storedAdRange, storedGauges };
+    int m_storedSettings = storedAll;
     int m_customLoad = 0;
     float m_customLoads[20] = {};
     float m_customUnloads[10] = {};

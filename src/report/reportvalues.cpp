@@ -32,11 +32,7 @@ TestFacts Facts(CVOK_QKIVDoc* doc)
 
 PrintStyle AppliedStyle()
 {
-    if (const CPrintSetDlg* settings = AfxGetAppContext().m_pOutputSettings)
-        return settings->m_applied;
-    PrintStyle defaults;
-    defaults.SetDefaults();
-    return defaults;
+    return AfxGetOutputSettings().m_applied;
 }
 
 QString LoadText(const TestFacts& f, float loadKN)

@@ -56,12 +56,7 @@ const StandardHead& standardHead(int style)
 
 int appliedFormat(int PrintStyle::*field)
 {
-    const CPrintSetDlg* settings = AfxGetAppContext().m_pOutputSettings;
-    if (settings)
-        return settings->m_applied.*field;
-    PrintStyle defaults;
-    defaults.SetDefaults();
-    return defaults.*field;
+    return AfxGetOutputSettings().m_applied.*field;
 }
 
 bool saveModes(CVOK_QKIVDoc& doc, const HeadKind& kind)

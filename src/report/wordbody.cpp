@@ -20,11 +20,16 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 const char* const kPlaceholders[8] = {"", "ZTable000", "XTable000", "QSImage000", "SlgQImage000",
                                       "SlgtImage000", "StImage000", "QtImage000"};
 
-office::WordFont font(const char* name, double size, std::optional<bool> bold = std::nullopt,
-                      std::optional<unsigned> color = std::nullopt)
+// The document's report font; size in points, the title size when none is given.
+office::WordFont font(const CVOK_QKIVDoc* doc, std::optional<double> size = std::nullopt,
+                      std::optional<bool> bold = std::nullopt, std::optional<unsigned> color = std::nullopt)
 {
-    return {u(name), size, bold, color};
+    const CVOK_QKIVDoc::ReportFont_Struct& f = doc->m_reportFont;
+    return {f.m_strFaceName, size.value_or(f.m_nPointSize / 10.0), bold, color};
 }
+
+// Point size of the report header's text and of the level rows' labels.
+constexpr double kHeaderPoints = 10.5;
 
 // The levels the level rows show: up to the last level of the rising loads, passing over
 // an initial dip (the first level above the second, rising again at the third).
@@ -66,13 +71,13 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
         sel.EndKey();
     }
     sel.TypeParagraph();
-    sel.SetFont(font("宋体", 18, true));
+    sel.SetFont(font(pDoc, std::nullopt, true));
     sel.SetAlignment(1);
     sel.TypeText(title);
     sel.TypeParagraph();
     sel.SetSingleLineSpacing();
     sel.SetAlignment(0);
-    sel.SetFont(font("宋体", 10.5, false, 0u));
+    sel.SetFont(font(pDoc, kHeaderPoints, false, 0u));
 
     std::vector<int> lines;   // item counts of the header's non-empty lines
     for (const auto& line : pDoc->m_curHeadGrid)
@@ -90,7 +95,7 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
         rows += 2 + int(increments) + int(B) + int(B && increments);
 
     m_range = sel.Range();
-    sel.SetFont(font("宋体", 10.5));
+    sel.SetFont(font(pDoc, kHeaderPoints));
     // A header without items and no level rows: no table at all (a table needs a row).
     if (rows > 0) {
         m_table = m_document->AddTable(m_range, rows, 1);
@@ -130,7 +135,7 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
             const auto levelRow = [&](int r, const QString& label, bool labelFont, auto value) {
                 m_table.cell(r, 1).split(1, C);
                 headingCell(r, 1, r, 2);
-                if (labelFont) m_cell.setFont(font("宋体", 10.5));
+                if (labelFont) m_cell.setFont(font(pDoc, kHeaderPoints));
                 m_cell.setText(label);
                 for (int i = 0; i <= n; ++i)
                     dataText(r, i + 2, value(size_t(i)));

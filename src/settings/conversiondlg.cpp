@@ -62,6 +62,11 @@ void CConversionDlg::Serialize(CArchive& ar)
     *this = t;
 }
 
+float CConversionDlg::LoadFactorInForce() const
+{
+    return m_nMethod == methodMeasured && m_fMeanRatio > 0.0f ? m_fMeanRatio : 1.0f;
+}
+
 void CConversionDlg::RepairJackCount()
 {
     if (m_nJackCount <= 0 || m_nJackCount > 10)

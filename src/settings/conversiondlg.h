@@ -62,6 +62,10 @@ public:
     // entered equation; the measured method only updates the mean ratio.
     void DeriveEquation();
 
+    // The factor the readings' loads carry: the mean measured ratio while the measured-value
+    // method is in force and the ratio is above 0, else 1.
+    float LoadFactorInForce() const;
+
     // Least-squares line P = slope·F + offset through n points, in double precision; false
     // (slope = offset = 0) for fewer than two points or points that fix no line.
     static bool FitLine(const float* load, const float* pressure, int n, float& slope,

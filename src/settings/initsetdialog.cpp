@@ -513,7 +513,7 @@ void CInitSetDialog::TouchEntry(QWidget* field)
             QString value;
             const bool ok = entry.kind == TouchField::keyboard
                                 ? (textEntry() ? textEntry() : keyboardEntry)(guard, title, &value)
-                                : touchentry::enterNumber(guard, &value);
+                                : touchentry::enterNumber(guard, &value, title);
             if (!ok || !guard) return;
             if (entry.id == IDC_PLATE_AREA) value = CInitSetDlg::TouchPlateAreaEntry(value);
             static_cast<QLineEdit*>(guard.data())->setText(value);

@@ -36,10 +36,11 @@ bool plateAreaUsable(float area) { return std::isfinite(area) && area > 0.0f; }
 // The class library's float text of a data exchange: six significant digits.
 QString ddxFloatText(float value) { return cnum::qformat("%.*g", 6, double(value)); }
 
+// ASCII digits only: atof stops at any other digit a paste may bring (full-width, Arabic).
 bool onlyDigitsAndPoints(const QString& text)
 {
     for (QChar c : text)
-        if (!c.isDigit() && c != u'.') return false;
+        if ((c < u'0' || c > u'9') && c != u'.') return false;
     return true;
 }
 

@@ -83,22 +83,23 @@ void CSensorSetDialog::Build()
     values->hide();
 
     auto* extras = new QGridLayout;
-    auto addEdit = [&](int id, const QString& text, int row, bool labelsShown, bool enabled) {
+    // The two target displacements keep their labels where they are only shown, so that the
+    // user knows what the bare numbers are.
+    auto addEdit = [&](int id, const QString& text, int row, bool enabled) {
         auto* before = new QLabel(text, this);
         auto* e = new QLineEdit(this);
         e->setObjectName(objectId(id));
+        before->setBuddy(e);
         auto* after = new QLabel(QStringLiteral("mm"), this);
         extras->addWidget(before, row, 0);
         extras->addWidget(e, row, 1);
         extras->addWidget(after, row, 2);
-        before->setVisible(labelsShown);
-        after->setVisible(labelsShown);
         e->setEnabled(enabled);
         return std::array<QWidget*, 3>{before, e, after};
     };
-    for (QWidget* w : addEdit(IDC_OVER_RANGE, QStringLiteral("传感器超值阈(最小)："), 0, false, true)) w->hide();
-    addEdit(IDC_MAX_LOAD_DISP, QStringLiteral("加载最大位移"), 1, page, page);
-    addEdit(IDC_FINAL_UNLOAD_DISP, QStringLiteral("卸载最终位移"), 2, page, page);
+    for (QWidget* w : addEdit(IDC_OVER_RANGE, QStringLiteral("传感器超值阈(最小)："), 0, true)) w->hide();
+    addEdit(IDC_MAX_LOAD_DISP, QStringLiteral("加载最大位移"), 1, page);
+    addEdit(IDC_FINAL_UNLOAD_DISP, QStringLiteral("卸载最终位移"), 2, page);
     auto* decimalsLabel = new QLabel(QStringLiteral("精确到小数点后："), this);
     decimalsLabel->setObjectName(objectId(IDC_DECIMALS_LABEL));
     auto* decimals = new QComboBox(this);

@@ -11,12 +11,12 @@ namespace touchentry {
 
 namespace {
 
-// The on-screen keypad beside the field, both its texts empty.
-bool keypadEntry(QWidget* field, QString* value)
+// The on-screen keypad beside the field, starting empty, with the field's title.
+bool keypadEntry(QWidget* field, const QString& title, QString* value)
 {
     CInputNumDlg keypad(field ? field->window() : nullptr);
     keypad.m_strValue.clear();
-    keypad.m_strCaption.clear();
+    keypad.m_strCaption = title;
     if (field) {
         const QPoint topLeft = field->mapToGlobal(QPoint(0, 0));
         keypad.m_rcTarget = CRect(topLeft.x(), topLeft.y(), topLeft.x() + field->width(),
@@ -72,10 +72,10 @@ Picker setPicker(Picker p)
     return old;
 }
 
-bool enterNumber(QWidget* field, QString* value)
+bool enterNumber(QWidget* field, QString* value, const QString& title)
 {
     value->clear();
-    return numberEntry() ? numberEntry()(field, value) : keypadEntry(field, value);
+    return numberEntry() ? numberEntry()(field, title, value) : keypadEntry(field, title, value);
 }
 
 QString pick(QWidget* field, const QString& title, const QStringList& items)

@@ -13,8 +13,9 @@ class QWidget;
 
 namespace touchentry {
 
-// The keypad at `field`: true when confirmed, with the typed number as text in *value.
-using NumberEntry = std::function<bool(QWidget* field, QString* value)>;
+// The keypad at `field` with its title (none for most fields): true when confirmed, with the
+// typed number as text in *value.
+using NumberEntry = std::function<bool(QWidget* field, const QString& title, QString* value)>;
 // The picker beside `field`: the chosen item's text, empty when closed without a choice.
 using Picker = std::function<QString(QWidget* field, const QString& title, const QStringList& items)>;
 
@@ -25,7 +26,7 @@ bool active();
 NumberEntry setNumberEntry(NumberEntry entry);
 Picker setPicker(Picker picker);
 
-bool enterNumber(QWidget* field, QString* value);
+bool enterNumber(QWidget* field, QString* value, const QString& title = QString());
 QString pick(QWidget* field, const QString& title, const QStringList& items);
 
 } // namespace touchentry

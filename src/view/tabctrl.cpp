@@ -15,6 +15,14 @@ CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this))
     });
 }
 
+int CTabCtrl::insertTab(int index, const QString& text)
+{
+    m_quiet = true;
+    const int at = m_bar->insertTab(index, text);
+    m_quiet = false;
+    return at;
+}
+
 void CTabCtrl::removeTab(int index)
 {
     m_quiet = true;

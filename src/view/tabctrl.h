@@ -12,9 +12,10 @@ public:
     explicit CTabCtrl(QWidget* parent = nullptr);
 
     int count() const { return m_bar->count(); }
-    int addTab(const QString& text) { return m_bar->addTab(text); }
-    int insertTab(int index, const QString& text) { return m_bar->insertTab(index, text); }
-    // Removes the tab; the selection change this causes is not reported.
+    // Adding, inserting and removing tabs from code report no selection change they cause,
+    // so the page shown stays the view's choice.
+    int addTab(const QString& text) { return insertTab(-1, text); }
+    int insertTab(int index, const QString& text);
     void removeTab(int index);
     int currentIndex() const { return m_bar->currentIndex(); }
     // Selects a tab without reporting it, as selecting from code does not notify.

@@ -50,6 +50,7 @@ CVOK_QKIVView::CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent)
 
 CVOK_QKIVView::~CVOK_QKIVView()
 {
+    m_alarmLink.Close();
     qApp->removeEventFilter(this);
     if (m_pDocument && m_pDocument->GetFirstView() == this) m_pDocument->AttachView(nullptr);
     delete m_pDetailGrid;
@@ -242,7 +243,6 @@ void CVOK_QKIVView::OnInitialUpdate()
         m_graph[0]->m_bRescale = 1;
     }
     ApplyTestKind();
-    m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
     m_bDeferTableFill = false;
     UpdateTableLayout();
     ArrangePanes();
@@ -257,10 +257,12 @@ int CVOK_QKIVView::GetTestKindIndex()
 {
     const QString name = m_pDocument ? m_pDocument->m_dlgInitSet.m_strTestType : QString();
     if (name == QLatin1String("自平衡") || name == QString::fromUtf8("自平衡")) {
-        QString message;
-        const int n = m_pDocument->m_dlgSensorSet.CheckPileTopChannels(message);
-        // 5 reports a broken rule, not a count of columns.
-        m_nPileTopGauges = (n >= 1 && n <= 4) ? n : 0;
+        // Every pile-top gauge in use gets its column, also where a file brings more than the
+        // settings dialog allows: a gauge with values is never left out unseen.
+        const CSensorSetDlg& s = m_pDocument->m_dlgSensorSet;
+        m_nPileTopGauges = 0;
+        for (int i = 0; i < 16; ++i)
+            if (s.m_bEnable[i] && s.m_nDirection[i] == CSensorSetDlg::kPileTop) ++m_nPileTopGauges;
     }
     for (int i = 0; i < 10; ++i)
         if (name == QString::fromUtf8(kKindNames[i])) return i;
@@ -345,10 +347,8 @@ QFont* CVOK_QKIVView::CreatePrintFont(int kind)
     case 3: {
         QString face = QStringLiteral("宋体");
         int height = 16;
-        if (m_pPrintSet) {
-            if (!m_pPrintSet->m_applied.m_strHeadFont.isEmpty()) face = m_pPrintSet->m_applied.m_strHeadFont;
-            if (m_pPrintSet->m_applied.m_nHeadFontSize > 0) height = m_pPrintSet->m_applied.m_nHeadFontSize;
-        }
+        if (!m_pPrintSet->m_applied.m_strHeadFont.isEmpty()) face = m_pPrintSet->m_applied.m_strHeadFont;
+        if (m_pPrintSet->m_applied.m_nHeadFontSize > 0) height = m_pPrintSet->m_applied.m_nHeadFontSize;
         m_pPrintFont->setFamily(face);
         if (height > 0) m_pPrintFont->setPixelSize(height);
         m_pPrintFont->setWeight(QFont::Normal);

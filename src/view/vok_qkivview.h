@@ -18,6 +18,7 @@
 #include "app/resizableformview.h"
 #include "chart/graph.h"
 #include "chart/graphhost.h"
+#include "document/appcontext.h"
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/griditem.h"
@@ -32,9 +33,12 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CGridCtrl;
@@ -87,7 +91,7 @@ public:
     static constexpr UINT kHeaderFormat = 0x25;
     static constexpr UINT kCellFormat = 0x8025;
     static constexpr float kDisplacementLimit = 1000.0f;    // mm, the largest typed displacement
-    static constexpr float kLoadLimit = 200000.0f;          // kN
+    static constexpr float kLoadLimit = 200000.0f;          // kN, or kPa in a kPa test
 
     explicit CVOK_QKIVView(CVOK_QKIVDoc* doc, QWidget* parent = nullptr);
     ~CVOK_QKIVView() override;
@@ -97,6 +101,7 @@ public:
     bool IsReverseSign() const override { return m_bCurveReversed != 0; }
     bool IsEquivalentLoadMethod() const override { return m_bEquivLoadMethod; }
     int GetCurveTabCount() const override;
+    float GetPrintLeftMargin() const override { return m_fPrintLeftMargin; }
 
     // ---- structure and creation
     void OnInitialUpdate() override;
@@ -134,6 +139,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Sizes the summary table to its texts; the two columns under a merged heading share
+    // its width, so neither of them is squeezed away when the table is fitted or printed.
+    void AutoSizeSummaryTable();
 
     // ---- data exchange
     void ExchangeTableData(bool fill) override;
@@ -164,9 +172,11 @@ public:
     int ColumnModeFromSettings() const;
 
     // ---- oil pressure of a reading
-    float GetOilPressureOfReading(int n);
+    float GetOilPressureOfReading(int n) override;
     float ConvertLoadToPressure(int n);
-    void RecomputeOilPressures();
+    // Stores the shown oil pressure of every reading (those that follow the loads too), so
+    // that an edit of some readings leaves the others as they were shown.
+    void StoreShownOilPressures() override;
 
     // ---- modification-log table
     void CreateLogTable();
@@ -196,7 +206,8 @@ public:
     int OnGridCellEdited(int row, int col);
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
-    QString CheckLoadRange(double storedKn);
+    // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
+    QString CheckLoadRange(double shown);
     QString CheckDisplacementRange(double mm);
     // A typed number as a whole: optional sign, digits with at most one point, at least one
     // digit; false for anything else ("1-2", "-", ".").
@@ -286,6 +297,9 @@ public:
     void ConnectNotifications();
     void ConnectTableNotifications();
     void OnTimer(int id);
+    // Readings and the longest level of the working record, as the >500 warning last saw them.
+    std::pair<size_t, int> ReadingsShape() const;
+    std::pair<size_t, int> m_over500Warned{0, 0};
     // WM_GRID_CONTEXTMENU: the edit popup of the detail table at a screen point.
     void OnGridContextMenu(UINT flags, QPoint screenPos);
     // WM_ALARM_FLASH: 0 when a flasher started, 1 when that kind already flashes.
@@ -319,13 +333,18 @@ public:
     using PopupRunner = std::function<int(QMenu&, QPoint)>;
     static PopupRunner& popupRunner();
     // The record of one alarm flash, made by the view and freed by the flasher. The flasher
-    // reaches the view only through the link, which the view cuts when it goes.
+    // reaches the view only through the link, which the view cuts when it goes; its waits end
+    // then too.
     struct AlarmLink {
         std::mutex lock;
+        std::condition_variable wake;
         CVOK_QKIVView* view = nullptr;
+        // Waits ms of real time, less when the view goes meanwhile.
+        void Wait(int ms);
     };
     struct AlarmFlash_Struct {
         std::shared_ptr<AlarmLink> view;
+        std::atomic<bool>* busy = nullptr;  // the kind's busy flag, released at the end
         int duration = 0;    // ms
         int frequency = 0;   // Hz
         int kind = -1;       // -1 sound only, 0..4 an indicator
@@ -333,13 +352,31 @@ public:
     };
     // The flasher's work: waits on its own thread, swaps the pictures on the window thread.
     static int AlarmFlashThread(AlarmFlash_Struct* record);
+    // The link and the flasher threads of a view: the view owns the threads, and when it goes
+    // it cuts the link and waits for them, so that none outlives the view or the application.
     struct AlarmLinkOwner {
         std::shared_ptr<AlarmLink> link = std::make_shared<AlarmLink>();
         AlarmLinkOwner() = default;
         AlarmLinkOwner(const AlarmLinkOwner&) = delete;
         AlarmLinkOwner& operator=(const AlarmLinkOwner&) = delete;
-        ~AlarmLinkOwner();
+        ~AlarmLinkOwner() { Close(); }
+        // Cuts the link, ends the flashers' waits and joins them; the view's first step when
+        // it goes, before any of it is torn down.
+        void Close();
+        // Runs a flasher on a thread of its own; threads of ended flashers are joined first.
+        void Start(std::function<void()> flasher);
+        // Waits until every flasher has ended.
+        void JoinAll();
+
+    private:
+        struct Flasher {
+            std::thread thread;
+            std::shared_ptr<std::atomic<bool>> ended;
+        };
+        std::vector<Flasher> m_flashers;
     };
+    // Waits until the flashers of this view have ended (their pictures are posted, not yet shown).
+    void WaitForAlarmFlashes() { m_alarmLink.JoinAll(); }
     AlarmLinkOwner m_alarmLink;
     QLabel* m_alarmIndicator[kAlarmKinds] = {};
 
@@ -427,7 +464,6 @@ public:
     // ---- members, in the order of the form view
     bool m_bHasPrinted = false;
     int m_nLiveRowCount = 0;
-    int m_nLoadSource = 0;
     CTabCtrl* m_tabTables = nullptr;
     bool m_bLoadFromCellEdit = false;
     CTabCtrl* m_tabCurves = nullptr;
@@ -447,12 +483,12 @@ public:
     CGridCtrl* m_pDetailGrid = nullptr;
     CGridCtrl* m_pSummaryGrid = nullptr;
     CGridCtrl* m_pLogGrid = nullptr;
-    CPrintSetDlg* m_pPrintSet = nullptr;
-    float m_fPrintSetValue = 0.0f;
+    // The output settings in force (the main frame's); never null.
+    CPrintSetDlg* m_pPrintSet = &AfxGetOutputSettings();
+    float m_fPrintLeftMargin = 0.0f;   // mm, copied when printing begins
     int m_nPrintPart = 0;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;
-    float m_fAppliedLoadFactor = 0.0f;
     // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
     int m_nTestKind = 0;
     int m_nPileTopGauges = 0;
@@ -498,6 +534,8 @@ private:
     // Oil pressure of a reading with a known "all stored pressures equal" answer.
     float OilPressureOf(int n, bool allEqual);
     bool StoredPressuresAllEqual() const;
+    // A manual record being taken: every pressure is computed from its load, none stored.
+    bool PressuresFollowLoads() const;
     void RepaintCharts();
     int CurrentCurveTab() const;
     void InsertCurveTab(int position, const QString& title);
@@ -523,6 +561,4 @@ private:
     bool m_bDeferTableFill = false;
     bool m_bChordDown = false;       // the log-tab key chord is held
     std::vector<int> m_detailOrder;  // channel of each gauge column of the detail table
-    // Oil pressures computed for the rows of the last fill (shown values, never stored).
-    std::vector<float> m_shownPressure;
 };

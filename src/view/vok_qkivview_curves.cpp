@@ -66,9 +66,13 @@ void CVOK_QKIVView::ApplyTestKind()
         m_tabCurves->addTab(kEquivTitle);
         SetChartData(&rec);
     }
+    const int shown = s;
     if (!m_bAuxCurves && ((k != 3 && s > 2) || (k == 3 && s > 3))) s = 0;
     if (s < 0) s = 0;
-    m_tabCurves->setCurrentIndex(std::min(s, m_tabCurves->count() - 1));
+    s = std::min(s, m_tabCurves->count() - 1);
+    // The chart shown stays, unless its tab is gone: then the chart follows the selection.
+    if (s != shown) ShowCurveTab(s);
+    m_tabCurves->setCurrentIndex(s);
     PlaceTabContents();
 
     const QString unit = kPa ? QStringLiteral("(kPa)") : QStringLiteral("(kN)");
@@ -242,8 +246,6 @@ void CVOK_QKIVView::OnShiftCurve() { m_graph[0]->OnShiftCurve(); }
 
 void CVOK_QKIVView::OnPrintPart(int id)
 {
-    if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    if (!m_pPrintSet) return;
     PrintStyle& s = m_pPrintSet->m_applied;
     s.m_bPrintQs = id == ID_PRINT_QS;
     s.m_bPrintSlgQ = id == ID_PRINT_SLGQ;
@@ -401,4 +403,9 @@ void CVOK_QKIVView::ApplyGaugeCorrections(const float* oldValues, const float* n
         rec.Recalculate();
     }
     ExchangeTableData(true);
+    SetChartData(&rec);
+    for (CGraph* g : m_graph) {
+        g->m_bRescale = 1;
+        g->update();
+    }
 }

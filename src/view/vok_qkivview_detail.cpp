@@ -10,6 +10,7 @@
 #include "platform/gdi/fontresolver.h"
 #include "print/printsetdlg.h"
 #include "record/testrecord.h"
+#include "widgets/touchedit.h"
 
 namespace {
 
@@ -118,6 +119,10 @@ void CVOK_QKIVView::BuildDetailTable()
         m_pDetailGrid->SetTextColor(0xFA0000);  // RGB(0, 0, 250)
         m_pDetailGrid->SetTextBkColor(kTableBackground);
         m_pDetailGrid->SetSoftKeyboardSource([] { return AfxGetAppContext().m_bSoftKeyboard != 0; });
+        // In touch mode a cell is typed on the keypad, or on the time entry in the time column.
+        m_pDetailGrid->SetTouchEditor([](CGridCtrl&, const CRect& cell, int, int col, QString& text) {
+            return touchEditCell(cell, text, col == 1);
+        });
         connect(m_pDetailGrid, &CGridCtrl::cellEdited, this,
                 [this](int row, int col) { OnGridCellEdited(row, col); });
         const int L = LeadCount(m_nColumnMode);
@@ -161,8 +166,8 @@ void CVOK_QKIVView::UpdateTableLayout()
     const int n = int(order.size());
     const bool two = m_pDocument->m_WorkRecord.HasUpAndDownGauges();
 
-    m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    if (m_pPrintSet) m_pDetailGrid->SetHiddenColumns(m_pPrintSet->m_applied, m_nColumnMode, n, two);
+    m_pPrintSet = &AfxGetOutputSettings();
+    m_pDetailGrid->SetHiddenColumns(m_pPrintSet->m_applied, m_nColumnMode, n, two);
 
     UngroupDetailRows();
     for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c) m_pDetailGrid->UnmergeCells(0, c);

@@ -54,9 +54,9 @@ QString CVOK_QKIVView::CheckValueLength(QString text)
     return QStringLiteral("ERROR");
 }
 
-QString CVOK_QKIVView::CheckLoadRange(double storedKn)
+QString CVOK_QKIVView::CheckLoadRange(double shown)
 {
-    if (storedKn >= 0.0 && storedKn <= kLoadLimit) return QStringLiteral("OK");
+    if (shown >= 0.0 && shown <= kLoadLimit) return QStringLiteral("OK");
     Message(kLoadRangeMessage);
     return QStringLiteral("ERROR");
 }
@@ -157,8 +157,9 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             Message(kLoadRangeMessage);
             return false;
         }
+        if (CheckLoadRange(shown) == QLatin1String("ERROR")) return false;
         kn = StoredLoad(shown);
-        return CheckLoadRange(kn) != QLatin1String("ERROR");
+        return true;
     };
     auto addLog = [&](const QString& text, float before, float after) {
         if (!log) return;

@@ -170,7 +170,6 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
     if (fill) {
         UngroupDetailRows();
         const bool allEqual = StoredPressuresAllEqual();
-        m_shownPressure.assign(size_t(n), 0.0f);
         const int count = std::min(n, int(rec.m_xtable.size()));
         int p = 0, sum = 0;
         bool unloading = false;
@@ -181,9 +180,8 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
             PutCell(m_pDetailGrid, item, row, 0, cnum::qformat("%.0f", double(ShownLoad(d.control))));
             if (lead.time >= 0) PutCell(m_pDetailGrid, item, row, lead.time, d.time);
             FillIntervalCell(item, i, lead.interval, dbj, p, sum, unloading);
-            const float pressure = OilPressureOf(i, allEqual);
-            m_shownPressure[size_t(i)] = pressure;
-            if (lead.pressure >= 0) PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(pressure)));
+            if (lead.pressure >= 0)
+                PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(OilPressureOf(i, allEqual))));
             PutCell(m_pDetailGrid, item, row, lead.load, cnum::qformat("%.0f", double(ShownLoad(d.load))));
             FillAverageCells(i, L + G, item, two);
         }
@@ -203,7 +201,7 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
                 AddSummaryGroupColumns();
             } else if (m_pSummaryGrid->GetColumnCount() == 8) {
                 m_pSummaryGrid->SetColumnCount(6);
-                m_pSummaryGrid->AutoSize();
+                AutoSizeSummaryTable();
                 m_pSummaryGrid->FitColumnsToWidth();
             }
             FillSummaryRows(two);
@@ -418,7 +416,7 @@ void CVOK_QKIVView::SetSummaryColumnWidths()
 {
     if (!m_pSummaryGrid || !m_pDocument) return;
     if (m_nTestKind != 3 || !m_pDocument->m_WorkRecord.HasUpAndDownGauges()) return;
-    m_pSummaryGrid->AutoSize();
+    AutoSizeSummaryTable();
     m_pSummaryGrid->SetColumnWidth(0, 120);
     m_pSummaryGrid->SetColumnWidth(1, 80);
     m_pSummaryGrid->SetColumnWidth(2, 90);

@@ -40,17 +40,6 @@ CMainFrame* mainFrame()
 
 QToolBar* frameToolBar(CMainFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
 
-// The print style the job follows, or the defaults when there are no output settings.
-const PrintStyle& jobStyle(const CPrintSetDlg* settings)
-{
-    static PrintStyle defaults = [] {
-        PrintStyle s;
-        s.SetDefaults();
-        return s;
-    }();
-    return settings ? settings->m_applied : defaults;
-}
-
 }  // namespace
 
 CVOK_QKIVView::ChartPrinter& CVOK_QKIVView::chartPrinter()
@@ -127,9 +116,9 @@ BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (!m_pDocument || !pInfo) return FALSE;
     CVOK_QKIVDoc* doc = m_pDocument;
-    // The three report headers must be ready (a custom one may be missing; the check says so).
-    BuildHeaderItems();
-    if (!doc->PrepareSummaryHead() || !doc->PrepareDetailHead() || !doc->PrepareCurveHead()) return FALSE;
+    // The three report headers must be ready for this test's kind (a custom one may be
+    // missing; the check says so).
+    if (!doc->CheckReportHeads()) return FALSE;
 
     FillGaugeList();
     OnSelchangeGauge();
@@ -137,8 +126,7 @@ BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
     if (m_pDetailGrid) m_pDetailGrid->ScrollToRow(0);
 
     if (m_bHasPrinted) {
-        if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-        const PrintStyle& s = jobStyle(m_pPrintSet);
+        const PrintStyle& s = m_pPrintSet->m_applied;
         const int D = s.m_bPrintDetailTable ? m_nLastDetailPages : 0;
         const int S = s.m_bPrintSummaryTable ? m_nLastSummaryPages : 0;
         int C = 0;
@@ -160,10 +148,8 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
     if (!m_pDocument || !dc || !pInfo) return;
     CVOK_QKIVDoc* doc = m_pDocument;
-    if (!m_pPrintSet) m_pPrintSet = AfxGetAppContext().m_pOutputSettings;
-    const PrintStyle& s = jobStyle(m_pPrintSet);
-    CPrintSetDlg defaults;
-    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+    const PrintStyle& s = m_pPrintSet->m_applied;
+    const CPrintSetDlg& own = *m_pPrintSet;
 
     CMainFrame* frame = mainFrame();
     m_bPrintHidToolbar = false;
@@ -204,7 +190,7 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
     chart.nMarginTop = s.m_nMarginTop;
     chart.nMarginRight = s.m_nMarginRight;
     chart.nMarginBottom = s.m_nMarginBottom;
-    m_fPrintSetValue = float(s.m_nMarginLeft);
+    m_fPrintLeftMargin = float(s.m_nMarginLeft);
 
     GridPrintContext context;
     if (!s.m_strHeadFont.isEmpty()) context.strPrinterFace = s.m_strHeadFont;
@@ -289,7 +275,6 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
     } else {
         plan.total = D + S;
     }
-    if (m_pPrintSet) m_pPrintSet->m_nFirstCurvePage = D + S + 1;
     m_nLastDetailPages = D;
     m_nLastSummaryPages = S;
 
@@ -350,9 +335,8 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     CVOK_QKIVDoc* doc = m_pDocument;
     m_bHasPrinted = true;
     dc->setBackgroundMode(Qt::TransparentMode);
-    const PrintStyle& s = jobStyle(m_pPrintSet);
-    CPrintSetDlg defaults;
-    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+    const PrintStyle& s = m_pPrintSet->m_applied;
+    const CPrintSetDlg& own = *m_pPrintSet;
     const int p = pInfo->m_nCurPage;
     const int D = m_pDetailGrid ? m_pDetailGrid->GetPageCount() : 0;
     const int S = m_pSummaryGrid ? m_pSummaryGrid->GetPageCount() : 0;
@@ -384,9 +368,16 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     if (!charts) return;
     const BOOL onePage = s.m_nCurveLayout == 3;
     const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
-    const int mainCharts[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
+    // The curve pages' own numbering counts from the first one this job prints.
+    const int printed[6] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, s.m_bPrintOtherCurves,
+                            s.m_bPrintOtherCurves, s.m_bPrintOtherCurves};
+    for (int i = 0; i < 6 && m_pPrintSet->m_nFirstCurvePage == -1; ++i) {
+        const CGraph& g = *m_graph[size_t(i)];
+        if (printed[i] && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
+            m_pPrintSet->m_nFirstCurvePage = p;
+    }
     for (int i = 0; i < 3; ++i) {
-        if (!mainCharts[i]) continue;
+        if (!printed[i]) continue;
         m_nPrintPart = 2;
         LayoutReportHeader(doc->m_curveHead);
         CGraph& g = *m_graph[size_t(i)];
@@ -424,7 +415,7 @@ static QFont TitleFont(const QString& title, QFont font)
 void CVOK_QKIVView::PrintReportHeader(CPrintInfo* pInfo, QPainter* dc)
 {
     if (!m_pDocument || !dc || !pInfo) return;
-    const PrintStyle& s = jobStyle(m_pPrintSet);
+    const PrintStyle& s = m_pPrintSet->m_applied;
     const int D = m_pDetailGrid ? m_pDetailGrid->GetPageCount() : 0;
     const bool detailPage = pInfo->m_nCurPage <= D;
     CGridCtrl* grid = detailPage ? m_pDetailGrid : m_pSummaryGrid;
@@ -465,9 +456,8 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
         if (CMainFrame* frame = mainFrame()) frame->ToggleToolbarMenus();
         m_bPrintHidToolbar = false;
     }
-    const PrintStyle& s = jobStyle(m_pPrintSet);
-    CPrintSetDlg defaults;
-    const CPrintSetDlg& own = m_pPrintSet ? *m_pPrintSet : defaults;
+    const PrintStyle& s = m_pPrintSet->m_applied;
+    const CPrintSetDlg& own = *m_pPrintSet;
     if (m_pDetailGrid && s.m_bPrintDetailTable) {
         m_pDetailGrid->EndPrinting(dc, pInfo);
         if (s.m_bColRemarks) m_pDetailGrid->DeleteColumn(m_pDetailGrid->GetColumnCount() - 1);
@@ -483,6 +473,7 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     }
     m_nDetailReserve = m_nSummaryReserve = -1;
     m_bReboundBothGroups = false;
+    m_pPrintSet->m_nFirstCurvePage = -1;
 }
 
 void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)

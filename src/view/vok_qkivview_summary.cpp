@@ -6,6 +6,8 @@
 #include "grid/gridctrl.h"
 #include "record/testrecord.h"
 
+#include <algorithm>
+
 void CVOK_QKIVView::BuildSummaryTable()
 {
     if (!m_pDocument) return;
@@ -51,7 +53,7 @@ void CVOK_QKIVView::BuildSummaryTable()
                 item.strText = c == 0 ? QString() : QStringLiteral(" ");
                 m_pSummaryGrid->SetItem(&item);
             }
-        m_pSummaryGrid->AutoSize();
+        AutoSizeSummaryTable();
         m_pSummaryGrid->MergeFixedCells(0, 0, 1, 0);
         m_pSummaryGrid->MergeFixedCells(0, 1, 1, 0);
         m_pSummaryGrid->MergeFixedCells(0, 2, 0, 1);
@@ -76,7 +78,7 @@ void CVOK_QKIVView::BuildSummaryTable()
             m_pSummaryGrid->SetItem(&item);
         }
     }
-    m_pSummaryGrid->AutoSize();
+    AutoSizeSummaryTable();
     m_pSummaryGrid->FitColumnsToWidth();
     m_pSummaryGrid->hide();
     SetSummaryColumnWidths();
@@ -94,6 +96,21 @@ void CVOK_QKIVView::AddSummaryGroupColumns()
     WriteHeader(m_pSummaryGrid, 1, 7, QStringLiteral("累计"));
     m_pSummaryGrid->MergeFixedCells(0, 6, 0, 1);
     m_pSummaryGrid->SetColumnCount(8);
-    m_pSummaryGrid->AutoSize();
+    AutoSizeSummaryTable();
     m_pSummaryGrid->FitColumnsToWidth();
+}
+
+void CVOK_QKIVView::AutoSizeSummaryTable()
+{
+    CGridCtrl* g = m_pSummaryGrid;
+    g->AutoSize();
+    // The automatic sizing counts a merged heading's width in its first column alone.
+    for (int first = 2; first + 1 < g->GetColumnCount(); first += 2) {
+        const int half = (g->GetCellExtent(0, first).cx + 1) / 2;
+        for (int c = first; c <= first + 1; ++c) {
+            int width = half;
+            for (int r = 1; r < g->GetRowCount(); ++r) width = std::max(width, g->GetCellExtent(r, c).cx);
+            g->SetColumnWidth(c, width);
+        }
+    }
 }

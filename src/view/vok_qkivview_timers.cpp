@@ -10,9 +10,9 @@
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "platform/tone.h"
 #include "record/testrecord.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -111,17 +110,44 @@ void postToView(const std::shared_ptr<CVOK_QKIVView::AlarmLink>& link, Fn fn)
         QMetaObject::invokeMethod(view, [view, fn] { fn(view); }, Qt::QueuedConnection);
 }
 
-void pause(int ms)
-{
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 }  // namespace
 
-CVOK_QKIVView::AlarmLinkOwner::~AlarmLinkOwner()
+void CVOK_QKIVView::AlarmLink::Wait(int ms)
 {
-    std::lock_guard<std::mutex> guard(link->lock);
-    link->view = nullptr;
+    if (ms <= 0) return;
+    std::unique_lock<std::mutex> guard(lock);
+    wake.wait_for(guard, std::chrono::milliseconds(ms), [this] { return view == nullptr; });
+}
+
+void CVOK_QKIVView::AlarmLinkOwner::Close()
+{
+    {
+        std::lock_guard<std::mutex> guard(link->lock);
+        link->view = nullptr;
+    }
+    link->wake.notify_all();
+    JoinAll();
+}
+
+void CVOK_QKIVView::AlarmLinkOwner::Start(std::function<void()> flasher)
+{
+    std::erase_if(m_flashers, [](Flasher& f) {
+        if (!f.ended->load()) return false;
+        f.thread.join();
+        return true;
+    });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([flasher = std::move(flasher), ended] {
+        flasher();
+        *ended = true;
+    });
+    m_flashers.push_back({std::move(thread), std::move(ended)});
+}
+
+void CVOK_QKIVView::AlarmLinkOwner::JoinAll()
+{
+    for (Flasher& f : m_flashers) f.thread.join();
+    m_flashers.clear();
 }
 
 CVOK_QKIVView::AlarmSound& CVOK_QKIVView::alarmSound()
@@ -132,7 +158,7 @@ CVOK_QKIVView::AlarmSound& CVOK_QKIVView::alarmSound()
 
 std::function<void(int, int)>& CVOK_QKIVView::alarmBeeper()
 {
-    static std::function<void(int, int)> beeper = [](int, int) { QApplication::beep(); };
+    static std::function<void(int, int)> beeper = [](int f, int d) { tone::Beep(f, d); };
     return beeper;
 }
 
@@ -189,6 +215,19 @@ void CVOK_QKIVView::ConnectTableNotifications()
 
 // ---------------------------------------------------------------- timers
 
+std::pair<size_t, int> CVOK_QKIVView::ReadingsShape() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    int longest = 0;
+    int run = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        run = i > 0 && !StartsLevel(data[i - 1].control, data[i].control) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return {data.size(), longest};
+}
+
 void CVOK_QKIVView::OnTimer(int id)
 {
     CVOK_QKIVDoc* doc = m_pDocument;
@@ -209,9 +248,15 @@ void CVOK_QKIVView::OnTimer(int id)
         CMainFrame* frame = mainFrame();
         const bool active = frame ? frame->GetActiveView() == this : true;
         if (active && doc && doc->m_bOver500Readings) {
-            m_timer1.stop();
-            Message(QStringLiteral("该实验有单级数据的条数超过500条！"));
-            m_timer1.start(10000);
+            // The charts find the long level at every paint; a warning the user has seen
+            // comes back only once the readings changed.
+            const std::pair<size_t, int> readings = ReadingsShape();
+            if (readings != m_over500Warned) {
+                m_over500Warned = readings;
+                m_timer1.stop();
+                Message(QStringLiteral("该实验有单级数据的条数超过500条！"));
+                m_timer1.start(10000);
+            }
             doc->m_bOver500Readings = 0;
         }
         break;
@@ -329,6 +374,7 @@ int CVOK_QKIVView::OnAlarmFlashMessage(int kind)
 
     auto* record = new AlarmFlash_Struct;
     record->view = m_alarmLink.link;
+    if (guarded) record->busy = &busy[kind];
     const AlarmSound& sound = alarmSound();
     record->frequency = sound.frequency;
     record->duration = sound.duration;
@@ -341,9 +387,7 @@ int CVOK_QKIVView::OnAlarmFlashMessage(int kind)
         record->silent = dlg->m_nMode == CWarningDlg::kSilent;
     }
 
-    QThread* thread = QThread::create([record] { AlarmFlashThread(record); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::HighPriority);
+    m_alarmLink.Start([record] { AlarmFlashThread(record); });
     return 0;
 }
 
@@ -362,7 +406,7 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
                 else if (alarmBeeper()) alarmBeeper()(f, d);
             });
         }
-        pause(record->duration);
+        record->view->Wait(record->duration);
     };
     const int between = alarmPassPauseMs();
     switch (kind) {
@@ -378,7 +422,7 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
         break;
     case 3:
         for (int pass = 0; pass < 2; ++pass) {
-            if (pass) pause(between);
+            if (pass) record->view->Wait(between);
             show(IDB_ALARM_ON);
             sound();
             show(IDB_ALARM_NORMAL);
@@ -386,7 +430,7 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
         break;
     case 4:
         for (int pass = 0; pass < 2; ++pass) {
-            if (pass) pause(between);
+            if (pass) record->view->Wait(between);
             show(IDB_ALARM_ON);
             show(IDB_ALARM_NORMAL);
         }
@@ -396,7 +440,7 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
     default:
         break;
     }
-    if (kind >= 0 && kind < 10) alarmBusy()[kind] = false;
+    if (record->busy) *record->busy = false;
     delete record;
     return 0;
 }

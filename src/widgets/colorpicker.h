@@ -3,13 +3,16 @@
 // colour posts the button's command (its id) to whoever listens, as the settings pages
 // expect.
 
+#include "widgets/colorpalette.h"
+
 #include <QColor>
+#include <QCursor>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 #include <functional>
-
-#include <QLabel>
+#include <optional>
 
 class CColorPicker : public QPushButton {
     Q_OBJECT
@@ -23,6 +26,17 @@ public:
     void SetColorNotify(const QColor& colour, QObject* notify);
     void SetTextWindow(QLabel* text) { m_pTextWnd = text; }
     int ControlID() const { return objectName().toInt(); }
+
+    // Opens the pop-up palette below the button; a pick there applies like the colour dialog.
+    void OpenPalette();
+    bool IsPaletteOpen() const { return m_pPalette != nullptr; }
+    CColorPalette* Palette() const { return m_pPalette; }
+    // The pipette while the palette is open and the cursor is off the button, else the arrow.
+    void UpdatePipetteCursor(QPoint globalPos);
+    bool HasPipetteCursor() const { return m_hPipette.has_value(); }
+
+    // The eyedropper cursor for a system cursor of the given size; none outside 16..99.
+    static std::optional<QCursor> MakePipetteCursor(int cursorWidth, int cursorHeight);
 
     // "#RRGGBB" in upper-case hexadecimal.
     static QString ColorText(const QColor& colour);
@@ -39,7 +53,13 @@ protected:
 
 private:
     void Apply(const QColor& colour, QObject* target);
+    void RunColorDialog();
+    void ClosePalette();
+    void OnPalettePick(const QColor& colour);
+    void OnMoreColours();
 
     QPointer<QLabel> m_pTextWnd;
     QColor m_crColor;
+    QPointer<CColorPalette> m_pPalette;
+    std::optional<QCursor> m_hPipette;
 };

@@ -1,7 +1,8 @@
 #include "widgets/colorpickercb.h"
 
 #include <QPainter>
-#include <QPixmap>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 const std::array<ColorName_Struct, 16> CColorPickerCB::kColors = {{
     {QColor(0, 0, 0), "Black"}, {QColor(128, 0, 0), "Maroon"}, {QColor(0, 128, 0), "Green"},
@@ -13,18 +14,66 @@ const std::array<ColorName_Struct, 16> CColorPickerCB::kColors = {{
 }};
 
 namespace {
-QPixmap swatch(const QColor& c)
-{
-    QPixmap pm(16, 12);
-    pm.fill(c);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 11);
-    return pm;
-}
+class ColorItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        CColorPickerCB::ItemLook look;
+        look.selected = option.state & QStyle::State_Selected;
+        look.focused = option.state & QStyle::State_HasFocus;
+        look.enabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
+        CColorPickerCB::DrawColorItem(painter, option.rect, index.data(Qt::UserRole).value<QColor>(),
+                                      index.data(Qt::DisplayRole).toString(), look, option.palette);
+    }
+};
+
+QColor Inverse(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 } // namespace
 
-CColorPickerCB::CColorPickerCB(QWidget* parent) : QComboBox(parent) {}
+CColorPickerCB::CColorPickerCB(QWidget* parent) : QComboBox(parent)
+{
+    setItemDelegate(new ColorItemDelegate(this));
+}
+
+void CColorPickerCB::DrawColorItem(QPainter* painter, const QRect& rect, const QColor& colour, const QString& name,
+                                   ItemLook look, const QPalette& palette)
+{
+    const QColor windowText = palette.color(QPalette::WindowText);
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::WindowText);
+    painter->save();
+    painter->fillRect(rect, look.selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+    QColor text = look.selected ? Inverse(windowText) : windowText;
+    if (!look.enabled) text = disabled;
+    const int quarter = rect.width() / 4;
+    const QRect swatch(QPoint(rect.left() + 2, rect.top() + 2), QPoint(rect.left() + quarter - 1, rect.bottom() - 2));
+    painter->fillRect(swatch, look.enabled ? colour : disabled);
+    painter->setPen(Qt::black);
+    painter->drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter->setPen(text);
+    painter->drawText(QRect(rect.left() + quarter + 2, rect.top() + 2, rect.width() - quarter - 2, rect.height() - 2),
+                      Qt::AlignLeft | Qt::AlignTop, name);
+    if (look.focused) {
+        painter->setPen(QPen(text, 1, Qt::DotLine));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+void CColorPickerCB::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);  // frame and arrow
+    if (currentIndex() < 0) return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    QPainter painter(this);
+    ItemLook look;
+    look.focused = hasFocus();
+    look.enabled = isEnabled();
+    DrawColorItem(&painter, field, currentData().value<QColor>(), currentText(), look, palette());
+}
 
 void CColorPickerCB::PreSubclassWindow()
 {
@@ -72,6 +121,6 @@ void CColorPickerCB::RemoveColor(const QColor& colour)
 
 int CColorPickerCB::AddColor(const QString& name, const QColor& colour)
 {
-    addItem(QIcon(swatch(colour)), name, colour);
+    addItem(name, colour);
     return count() - 1;
 }

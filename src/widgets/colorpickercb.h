@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -12,6 +13,8 @@ struct ColorName_Struct {
     QColor crColor;
     const char* szName;
 };
+
+class QPainter;
 
 class CColorPickerCB : public QComboBox {
     Q_OBJECT
@@ -29,6 +32,14 @@ public:
     void RemoveColor(const QString& name);
     void RemoveColor(const QColor& colour);
     int AddColor(const QString& name, const QColor& colour);
+
+    // One entry as the list draws it: the swatch in the left quarter, the name beside it.
+    struct ItemLook { bool selected = false; bool focused = false; bool enabled = true; };
+    static void DrawColorItem(QPainter* painter, const QRect& rect, const QColor& colour, const QString& name,
+                              ItemLook look, const QPalette& palette);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_bInitialized = false;

@@ -8,6 +8,8 @@
 #include "acquisition/framecodec.h"
 #include "acquisition/locks.h"
 #include "acquisition/netlib/netlib.h"
+#include "acquisition/testrungate.h"
+#include "acquisition/testrunbox.h"
 #include "netlib/ptypeer.h"
 
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -355,4 +358,44 @@ TEST_F(ExchangeTest, ConnectionRefusals)
         EXPECT_EQ(m_prompt.lastText(), QStringLiteral("ID和IP信息不对"));
         EXPECT_EQ(m_app.m_nodes[0].pDoc, doc.get());
     }
+}
+
+// With the field's waits an exchange with a silent box lasts about 15 s; a stop of the run ends
+// it within a second and leaves the network lock free, on the run thread and on its helpers.
+TEST_F(ExchangeTest, AStopEndsTheExchangesOfTheRunWithASilentBoxAtOnce)
+{
+    acqtiming::SetTimeScale(1.0);
+    box.answer = false;
+    std::atomic<int> exitCode{-1};
+    std::thread run([&] {
+        RunGate::Scope scope(&doc->m_runGate);
+        char present[17] = {};
+        float values[16] = {};
+        float load = 0;
+        try {
+            doc->Box().ReadReadings(present, values, &load, false);
+        } catch (const RunExit& exit) {
+            exitCode = exit.code;
+        }
+    });
+    ASSERT_TRUE(pumpUntil([&] { return box.RequestCount() >= 1; }));
+    QElapsedTimer stopping;
+    stopping.start();
+    doc->RequestRunStop();
+    run.join();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(exitCode, RunGate::kStopExitCode);
+    {
+        std::unique_lock<std::mutex> network(g_csNetwork, std::try_to_lock);
+        EXPECT_TRUE(network.owns_lock());
+    }
+
+    // The pause command's helper sends the hold command to the same silent box.
+    doc->m_runGate.Reset();
+    doc->OnPauseTest();
+    ASSERT_TRUE(pumpUntil([&] { return box.RequestCount() >= 2; }));
+    stopping.restart();
+    doc->StopRunThread();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(doc->m_lPausePending, 0);
 }

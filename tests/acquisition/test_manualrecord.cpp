@@ -375,3 +375,37 @@ TEST_F(ManualRecordTest, DocumentClosedDuringGenerationWaitsForTheWorker)
     QCoreApplication::processEvents();
     SUCCEED();
 }
+
+TEST_F(ManualRecordTest, GeneratedRecordIsSavedFromTheClosePromptOrStaysOpen)
+{
+    AcqFakeView view;
+    doc->AttachView(&view);
+    doc->m_dlgInitSet.m_strPileNo = QStringLiteral("A7");
+    ASSERT_TRUE(doc->OnCmdMsg(doccmd::ID_START_GENERATE));
+    ASSERT_TRUE(pumpUntil([&] { return doc->m_bGenerated; }));
+    ASSERT_TRUE(doc->GetPathName().isEmpty());
+    const QString question = QStringLiteral("是否保存实验编号为:A7 的手动记录文件?");
+
+    // Yes, then the save dialog is cancelled: the test is not closed and not lost.
+    m_prompt.answers = {IDYES};
+    EXPECT_FALSE(doc->OnCloseDocument());
+    EXPECT_EQ(m_prompt.texts().back(), question);
+    ASSERT_EQ(m_prompt.fileChoices.size(), 1u);
+    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("PileA7"));
+    EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 96u);
+
+    // Yes and a file name: the generated rows are written, and the close goes on. The
+    // cancelled Save As ended the generated state: the next save asks through the plain
+    // save dialog, under the prompt of any changed test.
+    const QString file = path(QStringLiteral("manual.VOK"));
+    m_prompt.answers = {IDYES};
+    m_prompt.fileAnswers = {file};
+    EXPECT_TRUE(doc->OnCloseDocument());
+    EXPECT_EQ(m_prompt.texts().back(), QStringLiteral("数据已修改,是否保存实验编号为:A7 的文件?"));
+    EXPECT_TRUE(m_prompt.fileChoices.back().fileName.isEmpty());
+    doc->AttachView(nullptr);
+    CVOK_QKIVDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    EXPECT_EQ(reopened.m_WorkRecord.m_data.size(), 96u);
+    EXPECT_EQ(reopened.m_WorkRecord.m_data.back().time, doc->m_WorkRecord.m_data.back().time);
+}

@@ -39,6 +39,13 @@ TEST_F(RunTest, HeldLevelIsReadOnItsScheduleAndStopsAtACheckpoint)
     EXPECT_EQ(minutes, (std::vector<int>{0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210, 240}));
     EXPECT_EQ(box->Log().front(), "setup");
     EXPECT_TRUE(contains(box->Log(), "values 200"));
+    // Each stored reading carries the oil pressure the conversion gives its load.
+    bool loaded = false;
+    for (const Data_Struct& r : doc->m_WorkRecord.m_data) {
+        EXPECT_FLOAT_EQ(r.pressure, doc->LoadToOilPressure(r.load));
+        loaded = loaded || r.pressure > 0.0f;
+    }
+    EXPECT_TRUE(loaded);
 }
 
 TEST_F(RunTest, PauseLengthensTheRunningInterval)

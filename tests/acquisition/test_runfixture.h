@@ -3,6 +3,7 @@
 // exchange takes its nominal time on the clock, so hours of a test pass in moments.
 
 #include "acqfixture.h"
+#include "virtualclock.h"
 
 #include "acquisition/acqtiming.h"
 #include "acquisition/enternextload.h"
@@ -19,15 +20,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-class VirtualClock : public RunClock {
-public:
-    qint64 NowMs() override { return m_now; }
-    QTime TimeOfDay() override { return QTime(8, 0, 0).addMSecs(int(m_now % 86400000)); }
-    void Sleep(int ms, RunGate&) override { Advance(ms); }
-    void Advance(qint64 ms) { m_now += ms; }
-    std::atomic<qint64> m_now{0};
-};
 
 // A jack that pumps towards the box's target, holds and lowers; gauges 1 and 2 read what
 // gauge() gives for the current load and time (uplift gauges: the reading is the displacement).

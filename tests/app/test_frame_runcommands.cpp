@@ -127,10 +127,12 @@ TEST_F(FrameRunCommandsTest, AlarmFlasherSoundsTheFramesSettingsOnceTheDialogExi
     ASSERT_NE(LiveDocument(), nullptr);
     CVOK_QKIVView* view = m_frame->GetActiveView();
     ASSERT_NE(view, nullptr);
+    const CVOK_QKIVView::AlarmSound savedSound = CVOK_QKIVView::alarmSound();
+    CVOK_QKIVView::alarmSound().duration = 50;
     const auto flash = [&] {
-        const size_t before = dialogBeeps.size() + defaultBeeps.size();
         ASSERT_EQ(view->OnAlarmFlashMessage(-1), 0);
-        (void)QTest::qWaitFor([&] { return dialogBeeps.size() + defaultBeeps.size() > before; }, 500);
+        view->WaitForAlarmFlashes();
+        QCoreApplication::sendPostedEvents();
     };
 
     // Before the alarm settings were ever opened: the view's own default.
@@ -150,7 +152,7 @@ TEST_F(FrameRunCommandsTest, AlarmFlasherSoundsTheFramesSettingsOnceTheDialogExi
     flash();
     EXPECT_EQ(dialogBeeps.size() + defaultBeeps.size(), 2u) << "silent mode beeps not";
 
-    QTest::qWait(150);   // let the last flasher finish its pause
     CWarningDlg::SetBeeper({});
     CVOK_QKIVView::alarmBeeper() = savedBeeper;
+    CVOK_QKIVView::alarmSound() = savedSound;
 }

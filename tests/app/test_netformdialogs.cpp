@@ -233,7 +233,7 @@ TEST_F(NetDialogs, TouchModeOpensTheKeypadOverAList)
     unsigned char& touch = AfxGetAppContext().m_bSoftKeyboard;
     touch = 1;
     int asked = 0;
-    const auto old = touchentry::setNumberEntry([&asked](QWidget*, QString* value) {
+    const auto old = touchentry::setNumberEntry([&asked](QWidget*, const QString&, QString* value) {
         ++asked;
         *value = QStringLiteral("6");
         return true;

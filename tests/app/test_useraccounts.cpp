@@ -5,9 +5,12 @@
 #include "app/undomousedlg.h"
 #include "app/useraccounts.h"
 #include "document/appcontext.h"
+#include "platform/programdir.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +136,29 @@ TEST_F(UserAccountsTest, DefaultRoundsAreStoredWithTheHash)
     EXPECT_TRUE(CUserAccounts::PasswordMatches(slow, QStringLiteral("PW")));
 }
 
+TEST_F(UserAccountsTest, AStoredHashAskingForTooManyRoundsIsRefusedAtOnce)
+{
+    // The round count sits in letters 4..11 of the stored form, two letters a byte.
+    const auto withRounds = [](const QString& hash, quint32 n) {
+        QString letters;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const int b = int((n >> shift) & 0xFF);
+            letters += QChar(u'A' + b / 26);
+            letters += QChar(u'A' + b % 26);
+        }
+        return hash.left(4) + letters + hash.mid(12);
+    };
+    const QString hash = CUserAccounts::HashPassword(QStringLiteral("pw"));
+    ASSERT_EQ(withRounds(hash, 1000), hash);
+    // 10^8 rounds would take minutes on the window thread: refused without hashing.
+    for (quint32 n : {quint32(CUserAccounts::kMaxIterations) + 1, 100000000u}) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(CUserAccounts::PasswordMatches(withRounds(hash, n), QStringLiteral("pw"))) << n;
+        EXPECT_LT(timer.elapsed(), 1000) << n;
+    }
+}
+
 TEST_F(UserAccountsTest, ProfileWriteKeepsOtherLinesAndIsPrivate)
 {
     WriteFile(kOtherSection + "[userinfo]\r\nname=OLD\r\n; a remark\r\n\r\n[Tail]\r\nX=1\r\n");
@@ -146,6 +172,21 @@ TEST_F(UserAccountsTest, ProfileWriteKeepsOtherLinesAndIsPrivate)
     EXPECT_EQ(FileBytes(), kOtherSection + "[userinfo]\r\nName=NEW\r\n; a remark\r\nName2=TWO\r\n\r\n[Tail]\r\nX=1\r\n[Fresh]\r\nK=V\r\n");
     EXPECT_EQ(QFile::permissions(m_path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
+
+    // A file from Windows in the Chinese code page: the other lines keep their bytes, and a
+    // new line is written in that code page.
+    const QByteArray gbkProject = QByteArray("[Project]\r\nName=") + QByteArray::fromHex("cad4d1e9d7aebac5") + "\r\n";
+    WriteFile(gbkProject + "[UserInfo]\r\nName1=OLD\r\n");
+    ASSERT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("HASH")));
+    ASSERT_TRUE(file.WriteString(QStringLiteral("Project"), QStringLiteral("Site"), QString::fromUtf8("试验")));
+    EXPECT_EQ(FileBytes(), QByteArray("[Project]\r\nName=") + QByteArray::fromHex("cad4d1e9d7aebac5") + "\r\nSite="
+                               + QByteArray::fromHex("cad4d1e9") + "\r\n[UserInfo]\r\nName1=HASH\r\n");
+    EXPECT_EQ(file.GetString(QStringLiteral("Project"), QStringLiteral("Name"), QString()), QString::fromUtf8("试验桩号"));
+    // A UTF-8 file stays UTF-8.
+    WriteFile(QByteArray("[Project]\nName=") + QString::fromUtf8("试验").toUtf8() + "\n");
+    ASSERT_TRUE(file.WriteString(QStringLiteral("Project"), QStringLiteral("Site"), QString::fromUtf8("桩")));
+    EXPECT_EQ(FileBytes(), QByteArray("[Project]\nName=") + QString::fromUtf8("试验").toUtf8() + "\nSite="
+                               + QString::fromUtf8("桩").toUtf8() + "\n");
 
     CProfileFile nowhere(m_dir.filePath(QStringLiteral("missing/dir/Config.ini")));
     EXPECT_FALSE(nowhere.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("X")));
@@ -171,6 +212,26 @@ TEST_F(UserAccountsTest, FactoryResetWritesTheFactoryAccountsHashed)
 
     CUserAccounts nowhere(m_dir.filePath(QStringLiteral("missing/dir/Config.ini")));
     EXPECT_FALSE(nowhere.FactoryReset());
+}
+
+TEST_F(UserAccountsTest, FactoryAccountsAreASettingsFileNotPartOfTheProgram)
+{
+    // The build puts the file beside the executable; the program carries no copy.
+    EXPECT_EQ(CUserAccounts::FactoryAccountsFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/FactoryAccounts.ini"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/app/factoryaccounts.ini")));
+
+    // One in the program folder takes its place.
+    QFile site(programFile(QStringLiteral("FactoryAccounts.ini")));
+    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
+    site.write("[UserInfo]\nUser1=ANNA\nPassword1=one\nUser2=BERT\nPassword2=two\n");
+    site.close();
+    const CUserAccounts::FactoryAccounts f = CUserAccounts::Factory();
+    site.remove();
+    EXPECT_EQ(f.user1, QStringLiteral("ANNA"));
+    EXPECT_EQ(f.password1, QStringLiteral("one"));
+    EXPECT_EQ(f.user2, QStringLiteral("BERT"));
+    EXPECT_EQ(f.password2, QStringLiteral("two"));
 }
 
 TEST_F(UserAccountsTest, LoginGivesTheLevelOrTheMessage)

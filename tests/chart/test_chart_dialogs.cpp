@@ -120,7 +120,7 @@ TEST(ValueDialogs, OkChecksOfTheSingleValueDialogs)
 TEST(ValueDialogs, TouchModeOpensTheKeypadInsteadOfACaret)
 {
     InteractionHost host;
-    touchentry::setNumberEntry([](QWidget*, QString* value) {
+    touchentry::setNumberEntry([](QWidget*, const QString&, QString* value) {
         *value = QStringLiteral("123456789");
         return true;
     });

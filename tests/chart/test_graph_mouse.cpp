@@ -84,6 +84,7 @@ TEST(ChartReadout, EveryMovePostsTheReadoutAndTheEquivalentChartKeepsItsValues)
     InteractionHost host;
     host.compressionTest();
     CGraph& eq = host.chart(CGraph::kEquivQs);
+    eq.resize(400, 300);   // the move lands on the chart
     QSignalSpy spy(&eq, &CGraph::graphReadout);
     move(eq, {40, 40});
     ASSERT_EQ(spy.count(), 1);
@@ -261,6 +262,30 @@ TEST(ChartDrag, MeanQsMovesTheWholeLevelOnly)
     EXPECT_EQ(g.m_bPointSelected, 1);  // the selection survives the release
 }
 
+TEST(ChartDrag, AReleaseOutsideTheChartKeepsTheDragOn)
+{
+    InteractionHost host;
+    host.compressionTest();
+    host.layout(CGraph::kQs);
+    CGraph& g = host.chart(CGraph::kQs);
+    const CPoint p = host.pixelOf(CGraph::kQs, g.m_vecQs[2]);
+    QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(p.x, p.y));
+    ASSERT_EQ(g.m_bPointSelected, 1);
+    move(g, {p.x, -30}, Qt::LeftButton);   // out over the tab strip: not the chart's
+    const std::vector<Data_Struct> before = host.record().m_data;
+    QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(p.x, -30));
+    EXPECT_EQ(g.m_bLButtonDown, 1);
+    EXPECT_EQ(host.refills, 0);
+    for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]) << k;
+
+    // Back over the chart with the button up: the point still follows the mouse.
+    move(g, {p.x, p.y + 40});
+    EXPECT_NE(host.record().m_data[4].gauge[0], before[4].gauge[0]);
+    QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(p.x, p.y + 40));
+    EXPECT_EQ(g.m_bLButtonDown, 0);
+    EXPECT_EQ(host.refills, 1);
+}
+
 TEST(ChartDrag, OneGaugeEndsTheLevelExactlyAtTheDraggedValue)
 {
     InteractionHost host;
@@ -333,6 +358,25 @@ TEST(ChartDoubleClick, PlotRefitsAndSelectionBlocks)
     g.m_bPointSelected = 1;
     g.OnLButtonDblClk(0, inside);
     EXPECT_EQ(g.m_bRescale, 0);
+}
+
+TEST(ChartDoubleClick, TheLoadAxisBandIsUnderThePlotOfACompressionChart)
+{
+    InteractionHost host;
+    host.compressionTest();
+    host.layout(CGraph::kQs);
+    CGraph& g = host.chart(CGraph::kQs);
+    ASSERT_EQ(g.m_nCurveFamily, 0);
+    int runs = 0;
+    host.answer = [&](QDialog&) {
+        ++runs;
+        return IDCANCEL;
+    };
+    const int x = g.m_rcPlot.left + g.m_rcPlot.Width() / 2;
+    g.OnLButtonDblClk(0, {x, g.m_rcPlot.top - 5});      // above the plot: nothing
+    EXPECT_EQ(runs, 0);
+    g.OnLButtonDblClk(0, {x, g.m_rcPlot.bottom + 5});   // under it: the axis dialog
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(ChartDoubleClick, AxisBandOpensTheDialogAndFitsDecadesInMode1)

@@ -1,4 +1,5 @@
 #include "docfixture.h"
+#include "../record/test_fileorg_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,4 +153,136 @@ TEST_F(DocumentFileTest, AFailedSaveIsReportedAndLeavesNoFile)
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("missing/dir/t.VOK"))));
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
     EXPECT_TRUE(doc.ReadingsDifferFromSaved());
+}
+
+namespace {
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A current-layout header, blank-filled to 40 bytes, and some bytes after it.
+QByteArray headedFile(const char* header)
+{
+    QByteArray b(header);
+    b.append(40 - b.size(), ' ');
+    b.append(200, '\0');
+    return b;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, TheOldestLayoutsTakeOverOnlyWhatTheyHold)
+{
+    m_app.m_nUserLevel = 2;
+    struct Case { const char* name; QByteArray bytes; int adHigh; };
+    const Case cases[] = {
+        {"channel.ORG", orgfixture::channelFile(3), 3716},   // the variant's fixed A/D counts
+        {"packed.ORG", orgfixture::packedFile(3, 0), 3000},  // no A/D counts: the scheme's stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(QString::fromLatin1(c.name)), c.bytes);
+        CVOK_QKIVDoc doc;
+        CDataSetDlg& s = doc.m_dlgDataSet;
+        s.m_fMaxLoad = 1200.0f;
+        s.m_fLoadStep = 120.0f;
+        s.m_fFirstLoad = 240.0f;
+        s.m_fPressureCoef = 0.07f;
+        s.m_nAdHigh = 3000;
+        s.m_nAdLow = 400;
+        doc.m_fRunPressureCoef = 0.07f;
+        doc.m_nAdHigh = 3000;
+        s.m_conversion.m_fJackRatedForce = 500.0f;
+        s.m_conversion.m_fJackRatedPa = 60.0f;
+        s.m_conversion.m_fSensorRatedPa = 80.0f;
+        ASSERT_TRUE(doc.OnOpenDocument(path(QString::fromLatin1(c.name))));
+        ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 3u);
+        EXPECT_EQ(s.m_fMaxLoad, 1200.0f);
+        EXPECT_EQ(s.m_fLoadStep, 120.0f);
+        EXPECT_EQ(s.m_fFirstLoad, 240.0f);
+        EXPECT_FLOAT_EQ(s.m_fPressureCoef, 0.07f);
+        EXPECT_FLOAT_EQ(doc.m_fRunPressureCoef, 0.07f);
+        EXPECT_EQ(s.m_conversion.m_fJackRatedForce, 500.0f);
+        EXPECT_EQ(s.m_conversion.m_fJackRatedPa, 60.0f);
+        EXPECT_EQ(s.m_conversion.m_fSensorRatedPa, 80.0f);
+        EXPECT_EQ(s.m_nAdHigh, c.adHigh);
+        EXPECT_EQ(doc.m_nAdHigh, c.adHigh);
+    }
+}
+
+TEST_F(DocumentFileTest, StoredGaugeFlagsComeFromTheirOwnFields)
+{
+    CVOK_QKIVDoc doc;
+    doc.m_bOpened = doc.m_bFromOrgFile = true;
+    CTestRecord& r = doc.m_WorkRecord;
+    r.m_gaugeEnable[0] = 1;   // enabled, no channel present
+    r.m_gaugeMark[1] = 1;     // present, not enabled
+    doc.UpdateSettingsFromRecord();
+    EXPECT_TRUE(doc.m_dlgSensorSet.m_bEnable[0]);
+    EXPECT_FALSE(doc.m_dlgSensorSet.m_bPresent[0]);
+    EXPECT_FALSE(doc.m_dlgSensorSet.m_bEnable[1]);
+    EXPECT_TRUE(doc.m_dlgSensorSet.m_bPresent[1]);
+}
+
+TEST_F(DocumentFileTest, HeaderResultsShowTheMessagesOfTheirMode)
+{
+    m_app.m_nUserLevel = 2;
+    const QString debug = QStringLiteral("数据无效！此数据为调试版本的采集软件保存的文件!");
+    const QString version = QStringLiteral("打开此文件失败！当前软件版本过低，请升级软件后再打开!");
+    struct Case { const char* header; const char* ext; QString message; };
+    const Case cases[] = {
+        {"QKIV-QK-4.2.5-20121105", "ORG", debug},
+        {"qkiii test", "VOK", debug},
+        {"VOK-AB-4.2.5-20121105", "ORG", QStringLiteral("不能识别的文件格式，文件可能已损坏！")},
+        {"VOK-AB-4.2.5-20121105", "VOK", QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！")},
+        {"VOK-QK-4.3.0-20121105", "ORG", version},
+        {"VOK-QK-4.3.0-20121105", "VOK", version},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + "." + c.ext);
+        const QString file = path(QStringLiteral("h%1.%2").arg(k++).arg(QString::fromLatin1(c.ext)));
+        writeFile(file, headedFile(c.header));
+        CVOK_QKIVDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        EXPECT_TRUE(m_prompt.lastText().startsWith(c.message)) << m_prompt.lastText().toStdString();
+    }
+}
+
+TEST_F(DocumentFileTest, OpeningClampsTheStandardIndexAndShowsWhatAnEditGives)
+{
+    m_app.m_nUserLevel = 2;
+    writeFile(path(QStringLiteral("std.ORG")), orgfixture::channelFile(3));
+    CVOK_QKIVDoc probe;   // the file's test is self-balanced
+    const int count = int(probe.m_vecExp[CExp::kSelfBalanced].m_vecStandards.size());
+    const std::pair<int, int> cases[] = {{101, 0}, {-1, 0}, {100, count - 1}, {2, 2}};
+    for (auto [stored, selected] : cases) {
+        SCOPED_TRACE(stored);
+        CVOK_QKIVDoc doc;
+        doc.m_dlgDataSet.m_nStandard = stored;
+        ASSERT_TRUE(doc.OnOpenDocument(path(QStringLiteral("std.ORG"))));
+        EXPECT_EQ(doc.m_dlgDataSet.m_nStandard, selected);
+    }
+
+    // A test saved with intervals of its own that its standard does not have: what the
+    // tables show after opening is what the next recomputation gives.
+    CVOK_QKIVDoc source;
+    addReadings(source);
+    source.m_dlgDataSet.m_nStandard = 0;
+    for (int& v : source.m_dlgDataSet.m_nLoadInterval) v = 7;
+    source.UpdateRecordHeader();
+    ASSERT_EQ(source.m_FileORG.SaveORG(path(QStringLiteral("own.VOK")), &source, true), CFileORG::kSaved);
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path(QStringLiteral("own.VOK"))));
+    std::vector<int> shown;
+    for (const Ztable_Struct& z : doc.m_WorkRecord.m_ztable) shown.push_back(z.levelTime);
+    doc.m_WorkRecord.RecalculateAll();
+    std::vector<int> edited;
+    for (const Ztable_Struct& z : doc.m_WorkRecord.m_ztable) edited.push_back(z.levelTime);
+    EXPECT_EQ(shown, edited);
+    EXPECT_NE(doc.m_dlgDataSet.m_nLoadInterval[1], 7);
 }

@@ -513,3 +513,48 @@ TEST_F(SettingsCommandTest, DataEditingIsDisabledOnlyWhileAnAcquisitionRuns)
 }
 
 } // namespace
+
+TEST_F(SettingsCommandTest, MeasuredLoadFactorRescalesTheLoadsOnceWithUndoAndLog)
+{
+    std::vector<float> base;
+    for (const Data_Struct& d : doc->m_WorkRecord.m_data) base.push_back(d.load);
+    auto loads = [this] {
+        std::vector<float> v;
+        for (const Data_Struct& d : doc->m_WorkRecord.m_data) v.push_back(d.load);
+        return v;
+    };
+    auto setFactor = [this](int method, float ratio) {
+        script([method, ratio](CVOK_QKIVDoc& d) {
+            d.m_dlgDataSet.m_conversion.m_nMethod = method;
+            d.m_dlgDataSet.m_conversion.m_fMeanRatio = ratio;
+            return int(IDOK);
+        });
+        run(doccmd::ID_DATA_SETTINGS);
+    };
+    setFactor(CConversionDlg::methodMeasured, 1.05f);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_FLOAT_EQ(loads()[i], base[i] * 1.05f);
+    ASSERT_TRUE(logTexts().contains(QStringLiteral("荷载换算系数")));
+    EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log.back().newValue, 1.05f);
+    doc->OnUndo();
+    EXPECT_EQ(loads(), base);
+    EXPECT_EQ(doc->m_dlgDataSet.m_conversion.m_fMeanRatio, 0.0f);
+
+    // Once applied, an OK without a change, a save and a reopen leave the loads alone.
+    setFactor(CConversionDlg::methodMeasured, 1.05f);
+    const std::vector<float> scaled = loads();
+    setFactor(CConversionDlg::methodMeasured, 1.05f);
+    EXPECT_EQ(loads(), scaled);
+    const QString file = path("factor.VOK");
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CVOK_QKIVDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    EXPECT_EQ(reopened.m_dlgDataSet.m_conversion.m_fMeanRatio, 1.05f);
+    for (size_t i = 0; i < scaled.size(); ++i) EXPECT_EQ(reopened.m_WorkRecord.m_data[i].load, scaled[i]);
+
+    // A factor set back to 0 (or another method) restores the base loads.
+    setFactor(CConversionDlg::methodMeasured, 0.0f);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_FLOAT_EQ(loads()[i], base[i]);
+    setFactor(CConversionDlg::methodMeasured, 1.25f);
+    setFactor(CConversionDlg::methodSimple, 1.25f);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_FLOAT_EQ(loads()[i], base[i]);
+}

@@ -140,12 +140,28 @@ TEST(GridPaint, GridLineModes)
         const QImage img = Render(*grid);
         CRect rect;
         grid->GetCellRect(3, 2, &rect);
-        const bool vertical = At(img, rect.right, rect.top + 10) == QColor(255, 0, 0);
-        const bool horizontal = At(img, rect.left + 25, rect.bottom) == QColor(255, 0, 0);
+        const bool vertical = At(img, rect.right, rect.top + 10) == QColor(0, 0, 0);
+        const bool horizontal = At(img, rect.left + 25, rect.bottom) == QColor(0, 0, 0);
         EXPECT_EQ(vertical, mode == 2 || mode == 3) << mode;
         EXPECT_EQ(horizontal, mode == 1 || mode == 3) << mode;
         EXPECT_EQ(At(img, rect.left + 25, rect.top + 2), QColor(255, 255, 255));
     }
+}
+
+TEST(GridPaint, LinesInvertWhatLiesUnderThem)
+{
+    auto grid = MakeTable(6, 4);
+    grid->SetTextBkColor(0xFFFFFF);
+    grid->SetItemBkColor(3, 2, 0x00FF00);   // a green cell
+    const QImage img = Render(*grid);
+    CRect rect;
+    grid->GetCellRect(3, 2, &rect);
+    EXPECT_EQ(At(img, rect.right, rect.top + 10), QColor(255, 0, 255));   // its right edge: the inverse of green
+    EXPECT_EQ(At(img, rect.left + 25, rect.bottom), QColor(255, 0, 255));
+    CRect white;
+    grid->GetCellRect(4, 2, &white);
+    EXPECT_EQ(At(img, white.left + 25, white.bottom), QColor(0, 0, 0));    // black on white
+    EXPECT_EQ(At(img, white.right, white.bottom), QColor(255, 255, 255));  // a crossing is inverted twice
 }
 
 TEST(GridPaint, MergedBlockHasNoInnerLinesAndPaintsFromItsFirstVisibleRow)
@@ -158,12 +174,12 @@ TEST(GridPaint, MergedBlockHasNoInnerLinesAndPaintsFromItsFirstVisibleRow)
     CRect a, b;
     grid->GetCellRect(3, 1, &a);
     grid->GetCellRect(5, 2, &b);
-    const QColor red(255, 0, 0), white(255, 255, 255);
+    const QColor black(0, 0, 0), white(255, 255, 255);
     EXPECT_EQ(At(img, a.right, a.top + 30), white);     // inner vertical line
     EXPECT_EQ(At(img, a.left + 10, a.bottom), white);   // inner horizontal lines
     EXPECT_EQ(At(img, a.left + 70, a.bottom + 20), white);
-    EXPECT_EQ(At(img, b.right, b.top + 10), red);       // outer border stays
-    EXPECT_EQ(At(img, b.left + 10, b.bottom), red);
+    EXPECT_EQ(At(img, b.right, b.top + 10), black);     // outer border stays
+    EXPECT_EQ(At(img, b.left + 10, b.bottom), black);
 
     // Scrolled so the block's first rows are hidden: the rest is still the block.
     auto tall = MakeTable(40, 4);

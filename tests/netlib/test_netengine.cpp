@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <termios.h>
 
 namespace {
@@ -280,13 +283,63 @@ TEST_F(NetEngine, ReplyTimerAndTheResultsOfAFailedRequest)
     EXPECT_EQ(NetCompleteForming(0), kNetWrongPhase);
     const BYTE list[1] = {0};
     EXPECT_EQ(NetSendNodeList(list), kNetWrongPhase);
+}
 
-    // A line that breaks makes the write fail: 4 for a list command, 2 for a handshake.
-    peer.Hangup();
-    count = 1;
+namespace {
+
+std::mutex g_portErrorLock;
+std::vector<std::string> g_portErrors;
+
+void KeepPortError(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(g_portErrorLock);
+    g_portErrors.push_back(text);
+}
+
+std::vector<std::string> PortErrors()
+{
+    std::lock_guard<std::mutex> lock(g_portErrorLock);
+    return g_portErrors;
+}
+
+bool WaitClosed()
+{
+    for (int i = 0; i < 5000 && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return NetGetOpenState() == 0;
+}
+
+} // namespace
+
+TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
+{
+    CSerialPort::SetErrorHandler(KeepPortError);
+    const std::string path = peer.Path();
+    // A request on its way when the adapter is pulled.
+    int count = 1;
+    NodeStat_Struct nodes[kNetNodeCapacity];
     nodes[0].nNodeId = 3;
-    EXPECT_EQ(PollUntilDone([&] { return NetWakeNodes(&count, nodes, 0); }), kNetWriteFailed);
-    EXPECT_EQ(PollUntilDone([] { return NetHandshake(0); }), kNetFailed);
+    EXPECT_EQ(NetWakeNodes(&count, nodes, 0), kNetPending);
+    peer.Hangup();
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(NetGetPhase(), kPhaseNone);
+    EXPECT_EQ(NetWakeNodes(&count, nodes, 0), kNetNotOpen);
+    const BYTE raw[3] = {0x01, 0x02, 0x03};
+    EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetNotOpen);
+    const std::vector<std::string> errors = PortErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0), 0u);
+    EXPECT_NE(errors[0].find("\nPort: " + path + "\n"), std::string::npos);
+
+    // Plugged in again: the port opens afresh and carries frames.
+    PtyPeer again;
+    ASSERT_EQ(NetOpen(again.Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    ASSERT_TRUE(WaitOpen());
+    EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetDone);
+    ASSERT_TRUE(again.WaitFrames(1));
+    EXPECT_EQ(again.Frames()[0], PtyPeer::Short(0x01, 0x02, 0x03));
+    NetClose(1);
+    CSerialPort::SetErrorHandler(nullptr);
+    EXPECT_EQ(PortErrors().size(), 1u);
 }
 
 TEST_F(NetEngine, OneCommandAtATimeAndPerNodeReplies)

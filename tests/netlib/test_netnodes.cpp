@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace {
 
 // A data box answering the wired discovery: the identification frame of its id.
@@ -177,4 +184,40 @@ TEST(NetNetworkMode, OpeningAsksTheCoordinatorAndFormingCollectsItsList)
     EXPECT_EQ(NetOpenNetwork(silent.Path().c_str(), 4800, 0, 8, 1), kNetFailed);
     EXPECT_EQ(NetGetOpenState(), 0);
     NetSetTimeScale(1.0);
+}
+
+TEST_F(NetNodes, DiscoveryAmidDenseBoxFramesNeverDeadlocksTheMasterThread)
+{
+    // The master thread moves box frames into the queue under the library mutex while the
+    // discovery reads the queue: both must take the two locks in one order.
+    peer.SetHandler([](PtyPeer& p, const Bytes& f) {
+        if (f[1] == 0x43) p.Write(Identification(f[2], {0, 0, 0, f[2]}));
+    });
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        while (flooding) {
+            for (BYTE id = 2; id < 22; ++id) peer.Write(Identification(id, {0, 0, 0, id}));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread discovery([finished] {
+        for (int round = 0; round < 400; ++round) {
+            if (round % 20 == 0) NetAddNode(0);
+            NetAddNode(2 + round % 20);
+        }
+        finished->set_value();
+    });
+    const bool returned = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    flooding = false;
+    flood.join();
+    if (!returned) {
+        // A deadlocked library cannot be closed: end the program rather than hang the suite.
+        std::fprintf(stderr, "NetAddNode and the master thread deadlocked\n");
+        std::_Exit(1);
+    }
+    discovery.join();
+    // The library still answers.
+    EXPECT_EQ(NetGetOpenState(), 1);
 }

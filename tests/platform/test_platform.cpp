@@ -175,6 +175,12 @@ TEST(Prompt, ScriptedPromptRecordsAndAnswers)
 
 #include "platform/onscreenkeyboard.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
 TEST(OnScreenKeyboard, StartsTheSetProgramAndEndsIt)
 {
     qputenv("VOK_QKIV_OSK", "sleep 30");
@@ -186,6 +192,33 @@ TEST(OnScreenKeyboard, StartsTheSetProgramAndEndsIt)
 
     qputenv("VOK_QKIV_OSK", "/nonexistent/keyboard");
     EXPECT_FALSE(osk::show(1000));
+    qunsetenv("VOK_QKIV_OSK");
+}
+
+TEST(OnScreenKeyboard, IsPlacedAlongTheBottomOfTheScreen)
+{
+    EXPECT_EQ(osk::placement(QSize(1024, 768)), QRect(25, 768 - 15 * 3 - 250, 974, 250));
+    EXPECT_EQ(osk::placement(QSize(1600, 1000)), QRect(25, 1000 - 20 * 3 - 250, 1550, 250));
+    EXPECT_EQ(osk::commandFor(QStringLiteral("onboard -x {x} -y {y} -s {w}x{h}"), QRect(25, 473, 974, 250)),
+              (QStringList{QStringLiteral("onboard"), QStringLiteral("-x"), QStringLiteral("25"), QStringLiteral("-y"),
+                           QStringLiteral("473"), QStringLiteral("-s"), QStringLiteral("974x250")}));
+
+    // The started program gets the place on the screen it runs on.
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("args"));
+    QFile script(dir.filePath(QStringLiteral("osk.sh")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("echo \"$*\" > %1.part && mv %1.part %1\nexec sleep 30\n").arg(out).toLocal8Bit());
+    script.close();
+    qputenv("VOK_QKIV_OSK", QStringLiteral("sh %1 {x} {y} {w} {h}").arg(script.fileName()).toLocal8Bit());
+    ASSERT_TRUE(osk::show(3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRect expected = osk::placement(QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_EQ(QString::fromLocal8Bit(f.readAll()).trimmed(),
+              QStringLiteral("%1 %2 %3 %4").arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height()));
+    osk::close();
     qunsetenv("VOK_QKIV_OSK");
 }
 

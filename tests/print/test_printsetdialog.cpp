@@ -74,27 +74,48 @@ TEST_F(PrintSetDialogTest, TreeChoosesThePageAreaAndTheMiniature)
 {
     CPrintSetDialog& dlg = open();
     EXPECT_EQ(dlg.CurrentPage()->TemplateId(), 247);
-    EXPECT_EQ(dlg.PageRect().Width(), 423);
+    const QSize opened = dlg.size();
+    const int wide = dlg.PageRect().Width();
     EXPECT_FALSE(dlg.Preview()->isVisibleTo(&dlg));
     EXPECT_FALSE(button(1284)->isEnabled());
 
     const struct {
         const char16_t* item;
-        int page, width;
+        int page;
         bool miniature, previewButton;
     } steps[] = {
-        {u"纸张", 258, 252, true, false},      {u"表格部分", 255, 423, false, true},
-        {u"曲线样式", 248, 423, false, true},  {u"曲线部分", 254, 252, true, false},
-        {u"图形样式", 254, 423, false, false},  // a group keeps the page
-        {u"页码", 252, 252, true, false},
+        {u"纸张", 258, true, false},      {u"表格部分", 255, false, true},
+        {u"曲线样式", 248, false, true},  {u"曲线部分", 254, true, false},
+        {u"图形样式", 254, false, false},  // a group keeps the page
+        {u"页码", 252, true, false},
     };
     for (const auto& s : steps) {
         ASSERT_TRUE(dlg.SelectTreeItem(QString::fromUtf16(s.item)));
         EXPECT_EQ(dlg.CurrentPage()->TemplateId(), s.page) << s.page;
-        EXPECT_EQ(dlg.PageRect().Width(), s.width) << s.page;
         EXPECT_EQ(dlg.Preview()->isVisibleTo(&dlg), s.miniature) << s.page;
         EXPECT_EQ(button(1284)->isEnabled(), s.previewButton) << s.page;
+        // The page fills its area, beside the miniature or across its room.
+        const CRect& r = dlg.PageRect();
+        EXPECT_EQ(dlg.CurrentPage()->geometry(), QRect(r.left, r.top, r.Width(), r.Height())) << s.page;
+        if (s.miniature) EXPECT_LT(r.right, dlg.Preview()->x()) << s.page;
+        else EXPECT_EQ(r.Width(), wide) << s.page;
+        EXPECT_EQ(dlg.size(), opened) << s.page;   // changing pages never moves the dialog's edges
     }
+}
+
+TEST_F(PrintSetDialogTest, GrowsWithTheUserAndKeepsItsPagesWhole)
+{
+    CPrintSetDialog& dlg = openAt(u"曲线样式");
+    EXPECT_LT(dlg.minimumSize().width(), dlg.maximumSize().width());   // resizable
+    const CRect before = dlg.PageRect();
+    dlg.resize(dlg.width() + 200, dlg.height() + 100);
+    QApplication::processEvents();
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("标记和背景")));
+    EXPECT_EQ(dlg.PageRect().Width(), before.Width() + 200);
+    EXPECT_EQ(dlg.PageRect().Height(), before.Height() + 100);
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("曲线部分")));
+    EXPECT_LT(dlg.PageRect().right, dlg.Preview()->x());
+    EXPECT_GT(dlg.PageRect().Width(), before.Width() + 200 - dlg.Preview()->width() - 30);
 }
 
 TEST_F(PrintSetDialogTest, PreviewAppliesAndCancelRestores)
@@ -117,9 +138,9 @@ TEST_F(PrintSetDialogTest, RestoreDefaultsTouchesOnlyTheWorkingCopy)
 {
     m_record.m_applied.m_nMarginTop = 40;
     CPrintSetDialog& dlg = openAt(u"页边距");
-    EXPECT_EQ(item<QSpinBox>(1115)->value(), 40);
+    EXPECT_EQ(item<QLineEdit>(1115)->text(), QStringLiteral("40"));
     QTest::mouseClick(button(1109), Qt::LeftButton);
-    EXPECT_EQ(item<QSpinBox>(1115)->value(), 25);   // the page shows the defaults
+    EXPECT_EQ(item<QLineEdit>(1115)->text(), QStringLiteral("25"));   // the page shows the defaults
     EXPECT_EQ(m_record.m_working.m_nMarginTop, 25);
     EXPECT_EQ(m_record.m_applied.m_nMarginTop, 40);
     dlg.OnCancel();
@@ -248,12 +269,44 @@ TEST_F(PrintSetDialogTest, PaperKindsAndOrientation)
 TEST_F(PrintSetDialogTest, PageNumberPage)
 {
     openAt(u"页码");
-    auto* first = item<QSpinBox>(1247);
-    EXPECT_EQ(first->minimum(), 1);
-    EXPECT_EQ(first->maximum(), 40);
     EXPECT_FALSE(item(1246)->isEnabled());
     tick(1306);
     EXPECT_EQ(m_record.m_working.m_nPageNumberMode, 0);   // live: the miniature follows
+}
+
+// The spins stop at their ranges (1..40 for the first number with the default line widths,
+// 8..50 for margins); a typed number is kept as typed; a text that is no number is refused
+// when the page is left and the field keeps its value.
+TEST_F(PrintSetDialogTest, SpinsStopAtTheirRangesTypedNumbersAreKept)
+{
+    struct Case { const char16_t* page; int edit, spin; int PrintStyle::*field; int low, high; };
+    const Case cases[] = {{u"页码", 1247, 1305, &PrintStyle::m_nFirstPageNumber, 1, 40},
+                          {u"页边距", 1118, 1300, &PrintStyle::m_nMarginLeft, 8, 50},
+                          {u"页边距", 1122, 1304, &PrintStyle::m_nRowHeight, 4, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        openAt(c.page);
+        auto* spin = item<CPrintSpinButton>(c.spin);
+        ASSERT_NE(spin, nullptr);
+        type(c.edit, QString::number(c.high));
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(m_record.m_working.*c.field, c.high);
+        type(c.edit, QString::number(c.low));
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(item<QLineEdit>(c.edit)->text(), QString::number(c.low));
+        type(c.edit, QStringLiteral("55"));
+        EXPECT_EQ(m_record.m_working.*c.field, 55);   // live, beyond the spin's range
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(m_record.m_working.*c.field, c.high);   // the spin comes back into its range
+        type(c.edit, QStringLiteral("77"));
+        type(c.edit, QStringLiteral("x"));
+        EXPECT_TRUE(m_prompt.shown.empty());   // nothing said while typing
+        m_dlg->OnOK();
+        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("请输入一个整数。")});
+        EXPECT_EQ(m_record.m_working.*c.field, 77);
+        m_prompt.shown.clear();
+        m_dlg.reset();
+    }
 }
 
 TEST_F(PrintSetDialogTest, HeaderFooterEditsFollowTheirSwitches)

@@ -3,6 +3,7 @@
 
 #include "document/vok_qkivdoc.h"
 #include "platform/gbk.h"
+#include "platform/oledatetime.h"
 #include "record/fileorg.h"
 #include "record/testrecord.h"
 
@@ -134,6 +135,65 @@ inline QByteArray headerLines(const QStringList& lines)
     }
     return out;
 }
+
+// Files of the two oldest layouts: a line-header file of the channel-line variant and a
+// packed file.
+inline const QString kChannelLine = QStringLiteral("传感器通道 T T F F 2 2 3 3");
+
+// Readings of the line-header layout: N, controls, OLE times, loads, 16 gauge columns.
+inline void appendOldReadings(QByteArray& b, int n)
+{
+    Out o{b};
+    o.i32(n);
+    for (int i = 0; i < n; ++i) o.f32(100.0f * (i + 1));
+    for (int i = 0; i < n; ++i) o.f64(COleDateTime(2021, 6, 1, 9, 15, i).m_dt);
+    for (int i = 0; i < n; ++i) o.f32(101.0f * (i + 1));
+    for (int g = 0; g < 16; ++g)
+        for (int i = 0; i < n; ++i) o.f32(g + 0.1f * i);
+}
+
+inline QByteArray channelFile(int n, int blanks = 0)
+{
+    QStringList lines(15);
+    lines[0] = QStringLiteral("旧工程");
+    lines[11] = kChannelLine;
+    lines[12] = QStringLiteral("xx自平衡     0.07");
+    QByteArray b = headerLines(lines);
+    b.append(blanks, ' ');
+    appendOldReadings(b, n);
+    return b;
+}
+
+// A packed file: 128-byte header and 69-byte records, floats most significant byte first.
+inline QByteArray packedFile(int records, int extra, const uint8_t date[3] = nullptr)
+{
+    QByteArray b(128, '\0');
+    auto text = [&b](int off, const char* t) { for (int i = 0; t[i]; ++i) b[off + i] = t[i]; };
+    text(0, "UNIT");
+    text(9, "PROJ");
+    text(18, "PILE9");
+    b[36] = 3;  // composite foundation
+    text(37, "25.5");
+    text(46, "600");
+    putU32be(b, 55, bits(0.0f));  // plate area 0 reads as 1
+    putU32be(b, 59, bits(3000.0f));
+    const uint8_t defaultDate[3] = {0x21, 0x07, 0x15};
+    const uint8_t* d = date ? date : defaultDate;
+    for (int i = 0; i < 3; ++i) b[106 + i] = char(d[i]);
+    b[113] = 0x01;  // gauge 1 in use
+    for (int k = 0; k < records; ++k) {
+        QByteArray r(69, '\0');
+        putU32be(r, 0, bits(200.0f * (k + 1)));
+        r[4] = char(0x10); r[5] = char(0x20 + k); r[6] = char(0x59);
+        putU32be(r, 7, bits(199.0f * (k + 1)));
+        putU32be(r, 11, bits(1.5f * k));           // gauge 1
+        putU32be(r, 11 + 4 * 5, bits(k == 2 ? 7.0f : 0.0f));  // gauge 6 reads once
+        b.append(r);
+    }
+    b.append(extra, '\x7f');
+    return b;
+}
+
 
 class FileOrgTest : public ::testing::Test {
 protected:

@@ -2,6 +2,9 @@
 // the result codes, the reader's conversions and refused damaged files.
 #include "test_fileorg_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/oledatetime.h"
 #include "platform/prompt.h"
 
@@ -387,6 +390,24 @@ TEST_F(FileOrgTest, LoadStepWithoutAStoredValueAgreesWithTheLevelCount)
     ASSERT_EQ(parse(f.bytes()), 1);
     EXPECT_FLOAT_EQ(doc->m_dlgDataSet.m_fLoadStep, 200.0f);
     EXPECT_FLOAT_EQ(doc->m_dlgDataSet.m_fLoadCorrection, 20.0f);
+}
+
+TEST_F(FileOrgTest, PressureCoefficientAndLoadFactorAreTakenOnlyWhenSound)
+{
+    const float big = 1.0e10f;   // thousandths of it overflow a 32-bit count
+    const std::pair<float, float> coefficients[] = {
+        {0.0703f, 0.0703f}, {big, CFileORG::kMaxPressureCoef}, {-2.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {std::numeric_limits<float>::infinity(), 0.0f}};
+    for (auto [stored, taken] : coefficients) {
+        SCOPED_TRACE(stored);
+        CurrentFile f;
+        f.f32(1009, stored);
+        f.f32(1305, stored);   // the load factor the loads carry
+        ASSERT_EQ(parse(f.bytes()), 1);
+        EXPECT_EQ(doc->m_dlgDataSet.m_fPressureCoef, taken);
+        EXPECT_EQ(doc->m_FileRecord.m_pressureCoef, taken);
+        EXPECT_EQ(doc->m_dlgDataSet.m_conversion.m_fMeanRatio, std::isfinite(stored) && stored > 0 ? stored : 0.0f);
+    }
 }
 
 TEST_F(FileOrgTest, DamagedCurrentFilesAreRefusedWithoutReadings)

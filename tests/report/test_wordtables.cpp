@@ -288,3 +288,29 @@ TEST_F(WordTables, BookmarkValuesAreTrimmed)
 }
 
 } // namespace
+
+TEST_F(WordTables, BlockTitleUsesTheDocumentsReportFont)
+{
+    doc->m_curHeadNames = {u("工程名称")};
+    doc->m_curHeadValues = {u("大桥")};
+    doc->m_curHeadGrid[0][3] = 1;
+    doc->m_reportFont.m_strFaceName = u("黑体");
+    doc->m_reportFont.m_nPointSize = 200;
+    CWordOffice w;
+    ASSERT_TRUE(w.CreateFromTemplate(QString()));
+    w.WriteBlock(u("汇总"), 1, 1, nullptr, doc.get());
+    ASSERT_TRUE(w.SaveAs(path("font.docx")));
+    const auto parts = officetest::readZip(path("font.docx"));
+    pugi::xml_document xml;
+    officetest::parseXml(xml, parts.at(QStringLiteral("word/document.xml")));
+    int runs = 0;
+    for (pugi::xpath_node r : xml.select_nodes("//w:r[w:t]")) {
+        const QString text = QString::fromUtf8(r.node().child("w:t").text().get());
+        if (text != u("汇总")) continue;
+        const pugi::xml_node pr = r.node().child("w:rPr");
+        EXPECT_STREQ(pr.child("w:rFonts").attribute("w:eastAsia").value(), "黑体");
+        EXPECT_EQ(pr.child("w:sz").attribute("w:val").as_int(), 40);   // half-points
+        ++runs;
+    }
+    EXPECT_EQ(runs, 1);
+}

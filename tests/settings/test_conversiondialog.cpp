@@ -332,7 +332,7 @@ TEST_F(ConversionDialogTest, TouchEntryRefusesAZeroCoefficient)
 {
     AfxGetAppContext().m_bSoftKeyboard = 1;
     QString answer;
-    auto old = touchentry::setNumberEntry([&answer](QWidget*, QString* value) {
+    auto old = touchentry::setNumberEntry([&answer](QWidget*, const QString&, QString* value) {
         *value = answer;
         return true;
     });
@@ -363,7 +363,7 @@ TEST_F(ConversionDialogTest, TouchEntryRefusesAZeroCoefficient)
 TEST_F(ConversionDialogTest, TouchEntryOnTheSimplePage)
 {
     AfxGetAppContext().m_bSoftKeyboard = 1;
-    auto oldEntry = touchentry::setNumberEntry([](QWidget*, QString* value) {
+    auto oldEntry = touchentry::setNumberEntry([](QWidget*, const QString&, QString* value) {
         *value = QStringLiteral("100");
         return true;
     });

@@ -229,7 +229,7 @@ TEST_F(DataSetDialogTest, TouchModeKeypadChecks)
 {
     AfxGetAppContext().m_bSoftKeyboard = 1;
     QString answer;
-    auto old = touchentry::setNumberEntry([&answer](QWidget*, QString* value) {
+    auto old = touchentry::setNumberEntry([&answer](QWidget*, const QString&, QString* value) {
         *value = answer;
         return true;
     });

@@ -121,6 +121,13 @@ TEST(InitSetNumbers, EmptyOrMalformedTextsGetTheirDefaults)
     EXPECT_EQ(u.plateArea, QStringLiteral("1"));
     EXPECT_EQ(u.designCapacity, QStringLiteral("1200"));
 
+    // Pasted digits other than 0-9 (full-width, Arabic-Indic) are no number here.
+    CInitSetDlg::NumberFieldTexts w{QStringLiteral("0"), QStringLiteral("２５"), QStringLiteral("٣٠٠"),
+                                    QStringLiteral("0.5"), QStringLiteral("3000")};
+    EXPECT_TRUE(r.CheckNumberFields(w));
+    EXPECT_EQ(w.length, QStringLiteral("0"));
+    EXPECT_EQ(w.diameter, QStringLiteral("0"));
+
     CInitSetDlg::NumberFieldTexts ok{QStringLiteral("0"), QStringLiteral("25.5"), QStringLiteral("800"),
                                      QStringLiteral("0.5"), QStringLiteral("3000")};
     const CInitSetDlg::NumberFieldTexts before = ok;

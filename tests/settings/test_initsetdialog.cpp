@@ -6,13 +6,16 @@
 #include "settings/initsetdialog.h"
 #include "settings/touchentry.h"
 #include "platform/prompt.h"
+#include "widgets/inputnumdlg.h"
 #include "test_settingsdialog_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -357,7 +360,9 @@ TEST(InitSetDialog, TouchEntriesReplaceTheFieldTexts)
     QStringList titles;
     QString pickerTitle;
     QStringList pickerItems;
-    auto oldNumber = touchentry::setNumberEntry([](QWidget*, QString* v) {
+    QStringList keypadTitles;
+    auto oldNumber = touchentry::setNumberEntry([&keypadTitles](QWidget*, const QString& t, QString* v) {
+        keypadTitles << t;
         *v = QStringLiteral("0");
         return true;
     });
@@ -378,6 +383,7 @@ TEST(InitSetDialog, TouchEntriesReplaceTheFieldTexts)
     settle();
     EXPECT_EQ(edit(&d, D::IDC_PLATE_AREA)->text(), QStringLiteral("0.5"));
     EXPECT_FLOAT_EQ(r.m_fPlateArea, 0.5f);
+    EXPECT_EQ(keypadTitles, QStringList{QStringLiteral("承压板面积")});   // the keypad says what it asks for
 
     edit(&d, D::IDC_PROJECT_NAME)->setFocus(Qt::MouseFocusReason);
     settle();
@@ -441,4 +447,21 @@ TEST(InitSetDialog, SelfBalancedButtonEditsTheEmbeddedParameters)
     }, &d);
     child<QPushButton>(&d, D::IDC_SELF_BALANCED)->click();
     EXPECT_FLOAT_EQ(r.m_initSetAdd.m_fPileModulus, 31.0f);
+}
+
+TEST(InitSetDialog, TheTouchKeypadOpensWithTheFieldsTitle)
+{
+    QLineEdit field;
+    field.show();
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* keypad = qobject_cast<CInputNumDlg*>(w); keypad && keypad->isVisible()) {
+                shownTitle = keypad->windowTitle();
+                keypad->done(QDialog::Rejected);
+            }
+    });
+    QString value;
+    EXPECT_FALSE(touchentry::enterNumber(&field, &value, QStringLiteral("径长")));
+    EXPECT_EQ(shownTitle, QStringLiteral("径长"));
 }

@@ -140,6 +140,15 @@ TEST(SensorSetDialog, LayoutsShowTheirControls)
     EXPECT_TRUE(d.Edit(D::IDC_MAX_LOAD_DISP)->isVisible());
     EXPECT_FALSE(d.Edit(D::IDC_MAX_LOAD_DISP)->isEnabled());
     EXPECT_FALSE(d.Edit(D::IDC_FINAL_UNLOAD_DISP)->isEnabled());
+    // The two shown numbers say what they are.
+    for (auto [id, text] : {std::pair{D::IDC_MAX_LOAD_DISP, u"加载最大位移"}, std::pair{D::IDC_FINAL_UNLOAD_DISP, u"卸载最终位移"}}) {
+        QLabel* label = nullptr;
+        for (auto* l : d.findChildren<QLabel*>())
+            if (l->buddy() == d.Edit(id)) label = l;
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QString::fromUtf16(text));
+    }
     EXPECT_FALSE(d.Edit(D::IDC_OVER_RANGE)->isVisible());
     EXPECT_FALSE(d.ValueEdit(0)->isVisible());
     EXPECT_FALSE(child(&d, D::IDC_CALIBRATION)->isVisible());

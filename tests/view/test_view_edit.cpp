@@ -3,6 +3,13 @@
 
 #include "viewfixture.h"
 
+#include "widgets/inputnumdlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/gbk.h"
 
 namespace {
@@ -120,6 +127,28 @@ TEST_F(ViewTest, TimeEditsAreNormalised)
     EXPECT_EQ(prompt.lastText(), QStringLiteral("修改失败！小时不能大于23，即：输入的第二位不能大于3！"));
 }
 
+TEST_F(ViewTest, TouchModeTypesACellOnTheKeypad)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}});
+    open();
+    m_app.m_bSoftKeyboard = 1;
+    bool keypadShown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* keypad = qobject_cast<CInputNumDlg*>(w); keypad && keypad->isVisible()) {
+                keypadShown = true;
+                for (int key : {CInputNumDlg::IDC_1, CInputNumDlg::IDC_2, CInputNumDlg::IDC_0, CInputNumDlg::IDC_OKKEY})
+                    keypad->Button(key)->click();
+            }
+    });
+    view->DetailGrid()->StartCellEdit(3, 4, gridvk::VK_LBUTTON);
+    EXPECT_TRUE(keypadShown);
+    EXPECT_EQ(view->DetailGrid()->GetInPlaceEdit(), nullptr);   // no text box over the cell
+    EXPECT_EQ(cell(detail(), 3, 4), QStringLiteral("120"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc->m_WorkRecord.m_data[1].load == 120.0f; }));   // the posted commit
+}
+
 TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
 {
     setKind(5, {{0, 1}});
@@ -140,9 +169,14 @@ TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
     ASSERT_EQ(doc->m_FileRecord.m_log.size(), 1u);
     EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].oldValue, 200.0f);
     EXPECT_FLOAT_EQ(doc->m_FileRecord.m_log[0].newValue, 100.0f);
-    // The kN range is checked on the stored value: 150000 kPa is 75000 kN.
+    // The range of the message is checked in its unit, kPa: on a plate of 2 m2 150000 kPa
+    // (300000 kN) is taken, 200001 kPa is refused.
+    doc->m_dlgInitSet.m_fPlateArea = 2.0f;
     commit(*view, 3, 4, QStringLiteral("150000"));
-    EXPECT_FLOAT_EQ(d.load, 75000.0f);
+    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    commit(*view, 3, 4, QStringLiteral("200001"));
+    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("输入的值不在范围(0~200000)内，修改失败！"));
 }
 
 TEST_F(ViewTest, NestedCommitDuringAMessageIsIgnored)
@@ -161,4 +195,46 @@ TEST_F(ViewTest, NestedCommitDuringAMessageIsIgnored)
     commit(*view, 3, 5, QStringLiteral("2000"));
     EXPECT_TRUE(nested);
     EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], 0.5f);
+}
+
+TEST_F(ViewTest, EditingOneLoadKeepsTheOtherShownPressuresAndUndoTakesThemBack)
+{
+    setKind(0, {{0, 1}});
+    CConversionDlg& conv = doc->m_dlgDataSet.m_conversion;
+    conv.m_bOilEquation = false;
+    conv.m_nMethod = CConversionDlg::methodSimple;
+    conv.m_nJackCount = 4;
+    conv.m_fJackRatedPa = 63.0f;
+    conv.m_fJackRatedForce = 200.0f;
+    conv.m_fOilSlope = 0.1f;
+    conv.m_fOilOffset = 0.0f;
+    setRows({{0, {0}}, {200, {0.5f}}, {400, {0.9f}}});
+    for (Data_Struct& d : doc->m_WorkRecord.m_data) d.pressure = 0.0f;  // a file without pressures
+    open();
+    ASSERT_EQ(cell(detail(), 4, 3), QStringLiteral("31.50"));
+
+    commit(*view, 3, 4, QStringLiteral("300"));
+    EXPECT_EQ(cell(detail(), 3, 3), QStringLiteral("30.00"));   // the typed load: the equation
+    EXPECT_EQ(cell(detail(), 4, 3), QStringLiteral("31.50"));   // the others as shown before
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[2].pressure, 31.5f);
+    EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(2), 31.5f);
+
+    doc->OnUndo();
+    for (const Data_Struct& d : doc->m_WorkRecord.m_data) EXPECT_EQ(d.pressure, 0.0f);
+    EXPECT_EQ(cell(detail(), 4, 3), QStringLiteral("31.50"));
+}
+
+TEST_F(ViewTest, TypedLoadUnderTheCalibrationEquationTakesThePressureOfTheTypedLoad)
+{
+    setKind(0, {{0, 1}});
+    CConversionDlg& conv = doc->m_dlgDataSet.m_conversion;
+    conv.m_bOilEquation = false;
+    conv.m_nMethod = CConversionDlg::methodEquation;
+    conv.m_fOilSlope = 0.05f;
+    conv.m_fOilOffset = 1.0f;
+    setRows({{0, {0}}, {200, {0.5f}}, {400, {0.9f}}});
+    open();
+    commit(*view, 3, 4, QStringLiteral("300"));
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].pressure, 0.05f * 300.0f + 1.0f);
+    EXPECT_EQ(cell(detail(), 3, 3), QStringLiteral("16.00"));
 }

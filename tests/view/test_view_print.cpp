@@ -26,6 +26,7 @@ struct ChartPrinterScript {
         int page;
         int kind;
         int firstPage;
+        int firstCurvePage;   // of the output settings, as the page footer reads it
     };
     ChartPrinterScript() : saved(CVOK_QKIVView::chartPrinter())
     {
@@ -33,7 +34,8 @@ struct ChartPrinterScript {
         p.beginPrinting = [this](CGraph& g, QPainter*, Info*) { begun.insert(g.GetDlgCtrlID() - CGraph::kQs); };
         p.printHeader = [](CGraph&, QPainter*, Info*) {};
         p.printPage = [this](CGraph& g, QPainter*, Info* info, int kind, BOOL, BOOL, BOOL, BOOL, int, int, int) {
-            calls.push_back({g.GetDlgCtrlID() - CGraph::kQs, info->m_nCurPage, kind, g.m_nFirstPage});
+            calls.push_back({g.GetDlgCtrlID() - CGraph::kQs, info->m_nCurPage, kind, g.m_nFirstPage,
+                             AfxGetOutputSettings().m_nFirstCurvePage});
         };
     }
     ~ChartPrinterScript() { CVOK_QKIVView::chartPrinter() = saved; }
@@ -268,6 +270,34 @@ TEST_F(ViewPrintTest, JobPrintsTablesThenCurvesOnTheirPages)
     EXPECT_EQ(device.find(word + u("记录表"), 2), nullptr);
     EXPECT_NE(device.find(word + u("汇总表"), D + 1), nullptr);
     EXPECT_TRUE(view->m_bHasPrinted);
+}
+
+// The curve pages count from the first one the job prints (a page range may start later);
+// outside a job the count is off (-1).
+TEST_F(ViewPrintTest, CurvePagesCountFromTheFirstOnePrinted)
+{
+    openLong();
+    allCurves(0);
+    const int D = [this] {
+        ChartPrinterScript probe;
+        PaintRecorder device;
+        printJob(device);
+        return detail().GetPageCount() + summary().GetPageCount();
+    }();
+    struct Case { bool range; int from; int expected; };
+    for (const Case& c : {Case{false, 0, D + 1}, Case{true, D + 2, D + 2}, Case{true, 1, D + 1}}) {
+        SCOPED_TRACE(c.from);
+        ChartPrinterScript charts;
+        PaintRecorder device;
+        Info info;
+        info.m_bPageRange = c.range;
+        info.m_nFromPage = c.from;
+        info.m_nToPage = D + 4;
+        printJob(device, info);
+        ASSERT_FALSE(charts.calls.empty());
+        for (const auto& call : charts.calls) EXPECT_EQ(call.firstCurvePage, c.expected) << call.page;
+        EXPECT_EQ(m_printSet.m_nFirstCurvePage, -1);
+    }
 }
 
 TEST_F(ViewPrintTest, SummaryOnlyJobStartsAtPageOne)

@@ -177,7 +177,7 @@ TEST_F(EditViewTest, InsertLevelBeforeTakesTheMeanOfTheNeighbouringLevels)
         {{0, 200, 200, 400, 400}, 5, 300, 3},
         {{0, 250, 250}, 3, 125, 1},
         {{0, 250, 250}, 4, 125, 1},
-        // 300 before 301 continues the level below: the Part's own example.
+        // Between 300 and 301 the new level is 300, which the re-timing treats as the level before continued.
         {{0, 300, 301, 301}, 5, 300, 2},
     };
     setKind(0, {{0, 1}});

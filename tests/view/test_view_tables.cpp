@@ -326,3 +326,31 @@ TEST_F(ViewTest, LogTableRowsAndColumns)
     EXPECT_EQ(cell(g, 2, 4), QStringLiteral("1.50"));
     EXPECT_EQ(g.GetColumnWidth(2), 100);
 }
+
+TEST_F(ViewTest, EveryPileTopGaugeInUseHasItsColumn)
+{
+    // Five pile-top gauges (more than the gauge dialog allows, as an older file may bring).
+    setKind(3, {{0, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
+    setRows({{0, {0, 0, 0, 0, 0, 0}}, {100, {0.5f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}}});
+    open();
+    EXPECT_EQ(view->m_nPileTopGauges, 5);
+    const int L = CVOK_QKIVView::LeadCount(view->m_nColumnMode);
+    EXPECT_EQ(view->m_nGaugeColumns, 6);
+    EXPECT_EQ(cell(detail(), 0, L + 1), QStringLiteral("桩顶位移(mm)"));
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(cell(detail(), 1, L + k), QStringLiteral("表%1").arg(k + 1));
+        EXPECT_EQ(cell(detail(), 3, L + k), QString::asprintf("%.2f", 1.0 + 0.1 * k));
+    }
+}
+
+TEST_F(ViewTest, GaugeCorrectionsRedrawTheCharts)
+{
+    setKind(0, {{0, 1}});
+    setLevels(3, 2);
+    open();
+    for (int c = 0; c < 7; ++c) view->Graph(c).m_bRescale = 0;
+    const float before[16] = {}, after[16] = {0.5f};
+    view->ApplyGaugeCorrections(before, after);
+    EXPECT_EQ(cell(detail(), 3, 5), QString::asprintf("%.2f", double(doc->m_WorkRecord.m_data[1].gauge[0])));
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(view->Graph(c).m_bRescale, 1) << c;
+}

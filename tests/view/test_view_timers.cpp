@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <map>
@@ -55,6 +56,13 @@ struct PopupScript {
 };
 
 int picture(CVOK_QKIVView& v, int kind) { return v.AlarmIndicator(kind)->property("picture").toInt(); }
+
+// Every flasher of the view has ended and what it posted has been shown.
+void flashesShown(CVOK_QKIVView& v)
+{
+    v.WaitForAlarmFlashes();
+    QCoreApplication::sendPostedEvents();
+}
 
 }  // namespace
 
@@ -265,10 +273,10 @@ TEST_F(ViewNoticeTest, AlarmOfABusyKindIsDroppedUntilItsFlashEnds)
     EXPECT_EQ(view->OnAlarmFlashMessage(2), 0);
     EXPECT_EQ(view->OnAlarmFlashMessage(2), 1);
     EXPECT_EQ(view->OnAlarmFlashMessage(1), 0) << "another kind flashes at the same time";
-    QTest::qWait(300);
+    flashesShown(*view);
     EXPECT_EQ(script.beeps.size(), 2u);
     EXPECT_EQ(view->OnAlarmFlashMessage(2), 0);
-    QTest::qWait(300);
+    flashesShown(*view);
     EXPECT_EQ(picture(*view, 2), CVOK_QKIVView::IDB_ALARM_NORMAL);
 }
 
@@ -287,7 +295,7 @@ TEST_F(ViewNoticeTest, AlarmKindsEndWithTheirPictures)
         SCOPED_TRACE(c.kind);
         FlashScript script(30);
         ASSERT_EQ(view->OnAlarmFlashMessage(c.kind), 0);
-        QTest::qWait(300);
+        flashesShown(*view);
         EXPECT_EQ(picture(*view, c.kind), c.endPicture);
         EXPECT_EQ(script.beeps.size(), c.beeps);
         for (auto [f, d] : script.beeps) {
@@ -301,7 +309,7 @@ TEST_F(ViewNoticeTest, AlarmKindsEndWithTheirPictures)
     FlashScript soundOnly(30);
     EXPECT_EQ(view->OnAlarmFlashMessage(-1), 0);
     EXPECT_EQ(view->OnAlarmFlashMessage(-1), 0) << "sound-only requests have no busy flag";
-    QTest::qWait(200);
+    flashesShown(*view);
     EXPECT_EQ(soundOnly.beeps.size(), 2u);
     for (int k = 0; k < CVOK_QKIVView::kAlarmKinds; ++k) EXPECT_EQ(picture(*view, k), CVOK_QKIVView::IDB_ALARM_NORMAL);
     EXPECT_EQ(CVOK_QKIVView::AlarmFlashThread(nullptr), -1);
@@ -310,11 +318,10 @@ TEST_F(ViewNoticeTest, AlarmKindsEndWithTheirPictures)
 TEST_F(ViewNoticeTest, SilentAlarmKeepsTheLampLitForTheDuration)
 {
     openRunningOrNot(true);
-    FlashScript script(400, 0);
+    FlashScript script(3000, 0);
     ASSERT_EQ(view->OnAlarmFlashMessage(1), 0);
-    QTest::qWait(150);
-    EXPECT_EQ(picture(*view, 1), CVOK_QKIVView::IDB_ALARM_ON);
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(picture(*view, 1), int(CVOK_QKIVView::IDB_ALARM_ON), 2500);
+    flashesShown(*view);
     EXPECT_EQ(picture(*view, 1), CVOK_QKIVView::IDB_ALARM_NORMAL);
     EXPECT_TRUE(script.beeps.empty());
 }
@@ -322,9 +329,16 @@ TEST_F(ViewNoticeTest, SilentAlarmKeepsTheLampLitForTheDuration)
 TEST_F(ViewNoticeTest, ViewClosedDuringAFlashIsNotTouched)
 {
     openRunningOrNot(true);
-    FlashScript script(100);
+    // A flash of a minute: the view that goes ends its waits and joins its thread.
+    FlashScript script(60000);
     ASSERT_EQ(view->OnAlarmFlashMessage(3), 0);
+    QElapsedTimer closing;
+    closing.start();
     view.reset();
-    QTest::qWait(400);
-    SUCCEED();
+    EXPECT_LT(closing.elapsed(), 5000);
+    QCoreApplication::sendPostedEvents();
+    // No flasher is left: the kind's busy flag is free again for the next view.
+    open();
+    EXPECT_EQ(view->OnAlarmFlashMessage(3), 0);
+    view.reset();
 }

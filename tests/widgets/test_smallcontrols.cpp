@@ -2,11 +2,14 @@
 #include "widgets/alarmtext.h"
 #include "widgets/bitmappicture.h"
 #include "widgets/colorpicker.h"
+#include "widgets/colorpalette.h"
 #include "widgets/colorpickercb.h"
 #include "widgets/scrollbitmapwnd.h"
 #include "widgets/tabsheet.h"
 
+#include <QBitmap>
 #include <QBuffer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +83,126 @@ TEST(ColorPickerCB, NamedColoursAndSelection)
     EXPECT_EQ(combo.GetSelectedColorName(), QStringLiteral("Red2"));   // the last match wins
     combo.RemoveColor(QColor(255, 0, 0));
     EXPECT_EQ(combo.findText(QStringLiteral("Red")), -1);              // the first match goes
+}
+
+TEST(ColorPalette, CellsHoldTheGreysAndTheWebColours)
+{
+    const int greys[12] = {255, 232, 209, 186, 163, 140, 117, 94, 71, 48, 23, 0};
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(CColorPalette::CellColor(0, row), QColor(greys[row], greys[row], greys[row]));
+    QSet<QRgb> web;
+    for (int column = 1; column < CColorPalette::kColumns; ++column)
+        for (int row = 0; row < CColorPalette::kRows; ++row) {
+            const QColor c = CColorPalette::CellColor(column, row);
+            for (int channel : {c.red(), c.green(), c.blue()}) EXPECT_EQ(channel % 51, 0);
+            web.insert(c.rgb());
+        }
+    EXPECT_EQ(web.size(), 216);
+    EXPECT_EQ(CColorPalette::CellAt(QPoint(15, 25)), QPoint(1, 2));
+    EXPECT_FALSE(CColorPalette::CellAt(QPoint(100, 125)).has_value());  // the strip below the cells
+
+    struct Case { QPoint anchor; QPoint expected; };
+    const QSize screen(800, 600);
+    for (const Case& c : {Case{{100, 200}, {100, 200}}, Case{{700, 200}, {609, 200}}, Case{{-20, 500}, {0, 350}}})
+        EXPECT_EQ(CColorPalette::Placement(c.anchor, screen), c.expected);
+}
+
+TEST(ColorPalette, APickAppliesTheColourOnceAndThePickOfTheSameColourOnlyRepaints)
+{
+    QWidget page;
+    page.resize(200, 100);
+    CColorPicker picker(&page);
+    picker.setObjectName(QStringLiteral("1181"));
+    picker.resize(60, 24);
+    page.show();
+    picker.SetColor(QColor(0, 0, 0));
+    QTest::qWait(1);
+    QSignalSpy spy(&picker, &CColorPicker::Command);
+
+    picker.OpenPalette();
+    ASSERT_TRUE(picker.IsPaletteOpen());
+    CColorPalette* palette = picker.Palette();
+    EXPECT_EQ(palette->windowTitle(), QStringLiteral("Palatte"));
+    EXPECT_EQ(palette->size(), QSize(191, 150));
+    EXPECT_EQ(palette->ShownColor(), QColor(0, 0, 0));
+    const QPoint cell(35, 15);  // column 3, row 1
+    palette->TrackAt(palette->mapToGlobal(cell));
+    EXPECT_EQ(palette->ShownColor(), CColorPalette::CellColor(3, 1));
+    const QImage shown = palette->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(20, 133), CColorPalette::CellColor(3, 1));  // the swatch of the strip
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, cell);
+    QTest::qWait(1);
+    EXPECT_FALSE(picker.IsPaletteOpen());
+    EXPECT_EQ(picker.GetColor(), CColorPalette::CellColor(3, 1));
+    EXPECT_EQ(spy.count(), 1);
+
+    picker.OpenPalette();
+    QTest::mouseRelease(picker.Palette(), Qt::LeftButton, {}, cell);
+    QTest::qWait(1);
+    EXPECT_FALSE(picker.IsPaletteOpen());
+    EXPECT_EQ(spy.count(), 1);  // the same colour: nothing posted
+}
+
+TEST(ColorPalette, MoreColoursClosesThePaletteAndRunsTheDialog)
+{
+    QWidget page;
+    CColorPicker picker(&page);
+    page.show();
+    ColourDialogAnswer blue{QColor(0, 0, 255)};
+    picker.OpenPalette();
+    auto* more = picker.Palette()->findChild<QPushButton*>(QStringLiteral("100"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->geometry(), QRect(167, 126, 16, 16));
+    more->click();
+    QTest::qWait(1);
+    EXPECT_FALSE(picker.IsPaletteOpen());
+    EXPECT_EQ(blue.runs, 1);
+    EXPECT_EQ(picker.GetColor(), QColor(0, 0, 255));
+}
+
+TEST(ColorPalette, PipetteCursorFromItsMasksOnlyForUsualCursorSizes)
+{
+    EXPECT_FALSE(CColorPicker::MakePipetteCursor(15, 32).has_value());
+    EXPECT_FALSE(CColorPicker::MakePipetteCursor(32, 100).has_value());
+    const auto cursor = CColorPicker::MakePipetteCursor(32, 32);
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ(cursor->hotSpot(), QPoint(0, 15));
+    const QImage bits = cursor->bitmap().toImage();
+    const QImage mask = cursor->mask().toImage();
+    ASSERT_EQ(bits.size(), QSize(32, 32));
+    auto opaque = [&](int x, int y) { return mask.pixelColor(x, y) == QColor(Qt::black); };
+    auto black = [&](int x, int y) { return bits.pixelColor(x, y) == QColor(Qt::black); };
+    EXPECT_FALSE(opaque(0, 0));   // AND 1, XOR 0: see-through
+    EXPECT_TRUE(opaque(0, 15));   // row 15 starts 0x3F: AND 0 at x 0
+    EXPECT_TRUE(black(0, 15));    // with XOR 0: black
+    EXPECT_TRUE(opaque(12, 1));   // row 1: AND FF E0 -> x 11..15 opaque; XOR 00 0C -> x 12, 13 white
+    EXPECT_FALSE(black(12, 1));
+    EXPECT_TRUE(black(11, 1));
+    EXPECT_FALSE(opaque(20, 20)); // outside the 16 x 16 rows
+}
+
+TEST(ColorPickerCB, ItemsDrawTheirSwatchInTheLeftQuarterAndTheSelectionHighlighted)
+{
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPalette pal;
+    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    for (bool selected : {false, true}) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        CColorPickerCB::DrawColorItem(&p, QRect(0, 0, 200, 20), QColor(255, 0, 255), QStringLiteral("Fushcia"),
+                                      {selected, false, true}, pal);
+        p.end();
+        EXPECT_EQ(image.pixelColor(20, 10), QColor(255, 0, 255));        // inside the swatch
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::black));             // its frame
+        EXPECT_EQ(image.pixelColor(60, 1), selected ? QColor(0, 0, 128) : pal.color(QPalette::Base));
+    }
+    CColorPickerCB combo;
+    combo.PreSubclassWindow();
+    combo.resize(160, 24);
+    combo.SetSelectedColorName(QStringLiteral("Red"));
+    const QImage shown = combo.grab().toImage();
+    bool red = false;
+    for (int x = 0; x < 40 && !red; ++x) red = shown.pixelColor(x, 12) == QColor(255, 0, 0);
+    EXPECT_TRUE(red);
 }
 
 TEST(BitmapPicture, LoadsFilesKeepsTheSizeAndReportsFailures)

@@ -7,6 +7,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace netlib {
@@ -19,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 // belongs to, not one stored after it.
 unsigned g_requestSerial = 0;
 unsigned g_writeSerial = 0;
+// Frames written to the line and box frames queued, counted from the start of the program,
+// so that a caller can tell when every request has been answered.
+std::atomic<unsigned> g_framesSent{0};
+std::atomic<unsigned> g_framesQueued{0};
 
 constexpr int kMinTimerMs = 10;
 
@@ -238,9 +243,10 @@ void ScanBoxFrames(Library& lib)
         const BYTE c = netframe::ControlByte(f);
         if (!(c & kCommandBit)) {
             std::lock_guard<std::mutex> q(lib.queueLock);
-            if (int(lib.frameQueue.size()) + s.len <= kFrameQueueSize)
+            if (int(lib.frameQueue.size()) + s.len <= kFrameQueueSize) {
                 lib.frameQueue.insert(lib.frameQueue.end(), f, f + s.len);
-            else
+                ++g_framesQueued;
+            } else
                 qDebug("frame queue full: frame dropped");
         } else if (f[0] == netframe::kShortStart && (c == kCtlNoticeOpen || c == kCtlNoticeClosed)) {
             lib.coordinatorFlag = c == kCtlNoticeOpen ? 1 : 0;
@@ -250,6 +256,20 @@ void ScanBoxFrames(Library& lib)
         RemoveSpan(lib.rx, s);
         return;
     }
+}
+
+// The port has gone (adapter pulled, line hung up): the library closes itself, so that every
+// call answers "not open" and the next NetOpen opens the port afresh.
+void LoseLine(Library& lib)
+{
+    Request& r = lib.req;
+    if (r.command != kCmdNone && (r.status == kStQueued || r.status == kStWritten)) r.status = kStWriteFailed;
+    KillTimer(lib);
+    lib.writePending = false;
+    lib.openState = 0;
+    lib.phase = kPhaseNone;
+    lib.masterRunning = 0;
+    lib.remembered.clear();
 }
 
 void MasterThread(PortSettings settings)
@@ -286,6 +306,10 @@ void MasterThread(PortSettings settings)
         if (lib.timerRunning && Clock::now() >= lib.timerDeadline) {
             lib.timerRunning = false;
             if (r.command != kCmdNone) r.status = kStTimeout;
+        }
+        if (got && msg.kind == NetMessage::LineBroken) {
+            LoseLine(lib);
+            return;
         }
         if (got && msg.kind == NetMessage::BytesReceived) {
             lib.rx.insert(lib.rx.end(), msg.bytes.begin(), msg.bytes.end());
@@ -603,6 +627,7 @@ BYTE NetRawSend(const BYTE* data, int length, BOOL longFrame)
         const int status = lib.req.status;
         if (status == kStWritten || status == kStDone) {
             FreeSlot(lib.req);
+            ++g_framesSent;
             return kNetDone;
         }
         if (status == kStWriteFailed || status == kStTimeout || status == kStAborted) {
@@ -783,5 +808,9 @@ bool NetIsWiredMode()
     auto lock = LockLib();
     return Lib().wiredMode;
 }
+
+unsigned NetFramesSent() { return g_framesSent; }
+
+unsigned NetFramesQueued() { return g_framesQueued; }
 
 void NetSetTimeScale(double scale) { Lib().timeScale = scale > 0 ? scale : 1.0; }

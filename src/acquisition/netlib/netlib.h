@@ -111,6 +111,10 @@ bool NetFindShortFrameWithOne(BYTE control, BYTE* out);
 BYTE NetGetPhase();
 BYTE NetGetOpenState();
 bool NetIsWiredMode();
+// Raw frames written to the line, and box frames put in the frame queue, since the program
+// started.
+unsigned NetFramesSent();
+unsigned NetFramesQueued();
 // Scales every timer and wait of the library (reply timers, forming ticks, the waits of
 // NetAddNode and NetOpenNetwork); 1.0 in the field, smaller in tests.
 void NetSetTimeScale(double scale);

@@ -11,7 +11,8 @@
 #include <vector>
 
 struct NetMessage {
-    enum Kind { BytesReceived = 1025, WriteDone = 1027 };
+    // LineBroken: the port failed for good (device gone, line hung up); nothing follows it.
+    enum Kind { BytesReceived = 1025, WriteDone = 1027, LineBroken = 1028 };
     Kind kind = BytesReceived;
     int param = 0;              // WriteDone: 1 when every byte was written
     std::vector<BYTE> bytes;    // BytesReceived: the bytes of one read

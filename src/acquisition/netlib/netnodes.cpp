@@ -355,27 +355,31 @@ BYTE NetAddNode(int id)
     NetRawSend(address, 3, FALSE);
     SleepScaled(kAddNodePauseMs);
     for (int i = 0; i < kAddNodeReads; ++i) {
+        int device = 0;
+        bool identifies = false;
+        bool taken = false;
         {
+            // Only the queue lock here: the master thread takes the library mutex first.
             std::lock_guard<std::mutex> q(lib.queueLock);
             std::vector<BYTE>& queue = lib.frameQueue;
             if (!queue.empty()) {
                 const int size = queue[0] == netframe::kShortStart ? netframe::kShortLength
                                                                   : queue[1] + netframe::kLongOverhead;
                 // 68 L L 68 0E id d0 d1 d2 d3 ... CS 16
-                const bool identifies = queue[0] == netframe::kLongStart && queue[4] == kCtlIdentify
-                                        && queue[5] == BYTE(id) && queue[1] >= 6;
-                const int device = identifies ? Be32(queue.data() + 6) : 0;
+                identifies = queue[0] == netframe::kLongStart && queue[4] == kCtlIdentify
+                             && queue[5] == BYTE(id) && queue[1] >= 6;
+                if (identifies) device = Be32(queue.data() + 6);
                 queue.erase(queue.begin(), queue.begin() + size);
-                if (identifies) {
-                    auto lock = LockLib();
-                    if (lib.tableCount >= kNetNodeTableSize) return kNetBadList;
-                    lib.table[lib.tableCount++] = NodeStat_Struct{id, device, 0};
-                    return kNetDone;
-                }
-                continue;
+                taken = true;
             }
         }
-        SleepScaled(kAddNodePauseMs);
+        if (identifies) {
+            auto lock = LockLib();
+            if (lib.tableCount >= kNetNodeTableSize) return kNetBadList;
+            lib.table[lib.tableCount++] = NodeStat_Struct{id, device, 0};
+            return kNetDone;
+        }
+        if (!taken) SleepScaled(kAddNodePauseMs);
     }
     return kNetFailed;
 }

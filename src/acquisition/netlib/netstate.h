@@ -1,7 +1,8 @@
 #pragma once
 // Inside of the network library: the one request slot shared by the callers and the master
 // thread, the receive buffer, the frame queue, the node table and the forming state. One
-// mutex guards all of it but the frame queue, which has its own.
+// mutex guards all of it but the frame queue, which has its own. Lock order: the library
+// mutex before the queue lock, never the other way round.
 
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/netlib/netmessagequeue.h"

@@ -4,6 +4,8 @@
 
 #include "platform/wintypes.h"
 
+#include <string>
+
 class INetTransport {
 public:
     virtual ~INetTransport() = default;
@@ -16,4 +18,6 @@ public:
     // Drops what was received and not yet read, and what is still to be sent.
     virtual void Purge() = 0;
     virtual void Close() = 0;
+    // The system's words for the last failure.
+    virtual const std::string& LastError() const = 0;
 };

@@ -16,7 +16,11 @@ namespace {
 constexpr int kReadPollMs = 5;
 constexpr int kReadChunk = 256;
 
+std::atomic<CSerialPort::ErrorHandler> g_errorHandler{nullptr};
+
 } // namespace
+
+void CSerialPort::SetErrorHandler(ErrorHandler handler) { g_errorHandler = handler; }
 
 CSerialPort::~CSerialPort() { Shutdown(); }
 
@@ -28,6 +32,7 @@ int CSerialPort::Open(const std::string& port, int baud, char parity, int dataBi
     char settings[64];
     std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, p, dataBits, stopBits);
     m_settings = settings;
+    m_portName = port;
     m_commEvents = commEvents;
     auto transport = std::make_unique<CTermiosTransport>();
     if (!transport->Open(port, baud, p, dataBits, stopBits)) {
@@ -89,7 +94,6 @@ void CSerialPort::Shutdown()
 void CSerialPort::PortThreadProc()
 {
     BYTE buffer[kReadChunk];
-    bool broken = false;
     while (!m_shutdown) {
         std::vector<BYTE> write;
         bool haveWrite = false;
@@ -107,24 +111,34 @@ void CSerialPort::PortThreadProc()
             if (written != int(write.size()))
                 qDebug("WARNING:Bytes Sent: %d; Message Length: %d", written, int(write.size()));
             m_consumer->Post({NetMessage::WriteDone, written == int(write.size()) ? 1 : 0, {}});
+            if (written < 0 && int(write.size()) <= m_writeBufferSize) {
+                LineBroken("WriteFile()");
+                break;
+            }
             continue;
         }
         const int n = m_transport->Read(buffer, kReadChunk);
         if (n > 0) {
-            broken = false;
             m_consumer->Post({NetMessage::BytesReceived, 0, std::vector<BYTE>(buffer, buffer + n)});
         } else if (n < 0) {
-            // Report a broken line once, and keep serving writes meanwhile.
-            if (!broken) ReportError("ReadFile()", "the line reports an error");
-            broken = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReadPollMs));
+            LineBroken("ReadFile()");
+            break;
         }
     }
     m_threadAlive = 0;
 }
 
+void CSerialPort::LineBroken(const char* callName)
+{
+    ReportError(callName, m_transport->LastError());
+    m_consumer->Post({NetMessage::LineBroken, 0, {}});
+}
+
 void CSerialPort::ReportError(const char* callName, const std::string& detail)
 {
     m_error = std::string(callName) + ": " + detail;
-    qDebug("WARNING:  %s Failed with the following error: %s", callName, detail.c_str());
+    const std::string text = std::string("WARNING:  ") + callName + " Failed with the following error: \n" + detail
+                           + "\nPort: " + m_portName + "\n";
+    qDebug("%s", text.c_str());
+    if (ErrorHandler handler = g_errorHandler.load()) handler(text);
 }

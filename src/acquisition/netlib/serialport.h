@@ -40,6 +40,10 @@ public:
     int SuspendPortThread() { return 1; }
 
     bool IsOpen() const { return m_transport != nullptr; }
+    // Who is told of a failing port: the text of the port's error box ("Application Error").
+    // Without one the text only goes to the trace.
+    using ErrorHandler = void (*)(const std::string& text);
+    static void SetErrorHandler(ErrorHandler handler);
     // Settings string of the last Open, "baud=%d parity=%c data=%d stop=%d".
     const std::string& Settings() const { return m_settings; }
     const std::string& LastError() const { return m_error; }
@@ -47,6 +51,8 @@ public:
 private:
     void PortThreadProc();
     void ReportError(const char* callName, const std::string& detail);
+    // A read or write that failed for good: reported once, and the consumer is told.
+    void LineBroken(const char* callName);
 
     std::unique_ptr<INetTransport> m_transport;
     std::thread m_thread;
@@ -58,5 +64,6 @@ private:
     int m_writeBufferSize = 1024;
     DWORD m_commEvents = 0;
     std::string m_settings;
+    std::string m_portName;
     std::string m_error;
 };

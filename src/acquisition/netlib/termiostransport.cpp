@@ -79,15 +79,24 @@ int CTermiosTransport::Read(BYTE* buffer, int capacity)
     if (m_fd < 0) return -1;
     pollfd p{m_fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, m_timeoutMs);
-    if (ready < 0) return errno == EINTR ? 0 : -1;
+    if (ready < 0) {
+        if (errno == EINTR) return 0;
+        m_error = std::strerror(errno);
+        return -1;
+    }
     if (ready == 0) return 0;
+    const bool hungUp = p.revents & (POLLHUP | POLLERR | POLLNVAL);
     if (p.revents & POLLIN) {
         const ssize_t n = ::read(m_fd, buffer, size_t(capacity));
         if (n > 0) return int(n);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
-        return n == 0 ? 0 : -1;
+        // Readable yet nothing to read: end of file, the device is gone.
+        m_error = n < 0 ? std::strerror(errno) : "the device has gone";
+        return -1;
     }
-    // Hang-up or error without data: the peer is gone.
+    if (!hungUp) return 0;
+    // Hang-up or error without data: the adapter was pulled, or the peer closed its side.
+    m_error = p.revents & POLLNVAL ? "the device is not open" : "the line was hung up";
     return -1;
 }
 
@@ -107,6 +116,7 @@ int CTermiosTransport::Write(const BYTE* bytes, int count)
             if (::poll(&p, 1, 1000) <= 0) return done;
             continue;
         }
+        m_error = n < 0 ? std::strerror(errno) : "nothing was written";
         return done > 0 ? done : -1;
     }
     return done;

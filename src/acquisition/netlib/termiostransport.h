@@ -12,7 +12,7 @@ public:
     // parity 0 or 'N' none, 'E' even, 'O' odd; false when the device cannot be opened or
     // configured, with the reason in LastError().
     bool Open(const std::string& path, int baud, char parity, int dataBits, int stopBits);
-    const std::string& LastError() const { return m_error; }
+    const std::string& LastError() const override { return m_error; }
 
     int Read(BYTE* buffer, int capacity) override;
     int Write(const BYTE* bytes, int count) override;

@@ -19,10 +19,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -61,9 +66,13 @@ const PageEntry* pageOfTemplate(int templateId)
     return nullptr;
 }
 
-// Tree and control places in client pixels.
-const CRect kTreeRect(10, 10, 160, 340);
-constexpr int kButtonRowTop = 356;
+// Places in client pixels: the tree's width, the gap between the tree and the page, the
+// caption band above the page and the miniature page (103 x 146 dialog units).
+constexpr int kTreeWidth = 150;
+constexpr int kPageGap = 15;
+constexpr int kBandHeight = 25;
+constexpr int kBandBelow = 5;
+const QSize kMiniature(165, 240);
 
 } // namespace
 
@@ -72,15 +81,15 @@ CPrintSetDialog::CPrintSetDialog(CPrintSetDlg& record, QWidget* parent, CVOK_QKI
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("输出设置"));
-    setFixedSize(kTreeRect.right + 15 + kWidePage + 12, kButtonRowTop + 40);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QString::number(IDC_TREE));
     m_tree->setHeaderHidden(true);
-    m_tree->setGeometry(kTreeRect.left, kTreeRect.top, kTreeRect.Width(), kTreeRect.Height());
     m_tree->setRootIsDecorated(true);
+    m_tree->setFixedWidth(kTreeWidth);
 
     m_preview = new CPrintSetPreView(this);
+    m_preview->setFixedSize(kMiniature);
 
     auto* check1280 = new QCheckBox(QStringLiteral("选中1"), this);
     check1280->setObjectName(QString::number(IDC_CHECK1280));
@@ -89,21 +98,37 @@ CPrintSetDialog::CPrintSetDialog(CPrintSetDlg& record, QWidget* parent, CVOK_QKI
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(10, kButtonRowTop - 8, width() - 20, 2);
 
+    // Tree | caption band over the page and the miniature; the rule and the buttons below.
+    m_pageRow = new QHBoxLayout;
+    m_pageRow->addWidget(m_preview, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->addSpacing(kBandHeight + kBandBelow);
+    column->addLayout(m_pageRow, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(kPageGap);
+    body->addWidget(m_tree);
+    body->addLayout(column, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
     const struct {
         int id;
         const char16_t* text;
     } buttons[] = {{IDC_RESTORE_DEFAULTS, u"恢复默认"}, {IDC_PREVIEW_BUTTON, u"预览"}, {IDOK, u"确定"}, {IDCANCEL, u"取消"}};
-    int x = width() - 4 * 90 - 10;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.text), this);
         button->setObjectName(QString::number(b.id));
-        button->setGeometry(x, kButtonRowTop, 84, 26);
+        button->setMinimumWidth(84);
         button->setAutoDefault(false);
-        x += 90;
         if (b.id == IDOK) button->setDefault(true);
+        buttonRow->addWidget(button);
     }
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 12, 10);
+    outer->addLayout(body, 1);
+    outer->addWidget(rule);
+    outer->addLayout(buttonRow);
+
     m_previewButton = qobject_cast<QPushButton*>(GetDlgItem(IDC_PREVIEW_BUTTON));
     connect(qobject_cast<QPushButton*>(GetDlgItem(IDOK)), &QPushButton::clicked, this, [this] { OnOK(); });
     connect(qobject_cast<QPushButton*>(GetDlgItem(IDCANCEL)), &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -111,7 +136,9 @@ CPrintSetDialog::CPrintSetDialog(CPrintSetDlg& record, QWidget* parent, CVOK_QKI
     connect(qobject_cast<QPushButton*>(GetDlgItem(IDC_RESTORE_DEFAULTS)), &QPushButton::clicked, this,
             [this] { OnRestoreDefaults(); });
 
+    m_pageArea = LargestPageArea();
     OnInitDialog();
+    resize(sizeHint());
 }
 
 CPrintSetDialog::~CPrintSetDialog()
@@ -137,10 +164,6 @@ void CPrintSetDialog::OnInitDialog()
         m_bHeadsSaved = true;
     }
 
-    m_rectPage = CRect(kTreeRect.right + 15, kTreeRect.top + 30, kTreeRect.right + 15 + 283, kTreeRect.bottom);
-    // 103 x 146 dialog units beside the narrow page area.
-    m_preview->setGeometry(m_rectPage.left + kNarrowPage + 6, m_rectPage.top, 165, 240);
-
     m_fontNames = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("宋体"),
                    QStringLiteral("隶书"),  QStringLiteral("黑体"),            QStringLiteral("华文仿宋"),
                    QStringLiteral("华文隶书"), QStringLiteral("华文行楷"),      QStringLiteral("华文中宋")};
@@ -155,6 +178,9 @@ void CPrintSetDialog::OnInitDialog()
     palette.setColor(QPalette::Base, QColor(220, 200, 220));
     m_tree->setPalette(palette);
     m_tree->expandAll();
+    // Every item in sight without scrolling.
+    const int rows = m_tree->topLevelItemCount() + int(std::size(kPages));
+    m_tree->setMinimumHeight(rows * m_tree->sizeHintForRow(0) + 2 * m_tree->frameWidth() + 4);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnSelchangedTree(item); });
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
@@ -167,12 +193,45 @@ void CPrintSetDialog::OnSelchangedTree(QTreeWidgetItem* item)
 {
     if (!item) return;
     const PageEntry* page = pageOfItem(item->text(0));
+    // The miniature comes after a page that leaves room for it and goes before one that
+    // takes that room.
     const bool narrow = page && page->miniature;
-    m_rectPage.right = m_rectPage.left + (narrow ? kNarrowPage : kWidePage);
-    m_preview->setEnabled(narrow);
-    m_preview->setVisible(narrow);
+    if (!narrow) ShowMiniature(false);
     if (page) ShowPage(page->templateId);
+    if (narrow) ShowMiniature(true);
     update();
+}
+
+void CPrintSetDialog::ShowMiniature(bool shown)
+{
+    // The page gives the miniature its room before it appears and takes it back after it
+    // went, so that the dialog keeps its size.
+    m_preview->setEnabled(shown);
+    if (shown) PlacePage(true);
+    m_preview->setVisible(shown);
+    PlacePage(shown);
+}
+
+QSize CPrintSetDialog::LargestPageArea()
+{
+    QSize area;
+    for (const PageEntry& p : kPages) {
+        const QSize page = CreatePage(p.templateId)->minimumSizeHint();
+        const QSize beside = p.miniature ? QSize(m_pageRow->spacing() + kMiniature.width(), 0) : QSize();
+        area = area.expandedTo(page + beside).expandedTo(p.miniature ? kMiniature : QSize());
+    }
+    return area;
+}
+
+void CPrintSetDialog::PlacePage(bool besideMiniature)
+{
+    if (!m_pPage) return;
+    // The page area holds the largest page, so that changing pages never moves the dialog's edges.
+    const int beside = besideMiniature ? m_pageRow->spacing() + kMiniature.width() : 0;
+    m_pPage->setMinimumSize(QSize(m_pageArea.width() - beside, m_pageArea.height()).expandedTo(m_pPage->minimumSizeHint()));
+    if (layout()) layout()->activate();
+    const QRect r = m_pPage->geometry();
+    m_rectPage = CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
 }
 
 bool CPrintSetDialog::SelectTreeItem(const QString& text)
@@ -216,9 +275,10 @@ void CPrintSetDialog::ShowPage(int templateId)
     const PageEntry* entry = pageOfTemplate(templateId);
     m_previewButton->setEnabled(entry && entry->previewButton);
     m_pPage = page.release();
-    m_pPage->setGeometry(m_rectPage.left, m_rectPage.top, m_rectPage.Width(), m_rectPage.Height());
+    m_pageRow->insertWidget(0, m_pPage, 1);
     m_pPage->OnInitDialog();
     m_pPage->show();
+    PlacePage(m_preview->isVisibleTo(this));
     RepaintPreview();
 }
 
@@ -325,7 +385,9 @@ void CPrintSetDialog::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     CPainterDC dc(&painter);
-    const CRect band(kTreeRect.right + 15, kTreeRect.top, kTreeRect.right + 15 + 400, kTreeRect.top + 25);
+    const QRect tree = m_tree->geometry();
+    const int left = tree.x() + tree.width() + kPageGap;
+    const CRect band(left, tree.y(), std::max(left + 400, m_rectPage.right), tree.y() + kBandHeight);
     DrawGradientBand(dc, band, RGB(103, 124, 217), RGB(236, 233, 216), false);
     if (QTreeWidgetItem* item = m_tree->currentItem()) {
         dc.SetBkMode(TRANSPARENT);

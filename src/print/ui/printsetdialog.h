@@ -8,9 +8,12 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/wintypes.h"
 #include "print/printsetdlg.h"
+#include "print/ui/printfootdlg.h"
+#include "print/ui/printheaderdlg.h"
 #include "report/tablehead.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -21,6 +24,7 @@ class CDC;
 class CPrintSetPage;
 class CPrintSetPreView;
 class CVOK_QKIVDoc;
+class QHBoxLayout;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,9 +45,6 @@ public:
         IDD_PAPER = 258, IDD_MARGIN = 251, IDD_PAGE = 252, IDD_HEADERFOOTER = 253,
         IDD_WAVEPART = 254, IDD_TABLEPART = 255,
     };
-    static constexpr int kWidePage = 423;    // page area without the miniature
-    static constexpr int kNarrowPage = 252;  // page area beside the miniature
-
     // doc: the document whose report headers the header page edits (may be null).
     CPrintSetDialog(CPrintSetDlg& record, QWidget* parent = nullptr, CVOK_QKIVDoc* doc = nullptr);
     ~CPrintSetDialog() override;
@@ -89,6 +90,11 @@ private:
     void OnSelchangedTree(QTreeWidgetItem* item);
     std::unique_ptr<CPrintSetPage> CreatePage(int templateId);
     void DeletePage(bool commit);
+    // The room of the largest page (with the miniature beside those that show it).
+    QSize LargestPageArea();
+    // Gives the shown page the page area (less the miniature's room) and notes where it lies.
+    void PlacePage(bool besideMiniature);
+    void ShowMiniature(bool shown);
 
     CPrintSetDlg& m_record;
     CVOK_QKIVDoc* m_pDoc;
@@ -96,11 +102,18 @@ private:
     std::vector<QString> m_fontNames;
     CPrintSetPage* m_pPage = nullptr;
     CRect m_rectPage;
+    QHBoxLayout* m_pageRow = nullptr;   // the page and the miniature beside it
+    QSize m_pageArea;
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_previewButton = nullptr;
     // The document's header definitions at opening: Cancel puts them back.
     TableHead_Struct m_heads[3];
     bool m_bHeadsSaved = false;
+
+public:
+    // The page-header and page-footer dialogs live with this dialog; nothing shows them.
+    CPrintHeaderDlg m_headerDlg{&m_record, this};
+    CPrintFootDlg m_footerDlg{&m_record, this};
 };
 
 // The main frame's hook for its output-settings command: runs the dialog on the frame's

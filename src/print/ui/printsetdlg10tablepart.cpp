@@ -55,12 +55,14 @@ CPrintSetDlg10TablePart::CPrintSetDlg10TablePart(CPrintSetDialog* parent) : CPri
     detail->addLayout(columns);
     addGroup(page, QStringLiteral("数据详表"), detail);
     addCheck(page, 1100, QStringLiteral("数据总表"));
-    auto* signOff = new QVBoxLayout;
-    addRadio(signOff, 1007, QStringLiteral("每页都打印"));
-    addRadio(signOff, 1008, QStringLiteral("每页都不打印"));
-    addRadio(signOff, 1240, QStringLiteral("仅表格部分打印"));
-    addRadio(signOff, 1172, QStringLiteral("仅曲线部分打印"));
-    addRadio(signOff, 1312, QStringLiteral("所有表格首页打印"));
+    auto* signOff = new QGridLayout;
+    const std::pair<int, const char16_t*> modes[] = {{1007, u"每页都打印"}, {1008, u"每页都不打印"}, {1240, u"仅表格部分打印"},
+                                                     {1172, u"仅曲线部分打印"}, {1312, u"所有表格首页打印"}};
+    n = 0;
+    for (const auto& [id, text] : modes) {
+        signOff->addWidget(addRadio(nullptr, id, QString::fromUtf16(text)), n / 2, n % 2);
+        ++n;
+    }
     addGroup(page, QStringLiteral("试验、校核打印选项"), signOff);
     page->addStretch();
 

@@ -64,9 +64,9 @@ CPrintSetDlg1Head::CPrintSetDlg1Head(CPrintSetDialog* parent) : CPrintSetPage(pa
     auto* face = addEdit(font, 1156);
     face->setReadOnly(true);
     page->addLayout(font);
-    // Never shown: the unit switch and the header row height.
+    // Never shown: the unit switch and the header row height (so without its label).
     addCheck(page, 1285, QStringLiteral("检测单位"))->hide();
-    addSpinEdit(page, 1288, QStringLiteral("行高(mm)"), 0, 50)->hide();
+    addSpinEdit(page, 1288, QString(), 0, 50)->hide();
     page->addStretch();
 
     auto list = [this](int id) { return qobject_cast<QComboBox*>(GetDlgItem(id)); };

@@ -1,27 +1,39 @@
 #include "print/ui/printsetdlg2wavetype.h"
 
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 CPrintSetDlg2WaveType::CPrintSetDlg2WaveType(CPrintSetDialog* parent) : CPrintSetPage(parent, 248)
 {
+    // The two curves side by side, the data points and the picture format below them.
     auto* page = new QVBoxLayout(this);
-    auto* load = new QVBoxLayout;
+    auto* curves = new QHBoxLayout;
+    auto* load = new QFormLayout;
     addColor(load, 1282, &PrintStyle::m_crLoadLine, QStringLiteral("颜色"));
     addList(load, 1218, QStringLiteral("线型"));
-    bindWidth(load, 1289, 1290, &PrintStyle::m_fLoadLineWidth);
-    addGroup(page, QStringLiteral("加载曲线"), load);
-    auto* unload = new QVBoxLayout;
+    bindWidth(load, 1289, 1290, &PrintStyle::m_fLoadLineWidth, QStringLiteral("粗细"));
+    addGroup(curves, QStringLiteral("加载曲线"), load);
+    auto* unload = new QFormLayout;
     addColor(unload, 1005, &PrintStyle::m_crUnloadLine, QStringLiteral("颜色"));
     addList(unload, 1219, QStringLiteral("线型"));
-    bindWidth(unload, 1291, 1292, &PrintStyle::m_fUnloadLineWidth);
-    addGroup(page, QStringLiteral("卸载曲线"), unload);
-    auto* points = new QVBoxLayout;
+    bindWidth(unload, 1291, 1292, &PrintStyle::m_fUnloadLineWidth, QStringLiteral("粗细"));
+    addGroup(curves, QStringLiteral("卸载曲线"), unload);
+    page->addLayout(curves);
+    auto* lower = new QHBoxLayout;
+    auto* points = new QFormLayout;
     addColor(points, 1283, &PrintStyle::m_crPointFill, QStringLiteral("颜色"));
-    bindWidth(points, 1293, 1294, &PrintStyle::m_fPointDiameter);
-    addRadio(points, 1295, QStringLiteral("空心"));
-    addRadio(points, 1296, QStringLiteral("实心"));
-    addGroup(page, QStringLiteral("数据点"), points);
-    addList(page, 1337, QStringLiteral("图片格式"));
+    bindWidth(points, 1293, 1294, &PrintStyle::m_fPointDiameter, QStringLiteral("直径"));
+    auto* fill = new QHBoxLayout;
+    addRadio(fill, 1295, QStringLiteral("空心"));
+    addRadio(fill, 1296, QStringLiteral("实心"));
+    points->addRow(fill);
+    addGroup(lower, QStringLiteral("数据点"), points);
+    auto* picture = new QFormLayout;
+    addList(picture, 1337, QStringLiteral("图片格式"));
+    lower->addLayout(picture);
+    lower->setAlignment(picture, Qt::AlignTop);
+    page->addLayout(lower);
     page->addStretch();
 }
 

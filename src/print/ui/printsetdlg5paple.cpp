@@ -1,6 +1,7 @@
 #include "print/ui/printsetdlg5paple.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -29,7 +30,7 @@ constexpr int kCustomKind = 6;
 CPrintSetDlg5Paple::CPrintSetDlg5Paple(CPrintSetDialog* parent) : CPrintSetPage(parent, 258)
 {
     auto* page = new QVBoxLayout(this);
-    auto* size = new QVBoxLayout;
+    auto* size = new QFormLayout;
     addList(size, 1218);
     addEdit(size, 1289, QStringLiteral("宽度"));
     addEdit(size, 1291, QStringLiteral("高度"));

@@ -1,6 +1,8 @@
 #include "print/ui/printsetdlg9wavepart.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -14,13 +16,13 @@ CPrintSetDlg9WavePart::CPrintSetDlg9WavePart(CPrintSetDialog* parent) : CPrintSe
     auto* page = new QVBoxLayout(this);
     addCheck(page, 1100, QStringLiteral("打印简单的汇总表"));
     addCheck(page, 1311, QStringLiteral("汇总表中包含每级沉降增量"));
-    auto* curves = new QVBoxLayout;
-    addCheck(curves, 1541, QStringLiteral("Q-s曲线"));
-    addCheck(curves, 1098, QStringLiteral("s-lgQ曲线"));
-    addCheck(curves, 1099, QStringLiteral("s-lgt曲线"));
-    addCheck(curves, 1101, QStringLiteral("s-t/Q-t/lgQ-lgs曲线"));
+    auto* curves = new QGridLayout;
+    curves->addWidget(addCheck(nullptr, 1541, QStringLiteral("Q-s曲线")), 0, 0);
+    curves->addWidget(addCheck(nullptr, 1098, QStringLiteral("s-lgQ曲线")), 0, 1);
+    curves->addWidget(addCheck(nullptr, 1099, QStringLiteral("s-lgt曲线")), 1, 0);
+    curves->addWidget(addCheck(nullptr, 1101, QStringLiteral("s-t/Q-t/lgQ-lgs曲线")), 1, 1);
     addGroup(page, QStringLiteral("打印曲线"), curves);
-    auto* aspect = new QVBoxLayout;
+    auto* aspect = new QHBoxLayout;
     addRadio(aspect, 1007, QStringLiteral("3:2"));
     addRadio(aspect, 1008, QStringLiteral("1:1"));
     addGroup(page, QStringLiteral("曲线长宽比"), aspect);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+
+#include <algorithm>
 
 CPrintSetPage::CPrintSetPage(CPrintSetDialog* parent, int templateId)
     : QWidget(parent), m_pParent(parent), m_pStyle(&parent->Record().m_working), m_nTemplateId(templateId)
@@ -182,14 +185,21 @@ void CPrintSetPage::ddxSpin(bool save, int id, int& field)
 
 namespace {
 
+// A control with its label before it: a row of a form, else a row of its own.
 void addLabelled(QLayout* to, const QString& label, QWidget* control)
 {
     if (label.isEmpty()) {
         to->addWidget(control);
         return;
     }
+    if (auto* form = qobject_cast<QFormLayout*>(to)) {
+        form->addRow(label, control);
+        return;
+    }
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label));
+    auto* text = new QLabel(label);
+    text->setBuddy(control);
+    row->addWidget(text);
     row->addWidget(control, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
     else to->addItem(row);
@@ -201,7 +211,7 @@ QCheckBox* CPrintSetPage::addCheck(QLayout* to, int id, const QString& text)
 {
     auto* box = new QCheckBox(text, this);
     box->setObjectName(QString::number(id));
-    to->addWidget(box);
+    if (to) to->addWidget(box);
     return box;
 }
 
@@ -209,7 +219,7 @@ QRadioButton* CPrintSetPage::addRadio(QLayout* to, int id, const QString& text)
 {
     auto* radio = new QRadioButton(text, this);
     radio->setObjectName(QString::number(id));
-    to->addWidget(radio);
+    if (to) to->addWidget(radio);
     return radio;
 }
 
@@ -217,6 +227,9 @@ QComboBox* CPrintSetPage::addList(QLayout* to, int id, const QString& label)
 {
     auto* list = new QComboBox(this);
     list->setObjectName(QString::number(id));
+    // Long entries (paper kinds, line patterns) widen the drop-down, not the page.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(14);
     addLabelled(to, label, list);
     return list;
 }
@@ -245,9 +258,48 @@ CPrintSpinButton* CPrintSetPage::addSpinButton(QLayout* to, int id)
     return spin;
 }
 
+QLineEdit* CPrintSetPage::addBuddyEdit(QLayout* to, int editId, int spinId, const QString& label, int low, int high)
+{
+    auto* row = new QHBoxLayout;
+    auto* form = qobject_cast<QFormLayout*>(to);
+    if (!label.isEmpty() && !form) row->addWidget(new QLabel(label));
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(editId));
+    row->addWidget(edit, 1);
+    CPrintSpinButton* spin = addSpinButton(row, spinId);
+    if (form) form->addRow(label, row);
+    else if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
+    else to->addItem(row);
+    SetSpinRange(spinId, low, high);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (readsAsNumber(text, false)) UpdatePreview(true);
+    });
+    connect(spin, &CPrintSpinButton::stepRequested, this, [this, edit, spin](int step) { OnBuddyStep(edit, spin, step); });
+    return edit;
+}
+
+void CPrintSetPage::SetSpinRange(int spinId, int low, int high)
+{
+    if (QWidget* spin = GetDlgItem(spinId)) {
+        spin->setProperty("low", low);
+        spin->setProperty("high", high);
+    }
+}
+
+void CPrintSetPage::OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int step)
+{
+    const int low = spin->property("low").toInt();
+    const int high = spin->property("high").toInt();
+    const int value = std::clamp(cnum::atoi(edit->text()) + step, low, std::max(low, high));
+    edit->setText(cnum::qformat("%d", value));
+    UpdatePreview(true);
+}
+
 QGroupBox* CPrintSetPage::addGroup(QLayout* to, const QString& title, QLayout* inside)
 {
     auto* group = new QGroupBox(title, this);
+    inside->setContentsMargins(8, 4, 8, 6);
+    inside->setSpacing(4);
     group->setLayout(inside);
     to->addWidget(group);
     return group;
@@ -293,7 +345,7 @@ void CPrintSetPage::fillList(int id, const std::vector<QString>& entries, int se
 
 // ---------------------------------------------------------------- width edits
 
-void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field)
+void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field, const QString& label)
 {
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(this);
@@ -301,7 +353,8 @@ void CPrintSetPage::bindWidth(QLayout* to, int editId, int spinId, float PrintSt
     row->addWidget(edit, 1);
     auto* spin = addSpinButton(row, spinId);
     row->addWidget(new QLabel(QStringLiteral("mm")));
-    if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
+    if (auto* form = qobject_cast<QFormLayout*>(to)) form->addRow(label, row);
+    else if (auto* box = qobject_cast<QBoxLayout*>(to)) box->addLayout(row);
     else to->addItem(row);
     connect(edit, &QLineEdit::textEdited, this, [this, editId, field] { OnWidthEdited(editId, field); });
     connect(spin, &CPrintSpinButton::stepRequested, this, [this, field](int step) { OnWidthStep(step, field); });

@@ -49,13 +49,18 @@ protected:
     void ddxFloat(bool save, int id, float& field);
     void ddxSpin(bool save, int id, int& field);
 
-    // ---- control builders
+    // ---- control builders (a label goes before its control; in a form layout as the row's label)
+    // With no layout the caller places the box (in a grid).
     QCheckBox* addCheck(QLayout* to, int id, const QString& text);
     QRadioButton* addRadio(QLayout* to, int id, const QString& text);
     QComboBox* addList(QLayout* to, int id, const QString& label = QString());
     QLineEdit* addEdit(QLayout* to, int id, const QString& label = QString());
     QSpinBox* addSpinEdit(QLayout* to, int id, const QString& label, int low, int high);
     CPrintSpinButton* addSpinButton(QLayout* to, int id);
+    // An integer edit with its spin as buddy: a typed value is kept as typed (and committed
+    // live once it reads as a number), the spin's steps stay within its range.
+    QLineEdit* addBuddyEdit(QLayout* to, int editId, int spinId, const QString& label, int low, int high);
+    void SetSpinRange(int spinId, int low, int high);
     QGroupBox* addGroup(QLayout* to, const QString& title, QLayout* inside);
     // A colour button whose picks go into the field.
     CColorPicker* addColor(QLayout* to, int id, unsigned PrintStyle::*field, const QString& label);
@@ -67,9 +72,11 @@ protected:
 
     // Width edits: text change and spin step of a float field bounded by the style's
     // minimum and maximum line width.
-    void bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field);
+    // In a form the row carries the label.
+    void bindWidth(QLayout* to, int editId, int spinId, float PrintStyle::*field, const QString& label = QString());
     void OnWidthEdited(int editId, float PrintStyle::*field);
     void OnWidthStep(int step, float PrintStyle::*field);
+    void OnBuddyStep(QLineEdit* edit, CPrintSpinButton* spin, int step);
 
     CPrintSetDialog* m_pParent;
     PrintStyle* m_pStyle;

@@ -1,0 +1,248 @@
+#include "scenariokit.h"
+
+#include "app/childfrm.h"
+#include "app/doctemplate.h"
+#include "app/mainfrm.h"
+#include "app/vok_qkiv.h"
+#include "chart/graph.h"
+#include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
+#include "res/resource.h"
+#include "settings/initsetdlg.h"
+#include "view/vok_qkivview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+
+#include <ctime>
+
+namespace scenario {
+
+namespace {
+
+// Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
+// chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+const bool g_userScreen = [] {
+    if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
+        qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    return true;
+}();
+
+// Self-balanced tests read their gauge directions from the sensor settings; the other kinds
+// from the gauge kind letters, uplift kinds measuring upward.
+void setGauges(CVOK_QKIVDoc& doc, const TestFile& spec)
+{
+    CTestRecord& r = doc.m_WorkRecord;
+    for (int i = 0; i < 16; ++i) {
+        const bool on = i < spec.gauges;
+        const bool upward = spec.kind == CInitSetDlg::kSelfBalancedKind && i < spec.gauges / 2;
+        doc.m_dlgSensorSet.m_bEnable[i] = on ? 1 : 0;
+        doc.m_dlgSensorSet.m_nDirection[i] = upward ? CSensorSetDlg::kUpward : CSensorSetDlg::kDownward;
+        doc.m_dlgSensorSet.m_bSettlement[i] = !upward;
+        r.m_inUse[i] = on;
+        const bool uplift = spec.kind == 1 || spec.kind == 2 || upward;
+        r.m_gaugeKind[i] = on ? (uplift ? '3' : '2') : '0';
+    }
+}
+
+QString clockText(int minutes)
+{
+    return QString::asprintf("%02d:%02d:00", (8 + minutes / 60) % 24, minutes % 60);
+}
+
+void setReadings(CTestRecord& r, const TestFile& spec)
+{
+    r.m_data.clear();
+    float settle = 0.0f;
+    int minute = 0;
+    for (int level = 0; level < spec.levels; ++level) {
+        for (int k = 0; k < spec.readingsPerLevel; ++k) {
+            Data_Struct d;
+            d.control = spec.loadStep * float(level + 1);
+            d.load = d.control;
+            d.pressure = d.control / 10.0f;
+            d.time = clockText(minute);
+            minute += spec.minutes;
+            settle += 0.1f;
+            for (int g = 0; g < spec.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
+            r.m_data.push_back(d);
+        }
+    }
+}
+
+} // namespace
+
+QString writeTestFile(const QString& path, const TestFile& spec)
+{
+    CVOK_QKIVDoc doc;
+    doc.m_dlgInitSet.m_nTestType = spec.kind;
+    doc.m_dlgInitSet.m_strTestType = CInitSetDlg::testKindNames().value(spec.kind);
+    doc.m_dlgInitSet.m_strPileNo = spec.pileNo;
+    doc.m_WorkRecord.m_testType = doc.m_dlgInitSet.m_strTestType;
+    setGauges(doc, spec);
+    setReadings(doc.m_WorkRecord, spec);
+    doc.m_WorkRecord.m_bReload = true;
+    doc.m_WorkRecord.RecalculateAll();
+    doc.UpdateRecordHeader();
+    if (doc.m_FileORG.SaveORG(path, &doc, true) != CFileORG::kSaved) return {};
+    return QFileInfo(path).canonicalFilePath();
+}
+
+Scenario::Scenario(const QStringList& arguments)
+    : m_dir(std::make_unique<QTemporaryDir>()), m_previousHome(qgetenv("VOK_QKIV_HOME"))
+{
+    // Program folder and profile of this scenario alone.
+    qputenv("VOK_QKIV_HOME", m_dir->path().toLocal8Bit());
+    const QString profile = m_dir->filePath(QStringLiteral("profile"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile);
+    m_prompt = std::make_unique<ScriptedPrompt>();
+    m_app = std::make_unique<CVOK_QKIVApp>();
+    m_app->m_startProcess = [](const QString&, const QStringList&) { return true; };
+    m_started = m_app->InitInstance(arguments);
+    m_frame = m_app->GetMainWnd();
+    settle();
+}
+
+Scenario::~Scenario()
+{
+    // Whatever is still open goes without questions.
+    if (CDocTemplate* tmpl = m_app->GetDocTemplate()) {
+        tmpl->m_ops.closeDocument = [](CVOK_QKIVDoc&) { return true; };
+        for (CVOK_QKIVDoc* d : tmpl->GetDocuments()) d->m_bTestRunning = false;
+    }
+    m_app.reset();
+    settle();
+    m_prompt.reset();
+    qputenv("VOK_QKIV_HOME", m_previousHome);
+}
+
+QString Scenario::path(const QString& name) const { return m_dir->filePath(name); }
+
+QString Scenario::writeTest(const QString& name, const TestFile& spec) { return writeTestFile(path(name), spec); }
+
+CVOK_QKIVDoc* Scenario::open(const QString& file)
+{
+    m_prompt->fileAnswers.push_back(file);
+    const bool ran = trigger(res::ID_FILE_OPEN);
+    settle();
+    if (!ran) {
+        m_prompt->fileAnswers.clear();
+        return nullptr;
+    }
+    waitMaximized();
+    CVOK_QKIVDoc* doc = document();
+    return doc && QFileInfo(doc->GetPathName()) == QFileInfo(file) ? doc : nullptr;
+}
+
+bool Scenario::waitMaximized()
+{
+    // A window manager carries the maximise out some time after the request.
+    return QTest::qWaitFor([this] {
+        const QScreen* screen = m_frame->screen();
+        return m_frame->isMaximized() && screen
+               && m_frame->frameGeometry().width() >= screen->availableGeometry().width();
+    }, 5000);
+}
+
+void Scenario::closeActive()
+{
+    if (CChildFrame* child = childFrame()) child->close();
+    settle();
+}
+
+CChildFrame* Scenario::childFrame() const { return m_frame ? m_frame->MDIGetActive() : nullptr; }
+
+CVOK_QKIVDoc* Scenario::document() const { return m_frame ? m_frame->GetActiveDocument() : nullptr; }
+
+CVOK_QKIVView* Scenario::view() const { return m_frame ? m_frame->GetActiveView() : nullptr; }
+
+CGridCtrl* Scenario::detailGrid() const { return view() ? view()->DetailGrid() : nullptr; }
+
+CGridCtrl* Scenario::summaryGrid() const { return view() ? view()->SummaryGrid() : nullptr; }
+
+CGraph* Scenario::chart(int index) const { return view() ? &view()->Graph(index) : nullptr; }
+
+QList<QWidget*> Scenario::charts() const
+{
+    QList<QWidget*> out;
+    if (view())
+        for (int i = 0; i < 7; ++i) out << chart(i);
+    return out;
+}
+
+bool Scenario::trigger(int id)
+{
+    if (!enabled(id)) return false;
+    m_frame->CommandActions(id).first()->trigger();
+    return true;
+}
+
+bool Scenario::enabled(int id)
+{
+    if (!m_frame) return false;
+    m_frame->UpdateCommandUI();
+    const QList<QAction*> actions = m_frame->CommandActions(id);
+    return !actions.isEmpty() && actions.first()->isEnabled();
+}
+
+void Scenario::settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+QImage Scenario::grab() const { return m_frame ? m_frame->grab().toImage() : QImage(); }
+
+QStringList rowTexts(const CGridCtrl* grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid->GetColumnCount(); ++c) out << grid->GetItemText(row, c);
+    return out;
+}
+
+PaintCounter::PaintCounter(const QList<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets) w->installEventFilter(this);
+}
+
+void PaintCounter::reset()
+{
+    m_counts.clear();
+    m_total = 0;
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        ++m_counts[static_cast<const QWidget*>(watched)];
+        ++m_total;
+    }
+    return false;
+}
+
+double idleCpuShare(int ms)
+{
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double cpuStart = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(ms);
+    const double wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
+    return wallSeconds > 0 ? (cpuSeconds() - cpuStart) / wallSeconds : 0.0;
+}
+
+} // namespace scenario
