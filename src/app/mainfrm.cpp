@@ -86,6 +86,9 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
     OnCreate();
     // The document's exports run the progress animation of this frame.
     CVOK_QKIVDoc::s_exportProgress = [this](int n) { n > 0 ? StartProgress(n) : StopProgress(); };
+    // The export runs on this thread: between its steps the animation's timer and the
+    // paints get their turn; input waits until the export is done.
+    CVOK_QKIVDoc::s_exportStep = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     // The output-settings command edits the header of the active document, else the first.
     m_runPrintSetDialog = outputSettingsDialogRunner(
         this,
@@ -104,6 +107,7 @@ CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
 CMainFrame::~CMainFrame()
 {
     CVOK_QKIVDoc::s_exportProgress = nullptr;
+    CVOK_QKIVDoc::s_exportStep = nullptr;
     m_progressJob.reset();
     SaveBackground();
 }

@@ -158,8 +158,27 @@ void CGraph::DrawBackground(CDC* dc)
 
 void CGraph::Draw(CDC* dc) { RenderScreen(dc); }
 
+namespace {
+
+// The folder of the report pictures, private to this run: made again whenever a picture is
+// wanted, since the exports remove it once the pictures are in the report; removed with what
+// is left in it at the end of the program.
+struct PictureFolder {
+    QString path;
+    PictureFolder()
+    {
+        QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("VOK_QKIV-XXXXXX")));
+        dir.setAutoRemove(false);
+        path = dir.path();
+    }
+    ~PictureFolder() { QDir(path).removeRecursively(); }
+};
+
+} // namespace
+
 QString CGraph::ReportPicturePath(const char* extension) const
 {
-    static QTemporaryDir folder;
-    return QDir(folder.path()).filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
+    static const PictureFolder folder;
+    QDir().mkpath(folder.path);
+    return QDir(folder.path).filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
 }

@@ -484,6 +484,12 @@ public:
     // The main frame's progress animation around an export: n > 0 starts it, 0 stops it.
     // The frame installs it; without one the exports run without.
     static inline std::function<void(int n)> s_exportProgress;
+    // Called between the steps of a long export so that the window repaints and the
+    // progress animation moves; the frame installs it.
+    static inline std::function<void()> s_exportStep;
+    // Where the report of this test goes: beside its file, named after it, else in the
+    // user's documents folder; a name already taken gets " (2)", " (3)", ...
+    QString ReportFilePath(const QString& suffix) const;
     void OnUpdateWordReport(CCmdUI* ui);
     void OnUpdateExcelReport(CCmdUI* ui);
     void OnUpdateFilePrint(CCmdUI* ui);

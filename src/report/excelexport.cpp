@@ -52,6 +52,7 @@ void CVOK_QKIVDoc::OnExcelReport()
     const QString sheet = QStringLiteral("sheet1");
     if (!excel.WriteSummarySheet(sheet, levels, 1, this))
         AfxMessageBox(u("画数据总表失败!"), MB_OK);
+    reportvalues::ExportStep();
     const int used = excel.GetUsedRowCount();
     if (!excel.WriteDetailSheet(reportvalues::Intervals(m_dlgDataSet.m_nLoadInterval, 9),
                                 reportvalues::Intervals(m_dlgDataSet.m_nUnloadInterval, 9), sheet,
@@ -69,11 +70,7 @@ void CVOK_QKIVDoc::OnExcelReport()
     int row = excel.GetUsedRowCount() + 5;
     excel.SetCellText(sheet, row, 1, t[0]);
 
-    for (CGraph* g : charts)
-        if (g) {
-            QFile::remove(g->ReportPicturePath("bmp"));
-            QFile::remove(g->ReportPicturePath("emf"));
-        }
+    reportvalues::RemoveReportPictures(charts);
     // The workbook takes bitmaps only: the charts draw their pictures as BMP for it.
     m_nExportRendering = 1;
     for (CGraph* g : charts)
@@ -84,6 +81,7 @@ void CVOK_QKIVDoc::OnExcelReport()
             g->OnPaint();
             g->m_bReportPicture = 0;
             g->m_style.m_nPictureFormat = format;
+            reportvalues::ExportStep();
         }
     m_nExportRendering = 0;
 
@@ -103,11 +101,8 @@ void CVOK_QKIVDoc::OnExcelReport()
             AfxMessageBox(u(failures[k]), MB_OK);
     }
     // The pictures are in the workbook now.
-    for (CGraph* g : charts)
-        if (g) {
-            QFile::remove(g->ReportPicturePath("bmp"));
-            QFile::remove(g->ReportPicturePath("emf"));
-        }
+    reportvalues::RemoveReportPictures(charts);
     done();
+    excel.m_strShownFile = ReportFilePath(QStringLiteral("xlsx"));
     excel.ShowAndRelease();
 }

@@ -1,6 +1,7 @@
 // The Excel workbook's tables on one sheet: the summary table of the load levels with its
 // closing lines, and below it the detail table of the readings with the mean figures of
-// every gauge group. Every value is written as text.
+// every gauge group. Loads, durations, intervals, oil pressures and displacements are number
+// cells showing the decimals the tables use; headings, times and closing lines are texts.
 
 #include "report/officeexcel.h"
 
@@ -23,13 +24,21 @@ void mergeCentred(office::XlsxBook& book, int sheet, Area a, int horizontal = 3)
     book.setAlignment(sheet, a, horizontal, 2);
 }
 
+void loadCell(office::XlsxBook& book, int s, int row, int column, const reportvalues::TestFacts& f, float kN)
+{
+    book.setNumber(s, row, column, reportvalues::LoadValue(f, kN), 0);
+}
+
+void displacementCell(office::XlsxBook& book, int s, int row, int column, bool threeDecimals, float mm)
+{
+    book.setNumber(s, row, column, double(mm), reportvalues::DisplacementDecimals(threeDecimals));
+}
+
 QString closingLine(const reportvalues::TestFacts& f, const reportvalues::Closing& c)
 {
     const double m = c.max, r = c.rebound, p = c.rate;
     if (f.down > 0 && f.selfBalanced)
         return cnum::qformat("最大向下位移:%6.2f mm 最大回弹量:%6.2f mm 回弹率:%6.2f%%", m, r, p);
-    if (f.down > 0 && f.threeDecimals)
-        return cnum::qformat("最大沉降量:%6.3f mm 最大回弹量:%6.3f mm 回弹率:%6.2f%%", m, r, p);
     if (f.down > 0)
         return cnum::qformat("最大沉降量:%6.2f mm 最大回弹量:%6.2f mm 回弹率:%6.2f%%", m, r, p);
     if (f.selfBalanced)
@@ -71,22 +80,22 @@ int OfficeExcel::WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct>
     for (int i = 1; i <= n; ++i) {
         const Ztable_Struct& z = levels[size_t(i - 1)];
         const int r = R + 2 + i;
-        book.setCell(s, r, 1, cnum::qformat("%d", i));
-        book.setCell(s, r, 2, reportvalues::LoadText(f, z.load));
-        book.setCell(s, r, 3, cnum::qformat("%d", z.levelTime));
-        book.setCell(s, r, 4, cnum::qformat("%d", z.totalTime));
+        book.setNumber(s, r, 1, i, 0);
+        loadCell(book, s, r, 2, f, z.load);
+        book.setNumber(s, r, 3, z.levelTime, 0);
+        book.setNumber(s, r, 4, z.totalTime, 0);
         if (both) {
             // The upward rows stand beside the main rows level by level; a missing one
             // leaves its cells empty.
             if (size_t(i - 1) < up.size()) {
-                book.setCell(s, r, 5, reportvalues::DisplacementText(false, up[size_t(i - 1)].levelSettle));
-                book.setCell(s, r, 6, reportvalues::DisplacementText(false, up[size_t(i - 1)].totalSettle));
+                displacementCell(book, s, r, 5, false, up[size_t(i - 1)].levelSettle);
+                displacementCell(book, s, r, 6, false, up[size_t(i - 1)].totalSettle);
             }
-            book.setCell(s, r, 7, reportvalues::DisplacementText(false, z.levelSettle));
-            book.setCell(s, r, 8, reportvalues::DisplacementText(false, z.totalSettle));
+            displacementCell(book, s, r, 7, false, z.levelSettle);
+            displacementCell(book, s, r, 8, false, z.totalSettle);
         } else {
-            book.setCell(s, r, 5, reportvalues::DisplacementText(f.threeDecimals, z.levelSettle));
-            book.setCell(s, r, 6, reportvalues::DisplacementText(f.threeDecimals, z.totalSettle));
+            displacementCell(book, s, r, 5, f.threeDecimals, z.levelSettle);
+            displacementCell(book, s, r, 6, f.threeDecimals, z.totalSettle);
         }
     }
     book.setCell(s, R + n + 3, 1, closingLine(f, reportvalues::ClosingFigures(levels)));
@@ -195,25 +204,26 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     for (size_t i = 0; i < readings.size(); ++i) {
         const Data_Struct& d = readings[i];
         const int r = r0 + 3 + int(i);
-        book.setCell(s, r, controlCol, reportvalues::LoadText(f, d.control));
+        loadCell(book, s, r, controlCol, f, d.control);
         if (timeCol) book.setCell(s, r, timeCol, d.time);
-        book.setCell(s, r, intervalCol, cnum::qformat("%d", minutes[i]));
+        book.setNumber(s, r, intervalCol, minutes[i], 0);
         if (pressureCol) {
             float p = view ? view->GetOilPressureOfReading(int(i)) : -1.0f;
             if (p < 0.0f) p = d.pressure;
-            book.setCell(s, r, pressureCol, cnum::qformat("%.2f", double(p)));
+            book.setNumber(s, r, pressureCol, double(p), 2);
         }
-        book.setCell(s, r, loadCol, reportvalues::LoadText(f, d.load));
+        loadCell(book, s, r, loadCol, f, d.load);
         for (size_t k = 0; k < gauges.size(); ++k)
-            book.setCell(s, r, F + int(k), reportvalues::DisplacementText(f.threeDecimals, d.gauge[gauges[k]]));
+            displacementCell(book, s, r, F + int(k), f.threeDecimals, d.gauge[gauges[k]]);
+        reportvalues::ExportStepEvery(int(i));
     }
     for (const Triple& t : triples)
         for (size_t k = 0; k < t.rows->size() && k < readings.size(); ++k) {
             const Xtable_Struct& x = (*t.rows)[k];
             const int r = r0 + 3 + int(k);
-            book.setCell(s, r, t.column, reportvalues::DisplacementText(t.three, x.increment));
-            book.setCell(s, r, t.column + 1, reportvalues::DisplacementText(t.three, x.average));
-            book.setCell(s, r, t.column + 2, reportvalues::DisplacementText(t.three, x.inLevel));
+            displacementCell(book, s, r, t.column, t.three, x.increment);
+            displacementCell(book, s, r, t.column + 1, t.three, x.average);
+            displacementCell(book, s, r, t.column + 2, t.three, x.inLevel);
         }
 
     for (const reportvalues::Run& run : reportvalues::LoadRuns(readings)) {
@@ -221,7 +231,7 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
         const Area a{r0 + 3 + run.first, 1, r0 + 3 + run.last, 1};
         book.clear(s, a);
         mergeCentred(book, s, a);
-        book.setCell(s, a.row1, 1, reportvalues::LoadText(f, readings[size_t(run.first)].control));
+        loadCell(book, s, a.row1, 1, f, readings[size_t(run.first)].control);
     }
 
     for (int c = 1; c < F; ++c)

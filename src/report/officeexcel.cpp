@@ -1,7 +1,7 @@
 #include "report/officeexcel.h"
 
-#include "platform/office/documentopener.h"
 #include "platform/prompt.h"
+#include "report/reportvalues.h"
 
 #include <QFileInfo>
 
@@ -65,13 +65,12 @@ void OfficeExcel::ShowAndRelease()
 {
     if (!m_Workbook)
         return;
-    m_strShownFile = office::temporaryDocumentPath(QStringLiteral("VOK_QKIV"), QStringLiteral("xlsx"));
     QString error;
     if (m_strShownFile.isEmpty() || !m_Workbook->save(m_strShownFile, &error)) {
         AfxMessageBox(QStringLiteral("Excel文件保存失败!") + error, MB_OK | MB_ICONWARNING);
         m_strShownFile.clear();
     } else {
-        office::openDocument(m_strShownFile);
+        reportvalues::ShowReport(m_strShownFile);
     }
     m_Workbook.reset();
     m_Worksheet = -1;

@@ -24,8 +24,8 @@ public:
                       float height);
     int GetUsedRowCount();
     QString GetVersion();
-    // Saves the workbook to a new file of the temporary folder and opens it there; the
-    // user saves it where he wants. The path is kept in m_strShownFile.
+    // Saves the workbook to m_strShownFile (the export chooses it) and hands it to the
+    // user's spreadsheet program.
     void ShowAndRelease();
     int AddSheetAfter(QString sheetName);
     int GetSheetCount();

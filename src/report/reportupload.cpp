@@ -178,7 +178,7 @@ int CVOK_QKIVDoc::RunUploadProgram(const QStringList& arguments)
     process.setArguments(arguments);
     process.start();
     if (!process.waitForStarted()) {
-        AfxMessageBox(QStringLiteral("出错 "), MB_OK | MB_ICONINFORMATION);
+        prompt().MessageBox(QStringLiteral("出错 "), QStringLiteral("提示 "), MB_OK | MB_ICONINFORMATION);
         return -1;
     }
     if (!process.waitForFinished(kWaitMs)) {

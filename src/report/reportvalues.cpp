@@ -6,7 +6,12 @@
 #include "document/vok_qkivdoc.h"
 #include "print/printsetdlg.h"
 #include "platform/cnum.h"
+#include "platform/office/documentopener.h"
+#include "platform/prompt.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <cmath>
@@ -35,9 +40,14 @@ PrintStyle AppliedStyle()
     return AfxGetOutputSettings().m_applied;
 }
 
+double LoadValue(const TestFacts& f, float loadKN)
+{
+    return f.kPa ? double(loadKN / f.plateArea) : double(loadKN);
+}
+
 QString LoadText(const TestFacts& f, float loadKN)
 {
-    return cnum::qformat("%.0f", f.kPa ? double(loadKN / f.plateArea) : double(loadKN));
+    return cnum::qformat("%.0f", LoadValue(f, loadKN));
 }
 
 QString UnitText(const TestFacts& f)
@@ -114,6 +124,30 @@ std::vector<CGraph*> ReportCharts(IDocView* view)
             if (k >= 0 && k < 6 && !charts[size_t(k)]) charts[size_t(k)] = g;
         }
     return charts;
+}
+
+void RemoveReportPictures(const std::vector<CGraph*>& charts)
+{
+    QString folder;
+    for (CGraph* g : charts)
+        if (g) {
+            QFile::remove(g->ReportPicturePath("bmp"));
+            QFile::remove(g->ReportPicturePath("emf"));
+            folder = QFileInfo(g->ReportPicturePath("bmp")).absolutePath();
+        }
+    if (!folder.isEmpty()) QDir().rmdir(folder);
+}
+
+void ExportStep()
+{
+    if (CVOK_QKIVDoc::s_exportStep) CVOK_QKIVDoc::s_exportStep();
+}
+
+void ShowReport(const QString& path)
+{
+    if (!office::openDocument(path))
+        AfxMessageBox(QStringLiteral("没有能打开此报告的程序，报告已保存在：\n") + QDir::toNativeSeparators(path),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 std::vector<int> Intervals(const int* values, int count)

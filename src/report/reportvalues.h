@@ -33,12 +33,14 @@ TestFacts Facts(CVOK_QKIVDoc* doc);
 // The main frame's applied output style; the defaults while there is none.
 PrintStyle AppliedStyle();
 
-// A load as the report shows it: "%.0f", divided by the plate area in kPa mode.
+// A load as the report shows it: divided by the plate area in kPa mode, with "%.0f".
+double LoadValue(const TestFacts& f, float loadKN);
 QString LoadText(const TestFacts& f, float loadKN);
 // "(kPa)" or "(kN)".
 QString UnitText(const TestFacts& f);
 // "%.3f" with three decimals, else "%.2f".
 QString DisplacementText(bool threeDecimals, float mm);
+inline int DisplacementDecimals(bool threeDecimals) { return threeDecimals ? 3 : 2; }
 
 // The scheduled elapsed minutes of every reading within its level. A new level starts at
 // the first reading and wherever the control load changes; it counts with the unloading
@@ -60,6 +62,18 @@ Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
 // The first six charts of the view (Q-s, s-lgQ, s-lgt, s-t, Q-t, lgQ-lgs) by position; a
 // chart the view lacks is null.
 std::vector<CGraph*> ReportCharts(IDocView* view);
+
+// Removes the charts' report pictures and their folder.
+void RemoveReportPictures(const std::vector<CGraph*>& charts);
+
+// Lets the window breathe between steps of an export (see CVOK_QKIVDoc::s_exportStep).
+void ExportStep();
+// The same every 1024th of count calls.
+inline void ExportStepEvery(int i) { if ((i & 1023) == 1023) ExportStep(); }
+
+// Hands a written report to the desktop's program for it; when none takes it the user is
+// told where the file is.
+void ShowReport(const QString& path);
 
 // The nine intervals of a loading scheme as a list.
 std::vector<int> Intervals(const int* values, int count);

@@ -9,6 +9,7 @@
 #include "document/idocview.h"
 #include "platform/cnum.h"
 #include "platform/office/dispatcherror.h"
+#include "platform/office/documentopener.h"
 #include "platform/prompt.h"
 #include "report/officeexcel.h"
 #include "report/reportupload.h"
@@ -18,7 +19,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,15 +64,20 @@ QString picturePath(const std::vector<CGraph*>& charts, int k, bool metafile)
 
 bool pictureExists(const QString& path) { return !path.isEmpty() && QFile::exists(path); }
 
+// A name that can stand as a file name.
+QString fileStem(QString name)
+{
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    name = name.trimmed();
+    return name.isEmpty() ? u("试验报告") : name;
+}
+
 // Removes the pictures of an earlier export and has the charts draw theirs anew, showing the
 // mean of the gauges in use.
 void renderPictures(CVOK_QKIVDoc& doc, IDocView* view, const std::vector<CGraph*>& charts, bool excel)
 {
-    for (CGraph* g : charts)
-        if (g) {
-            QFile::remove(g->ReportPicturePath("bmp"));
-            QFile::remove(g->ReportPicturePath("emf"));
-        }
+    reportvalues::RemoveReportPictures(charts);
     if (view) {
         view->FillGaugeList();
         view->OnSelchangeGauge();
@@ -80,6 +88,7 @@ void renderPictures(CVOK_QKIVDoc& doc, IDocView* view, const std::vector<CGraph*
             g->m_bReportPicture = 1;
             g->OnPaint();
             g->m_bReportPicture = 0;
+            reportvalues::ExportStep();
         }
     doc.m_nExportRendering = 0;
 }
@@ -178,6 +187,18 @@ BOOL CVOK_QKIVDoc::CheckReportHeads()
 
 QString CVOK_QKIVDoc::GetExeDirectory() { return CWordOffice::GetExeDirectory(); }
 
+QString CVOK_QKIVDoc::ReportFilePath(const QString& suffix) const
+{
+    const QFileInfo file(GetPathName());
+    QString folder = file.absolutePath();
+    if (GetPathName().isEmpty() || !QFileInfo(folder).isWritable()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    }
+    const QString stem = fileStem(GetPathName().isEmpty() ? GetTitle() : file.completeBaseName());
+    return office::freeFileName(folder, stem, suffix);
+}
+
 void CVOK_QKIVDoc::OnWordReport() { ExportWordReport(QString()); }
 
 bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
@@ -199,12 +220,15 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
     bool complete = true;
     try {
         const std::vector<BM_valueStruct> values = CWordOffice::BuildBookmarkValues(this);
+        word.m_document->SetBottomMargin(1.1356);
         const auto block = [&](const QString& title, int kind, const TableHead_Struct& head) {
             if (view) {
                 view->LayoutReportHeader(head);
                 view->FillHeaderValues();
             }
-            return word.WriteBlock(title, kind, 1, view, this);
+            const QString name = word.WriteBlock(title, kind, 1, view, this);
+            reportvalues::ExportStep();
+            return name;
         };
         QString Z, X, Q, G, T, S;
         if (style.m_bPrintSummaryTable)
@@ -338,14 +362,15 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
             sel.MoveLeft(1);
         }
         // Pictures not taken into the report are not left behind.
-        for (int k = 1; k <= 6; ++k)
-            if (!p[k].isEmpty()) QFile::remove(p[k]);
+        reportvalues::RemoveReportPictures(charts);
+        reportvalues::ExportStep();
 
         pageNumbers(word, style);
         if (!savePath.isEmpty()) {
             word.SaveAs(savePath);
             word.Close(TRUE);
         } else {
+            word.m_strShownFile = ReportFilePath(QStringLiteral("docx"));
             word.ShowApp();
             word.Close(FALSE);
         }

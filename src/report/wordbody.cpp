@@ -176,20 +176,19 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
 
 std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
 {
-    // The values are trimmed; the record keeps its cells as they are.
-    const CTestRecord& r = pDoc->m_WorkRecord;
-    return {
-        {QStringLiteral("TestType"), r.m_testType.trimmed()},
-        {QStringLiteral("ProjectName"), r.m_projectName.trimmed()},
-        {QStringLiteral("Stakeno"), r.m_pileNo.trimmed()},
-        {QStringLiteral("TestTime"), r.m_testDate.trimmed()},
-        {QStringLiteral("MaxPower"), cnum::qformat("%.0f", double(r.m_designCapacity))},
-        {QStringLiteral("StakeLength"), cnum::qformat("%.2f", double(r.m_pileLength))},
-        {QStringLiteral("StakeDimeter"), cnum::qformat("%.2f", double(r.m_pileDiameter))},
-        {QStringLiteral("BoardArea"), cnum::qformat("%.2f", double(r.m_plateArea))},
-        {QStringLiteral("Jackno"), r.m_jackNo.trimmed()},
-        {QStringLiteral("CorpName"), r.m_testingUnit.trimmed()},
+    // The template's keys and the header lines of the record they take; each line is
+    // trimmed in place.
+    static const struct { const char* key; int line; } kEntries[] = {
+        {"TestType", 12}, {"ProjectName", 0}, {"Stakeno", 1}, {"TestTime", 3}, {"MaxPower", 4},
+        {"StakeLength", 5}, {"StakeDimeter", 6}, {"BoardArea", 9}, {"Jackno", 7}, {"CorpName", 10},
     };
+    QString* head = pDoc->m_WorkRecord.m_head;
+    std::vector<BM_valueStruct> values;
+    for (const auto& e : kEntries) {
+        head[e.line] = head[e.line].trimmed();
+        values.emplace_back(QString::fromLatin1(e.key), head[e.line]);
+    }
+    return values;
 }
 
 QString CWordOffice::GetExeDirectory()

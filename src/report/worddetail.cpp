@@ -48,7 +48,9 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
 
     const int R = int(readings.size());
     const int K = layout.columnCount();
-    m_table = m_document->AddTable(m_range, R + 2, K);
+    // Two heading rows; a third row is the prototype of the reading rows, which are written
+    // in bulk.
+    m_table = m_document->AddTable(m_range, R > 0 ? 3 : 2, K);
     m_table.setBordersEnabled(true);
     m_range = m_table.range();
     m_table.setCellsVerticalAlignment(1);
@@ -89,7 +91,6 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         column += int(g.channels.size());
     }
     const int X = layout.figureCount();
-    const int firstMean = column;
     for (const DetailLayout::MeanGroup& m : layout.means) {
         spanHeading(column, X, m.heading);
         column += X;
@@ -112,50 +113,56 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             }
             headingText(2, column++, u(kFigureNames[fig]));
         }
+    if (R == 0) return;
 
-    // Reading rows.
+    // The prototype row: every reading cell is Calibri 10.5; the time (or, for Word 2000,
+    // the interval) column keeps its width.
+    for (int c = 1; c <= K; ++c) dataText(3, c, QString());
+    if (timeColumn && !layout.v9) m_table.cell(3, timeColumn).setWidth(55);
+    if (intervalColumn && layout.v9) m_table.cell(3, intervalColumn).setWidth(70);
+
+    // Reading rows; the control-load cells of a load level are one merged cell.
+    std::vector<office::WordBulkRows::Merge> merges(size_t(R), office::WordBulkRows::kNone);
+    for (const reportvalues::Run& run : reportvalues::LoadRuns(readings))
+        if (run.last > run.first) {
+            merges[size_t(run.first)] = office::WordBulkRows::kRestart;
+            for (int i = run.first + 1; i <= run.last; ++i) merges[size_t(i)] = office::WordBulkRows::kContinue;
+        }
+    std::vector<QString> cells(size_t(K + 1));
+    office::WordBulkRows rows(K);
     for (int i = 0; i < R; ++i) {
         const Data_Struct& d = readings[size_t(i)];
-        const int r = i + 3;
-        if (controlColumn) dataText(r, controlColumn, reportvalues::LoadText(f, d.control));
-        if (timeColumn) {
-            dataText(r, timeColumn, d.time);
-            if (!layout.v9) m_cell.setWidth(55);
-        }
-        if (intervalColumn) {
-            dataText(r, intervalColumn,
-                     cnum::qformat("%d", size_t(i) < layout.minutes.size() ? layout.minutes[size_t(i)] : 0));
-            if (layout.v9) m_cell.setWidth(70);
-        }
+        std::fill(cells.begin(), cells.end(), QString());
+        if (controlColumn && merges[size_t(i)] != office::WordBulkRows::kContinue)
+            cells[size_t(controlColumn)] = reportvalues::LoadText(f, d.control);
+        if (timeColumn) cells[size_t(timeColumn)] = d.time;
+        if (intervalColumn)
+            cells[size_t(intervalColumn)] =
+                cnum::qformat("%d", size_t(i) < layout.minutes.size() ? layout.minutes[size_t(i)] : 0);
         if (pressureColumn) {
             float p = view ? view->GetOilPressureOfReading(i) : -1.0f;
             if (p < 0.0f) p = d.pressure;
-            dataText(r, pressureColumn, cnum::qformat("%.2f", double(p)));
+            cells[size_t(pressureColumn)] = cnum::qformat("%.2f", double(p));
         }
-        if (loadColumn) dataText(r, loadColumn, reportvalues::LoadText(f, d.load));
+        if (loadColumn) cells[size_t(loadColumn)] = reportvalues::LoadText(f, d.load);
         column = firstGauge;
         for (const DetailLayout::GaugeGroup& g : layout.gauges)
             for (int channel : g.channels)
-                dataText(r, column++, reportvalues::DisplacementText(layout.threeDecimals, d.gauge[channel]));
-        column = firstMean;
+                cells[size_t(column++)] = reportvalues::DisplacementText(layout.threeDecimals, d.gauge[channel]);
         for (const DetailLayout::MeanGroup& m : layout.means)
             for (int fig = 0; fig < 3; ++fig) {
                 if (!layout.figures[fig]) continue;
                 // A group with fewer rows than readings leaves its missing cells empty.
                 if (size_t(i) < m.rows.size())
-                    dataText(r, column, reportvalues::DisplacementText(layout.threeDecimals,
-                                                                       figureOf(m.rows[size_t(i)], fig)));
+                    cells[size_t(column)] = reportvalues::DisplacementText(layout.threeDecimals,
+                                                                           figureOf(m.rows[size_t(i)], fig));
                 ++column;
             }
+        for (int c = 1; c <= K; ++c)
+            rows.add(cells[size_t(c)], c == controlColumn ? merges[size_t(i)] : office::WordBulkRows::kNone);
+        reportvalues::ExportStepEvery(i);
     }
-
-    // One control-load cell per load level.
-    if (controlColumn)
-        for (const reportvalues::Run& run : reportvalues::LoadRuns(readings)) {
-            if (run.last > run.first)
-                headingCell(run.first + 3, controlColumn, run.last + 3, controlColumn);
-            dataText(run.first + 3, controlColumn, reportvalues::LoadText(f, readings[size_t(run.first)].control));
-        }
+    m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "report/wordoffice.h"
 
 #include "platform/office/dispatcherror.h"
-#include "platform/office/documentopener.h"
 #include "platform/prompt.h"
+#include "report/reportvalues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -113,13 +113,10 @@ void CWordOffice::InsertScaledPictureAtBookmark(QString picturePath, QString boo
 
 void CWordOffice::ShowApp()
 {
-    if (!m_document)
+    if (!m_document || m_strShownFile.isEmpty())
         return;
-    m_strShownFile = office::temporaryDocumentPath(QStringLiteral("VOK_QKIV"), QStringLiteral("docx"));
-    if (m_strShownFile.isEmpty())
-        throw office::DispatchError(QStringLiteral("无法在临时文件夹中保存报告。"));
     m_document->SaveAs(m_strShownFile);
-    office::openDocument(m_strShownFile);
+    reportvalues::ShowReport(m_strShownFile);
 }
 
 BOOL CWordOffice::SaveAs(QString path)

@@ -43,8 +43,8 @@ public:
     void InsertPictureAtBookmark(QString picturePath, QString bookmarkName);
     void InsertScaledPictureAtBookmark(QString picturePath, QString bookmarkName,
                                        float widthFactor, float heightFactor);
-    // Saves the report to a new file of the temporary folder and opens it in the user's
-    // word processor (kept in m_strShownFile).
+    // Saves the report to m_strShownFile (the export chooses it) and hands it to the user's
+    // word processor.
     void ShowApp();
     BOOL SaveAs(QString path);
     void Close(BOOL bQuit);

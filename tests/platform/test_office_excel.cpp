@@ -5,10 +5,16 @@
 
 #include "platform/office/xlsxbook.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
 
 using office::XlsxBook;
 
@@ -94,6 +100,48 @@ TEST(XlsxBook, PicturesAreEmbeddedAndDoNotCountAsUsedRows)
     // 400 points = 533 pixels = 5079600 EMU wide.
     const long long cx = drawing.select_node("//*[local-name()='ext']").node().attribute("cx").as_llong();
     EXPECT_NEAR(double(cx), 400.0 * 12700, 12700.0);
+}
+
+TEST(XlsxBook, NumbersShowTheirDecimalsAndFilesGetTheUsersMode)
+{
+    QTemporaryDir dir;
+    XlsxBook book;
+    const int s = book.addSheet(QStringLiteral("Sheet1"));
+    book.setNumber(s, 1, 1, 1.005, 2);     // the binary value lies below 1.005
+    book.setNumber(s, 1, 2, 2.5f, 0);
+    book.setNumber(s, 1, 3, 0.1234, 3);
+    book.setNumber(s, 3, 1, 100.0, 0);
+    book.merge(s, {3, 1, 5, 1});           // a merged number keeps its value
+    book.setCell(s, 1, 4, QStringLiteral("10:05:00"));
+    EXPECT_EQ(book.cell(s, 1, 1), QStringLiteral("1.00"));
+    EXPECT_EQ(book.cell(s, 1, 2), QStringLiteral("2"));
+    EXPECT_EQ(book.decimalsOf(s, 1, 3), 3);
+    EXPECT_EQ(book.decimalsOf(s, 1, 4), -1);
+
+    const mode_t previous = ::umask(022);
+    const QString path = dir.filePath(QStringLiteral("n.xlsx"));
+    const bool saved = book.save(path);
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                  | QFile::ReadGroup | QFile::ReadOther);
+    auto parts = officetest::readZip(path);
+    pugi::xml_document sheet, styles;
+    ASSERT_TRUE(officetest::parseXml(sheet, parts["xl/worksheets/sheet1.xml"]));
+    ASSERT_TRUE(officetest::parseXml(styles, parts["xl/styles.xml"]));
+    const auto value = [&](const char* ref) {
+        pugi::xml_node c = sheet.select_node((std::string("//c[@r='") + ref + "']").c_str()).node();
+        return std::make_pair(std::string(c.attribute("t").as_string()), std::string(c.child("v").text().get()));
+    };
+    EXPECT_EQ(value("A1"), std::make_pair(std::string(), std::string("1")));
+    EXPECT_EQ(value("B1"), std::make_pair(std::string(), std::string("2")));
+    EXPECT_EQ(value("C1"), std::make_pair(std::string(), std::string("0.123")));
+    EXPECT_EQ(value("A3"), std::make_pair(std::string(), std::string("100")));
+    EXPECT_EQ(value("D1").first, "s");
+    EXPECT_EQ(count(styles, "//numFmt[@formatCode='0.00']"), 1);
+    EXPECT_EQ(count(styles, "//numFmt[@formatCode='0.000']"), 1);
+    EXPECT_EQ(count(sheet, "//mergeCell[@ref='A3:A5']"), 1);
 }
 
 TEST(XlsxBook, FailedSaveKeepsTheOldFile)

@@ -88,8 +88,13 @@ TEST_F(WordDocumentTest, TemplateBecomesADocumentWithEveryPartAccountedFor)
                            "@ContentType='application/vnd.openxmlformats-officedocument."
                            "wordprocessingml.document.main+xml']"), 1);
     EXPECT_EQ(count(types, "//*[contains(@ContentType,'template')]"), 0);
-    // Every part but the content types is typed, and every relationship target exists.
+    // Every XML part has one declaration, at its start; every part but the content types is
+    // typed, and every relationship target exists.
     for (const auto& [name, bytes] : m_parts) {
+        if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) {
+            EXPECT_TRUE(bytes.startsWith("<?xml ")) << name.toStdString();
+            EXPECT_EQ(bytes.count("<?xml"), 1) << name.toStdString();
+        }
         if (name == QLatin1String("[Content_Types].xml")) continue;
         const QString ext = name.section(QLatin1Char('.'), -1);
         const bool typed = count(types, ("//*[@PartName='/" + name + "']").toUtf8().constData())

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 using namespace reporttest;
 
 namespace {
@@ -76,18 +78,25 @@ TEST_F(ReportExport, WordReportMessagesAndRefusals)
     EXPECT_TRUE(QFile::exists(path("partial.docx")));
 }
 
-TEST_F(ReportExport, ShownReportGoesToTheDesktopOpener)
+TEST_F(ReportExport, ShownReportsLieBesideTheTestUnderItsName)
 {
     QStringList opened;
     office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
         opened << p;
         return true;
     });
+    doc->SetPathName(path("桩7.VOK"));
+    const mode_t mask = ::umask(022);
     doc->OnReportCmdMsg(32830);
+    doc->OnReportCmdMsg(32830);   // an earlier report is kept
+    doc->OnReportCmdMsg(32829);
+    ::umask(mask);
     office::setDocumentOpener(previous);
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened, (QStringList{path("桩7.docx"), path("桩7 (2).docx"), path("桩7.xlsx")}));
     EXPECT_FALSE(tablesOf(opened[0]).empty());
-    QFile::remove(opened[0]);
+    for (const QString& p : opened)
+        EXPECT_TRUE(QFileInfo(p).permissions() & QFile::ReadOther) << p.toStdString();
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(ReportExport, OutputCommandsWaitForTheManualRecordGeneration)
@@ -149,8 +158,35 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     EXPECT_TRUE(has({r0 + 1, 6, r0 + 1, 8}));
     EXPECT_TRUE(has({r0 + 4, 1, r0 + 5, 1}));   // the 100 level
     EXPECT_EQ(b.cell(0, r0 + 4, 1), u("100"));
+    // Loads, minutes, pressures and displacements are numbers with the tables' decimals.
+    const struct { int row, col, decimals; } numbers[] = {
+        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 2},
+        {r0 + 4, 1, 0}, {r0 + 4, 3, 0}, {r0 + 4, 4, 2}, {r0 + 4, 5, 0}, {r0 + 4, 6, 2}, {r0 + 4, 10, 2}};
+    for (const auto& n : numbers) EXPECT_EQ(b.decimalsOf(0, n.row, n.col), n.decimals) << n.row << "," << n.col;
+    EXPECT_EQ(b.decimalsOf(0, r0 + 4, 2), -1);   // the observation time stays a text
+    EXPECT_EQ(b.decimalsOf(0, 9, 1), -1);
     EXPECT_TRUE(excel.SaveAs(path("book.xlsx")));
     EXPECT_TRUE(officetest::readZip(path("book.xlsx")).count(QStringLiteral("xl/worksheets/sheet1.xml")));
+}
+
+TEST_F(ReportExport, ExcelRockFoundationClosingLines)
+{
+    // Rock foundation tests with three-decimal gauges: settlement lines keep two decimals,
+    // uplift lines take three for the displacements.
+    doc->m_dlgInitSet.m_nTestType = 9;
+    doc->m_dlgSensorSet.m_nDecimals = 1;
+    const struct { char kind; const char* line; } cases[] = {
+        {'2', "最大沉降量:  4.00 mm 最大回弹量:  1.00 mm 回弹率: 25.00%"},
+        {'3', "最大上拔量:4.000 mm  最大回弹量:1.000 mm  回弹率:25.00%"},
+    };
+    for (const auto& c : cases) {
+        for (int g = 0; g < 3; ++g) doc->m_WorkRecord.m_gaugeKind[g] = c.kind;
+        OfficeExcel excel;
+        ASSERT_EQ(excel.CreateWorkbook(), 1);
+        ASSERT_EQ(excel.WriteSummarySheet(QStringLiteral("sheet1"), doc->m_WorkRecord.m_ztable, 1, doc.get()), 1);
+        EXPECT_EQ(excel.m_Workbook->cell(0, 9, 1), u(c.line));
+        EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 6), 3);
+    }
 }
 
 TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
@@ -184,21 +220,6 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     for (const auto& m : b.merges(0)) title = title || (m.row1 == 1 && m.col1 == 1 && m.col2 == 19);
     EXPECT_TRUE(title);
     EXPECT_EQ(office::XlsxBook::columnName(27), QStringLiteral("AA"));
-}
-
-TEST_F(ReportExport, ExcelCommandHandsTheWorkbookOn)
-{
-    QStringList opened;
-    office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
-        opened << p;
-        return true;
-    });
-    doc->OnReportCmdMsg(32829);
-    office::setDocumentOpener(previous);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
-    EXPECT_TRUE(prompt.shown.empty());
-    QFile::remove(opened[0]);
 }
 
 #ifdef Q_OS_UNIX
@@ -253,6 +274,7 @@ TEST_F(ReportExport, UploadProgramMissing)
     s.remove(QStringLiteral("Upload"));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, QStringLiteral("出错 "));
+    EXPECT_EQ(prompt.shown[0].caption, QStringLiteral("提示 "));
 }
 
 } // namespace

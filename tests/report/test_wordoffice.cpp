@@ -108,21 +108,24 @@ TEST(CWordOffice, PictureFilesGoOnceInsertedAndStayWhenRefused)
     EXPECT_FALSE(QFile::exists(pic));
 }
 
-TEST(CWordOffice, ShownReportIsAFileTheDesktopOpens)
+TEST(CWordOffice, ShownReportIsSavedWhereTheExportSaysAndOpened)
 {
+    QTemporaryDir dir;
     QStringList opened;
+    bool taken = true;
     office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
         opened << p;
-        return true;
+        return taken;
     });
+    ScriptedPrompt prompt;
     {
         CWordOffice word;
         ASSERT_TRUE(word.CreateFromTemplate(templateStem()));
+        word.m_strShownFile = dir.filePath(u("桩 1.docx"));
         word.ShowApp();
         word.Close(FALSE);
     }
     {
-        ScriptedPrompt prompt;
         OfficeExcel excel;
         ASSERT_EQ(excel.CreateWorkbook(), 1);
         EXPECT_EQ(excel.GetVersion(), QStringLiteral("12.0"));
@@ -134,18 +137,20 @@ TEST(CWordOffice, ShownReportIsAFileTheDesktopOpens)
         ASSERT_EQ(prompt.shown.size(), 2u);
         EXPECT_EQ(prompt.shown[0].text, QStringLiteral("获取sheet失败!"));
         EXPECT_EQ(prompt.shown[1].text, QStringLiteral("添加图片失败!"));
+        // No program takes the workbook: the user learns where it is.
+        taken = false;
+        excel.m_strShownFile = dir.filePath(u("桩 1.xlsx"));
         excel.ShowAndRelease();
         EXPECT_EQ(excel.GetSheetCount(), 0);
     }
     office::setDocumentOpener(previous);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[0].endsWith(QLatin1String(".docx")));
-    EXPECT_TRUE(opened[1].endsWith(QLatin1String(".xlsx")));
+    ASSERT_EQ(opened, (QStringList{dir.filePath(u("桩 1.docx")), dir.filePath(u("桩 1.xlsx"))}));
     for (const QString& p : opened) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.read(2), QByteArray("PK"));
-        f.close();
-        QFile::remove(p);
     }
+    ASSERT_EQ(prompt.shown.size(), 3u);
+    EXPECT_TRUE(prompt.shown[2].text.contains(opened[1])) << prompt.shown[2].text.toStdString();
+    EXPECT_EQ(office::freeFileName(dir.path(), u("桩 1"), QStringLiteral("docx")), dir.filePath(u("桩 1 (2).docx")));
 }

@@ -275,14 +275,19 @@ TEST_F(WordTables, ReportBlocks)
     EXPECT_EQ(t1[0][0][1].text, u("300"));
 }
 
-TEST_F(WordTables, BookmarkValuesAreTrimmed)
+TEST_F(WordTables, BookmarkValuesComeFromTheHeaderLines)
 {
-    doc->m_WorkRecord.m_projectName = u("  某大桥 ");
-    doc->m_WorkRecord.m_designCapacity = 1200.4f;
+    doc->m_dlgInitSet.m_strProjectName = u("  某大桥 ");
+    doc->m_dlgInitSet.m_fDesignCapacity = 1200.4f;
+    doc->m_dlgInitSet.m_strTestType = u("单桩竖向抗压");
+    doc->m_dlgDataSet.m_fPressureCoef = 0.07f;
+    doc->UpdateRecordHeader();
     const auto values = CWordOffice::BuildBookmarkValues(doc.get());
     ASSERT_EQ(values.size(), 10u);
     EXPECT_EQ(values[0].name, QStringLiteral("TestType"));
+    EXPECT_EQ(values[0].value, u("单桩竖向抗压     0.07"));   // the whole test-kind line
     EXPECT_EQ(values[1].value, u("某大桥"));
+    EXPECT_EQ(doc->m_WorkRecord.m_head[0], u("某大桥"));       // trimmed in the record too
     EXPECT_EQ(values[4].value, u("1200"));
     EXPECT_EQ(values[9].name, QStringLiteral("CorpName"));
 }

@@ -10,11 +10,13 @@ namespace office {
 
 using DocumentOpener = std::function<bool(const QString& path)>;
 
-// Opens the file; false when no program took it.
+// Opens the file; false when no program took it (the desktop knows none for its type, or
+// the handler could not be started).
 bool openDocument(const QString& path);
 // Installs an opener; an empty one restores the desktop handler. Returns the previous one.
 DocumentOpener setDocumentOpener(DocumentOpener opener);
-// A new file name in the temporary folder, "<stem>-XXXXXX.<suffix>", that is not taken.
-QString temporaryDocumentPath(const QString& stem, const QString& suffix);
+// "<stem>.<suffix>" in the folder, or "<stem> (2).<suffix>", "<stem> (3).<suffix>", ...:
+// the first name no file has.
+QString freeFileName(const QString& folder, const QString& stem, const QString& suffix);
 
 } // namespace office

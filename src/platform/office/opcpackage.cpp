@@ -108,12 +108,15 @@ QByteArray OpcPackage::toZip(QString* error) const
     for (const auto* entry : order) {
         zip_source_t* data = zip_source_buffer(za, entry->second.constData(),
                                                zip_uint64_t(entry->second.size()), 0);
-        if (!data || zip_file_add(za, entry->first.toUtf8().constData(), data,
-                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = data ? zip_file_add(za, entry->first.toUtf8().constData(), data,
+                                                      ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (data) zip_source_free(data);
             ok = false;
             break;
         }
+        // The fastest deflate: the parts are repetitive XML that packs well at any level.
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok) {
         if (error) *error = QString::fromUtf8(zip_strerror(za));

@@ -50,7 +50,8 @@ QByteArray blankDocumentXml()
 std::string serialize(const pugi::xml_document& doc)
 {
     std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    // The caller writes the one XML declaration of the part.
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return out.str();
 }
 
@@ -523,15 +524,153 @@ void WordDocument::normalizeTables()
     }
 }
 
+void WordDocument::ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows)
+{
+    pugi::xml_node last = table.node().last_child();
+    if (!last || std::strcmp(last.name(), "w:tr") != 0)
+        throw DispatchError(QStringLiteral("此命令无效。"));
+    m_bulk.push_back({last, std::move(rows)});
+}
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char kTextMark[] = "VOK-BULK-TEXT";
+
+void add(QByteArray& out, const std::string& s) { out.append(s.data(), qsizetype(s.size())); }
+
+void appendEscaped(QByteArray& out, const char* text, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        switch (text[i]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += text[i];
+        }
+    }
+}
+
+// The XML of one column's cells made like the prototype cell: before and after the text,
+// for each kind of vertical merge, and of an empty cell.
+struct CellPattern {
+    std::string before[4], after[4], empty[4];
+};
+
+CellPattern patternOf(pugi::xml_node prototype)
+{
+    CellPattern p;
+    for (int m = WordBulkRows::kNone; m <= WordBulkRows::kContinue; ++m) {
+        for (bool withText : {true, false}) {
+            pugi::xml_document scratch;
+            pugi::xml_node tc = scratch.append_child("w:tc");
+            pugi::xml_node tcPr = tc.append_copy(prototype.child("w:tcPr"));
+            if (!tcPr) tcPr = tc.append_child("w:tcPr");
+            tcPr.remove_child("w:vMerge");
+            if (m != WordBulkRows::kNone) {
+                pugi::xml_node v = wordxml::ensure(tcPr, "w:vMerge");
+                if (m == WordBulkRows::kRestart) v.append_attribute("w:val") = "restart";
+            }
+            pugi::xml_node para = tc.append_child("w:p");
+            pugi::xml_node pPr = prototype.child("w:p").child("w:pPr");
+            if (pPr) para.append_copy(pPr);
+            if (withText) {
+                pugi::xml_node run = para.append_child("w:r");
+                if (pugi::xml_node rPr = pPr.child("w:rPr")) run.append_copy(rPr);
+                pugi::xml_node t = run.append_child("w:t");
+                t.append_attribute("xml:space") = "preserve";
+                t.text() = kTextMark;
+            }
+            std::ostringstream out;
+            tc.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+            const std::string xml = out.str();
+            if (withText) {
+                const size_t at = xml.find(kTextMark);
+                p.before[m] = xml.substr(0, at);
+                p.after[m] = xml.substr(at + std::strlen(kTextMark));
+            } else {
+                p.empty[m] = xml;
+            }
+        }
+    }
+    return p;
+}
+
+void appendRows(QByteArray& out, pugi::xml_node prototype, const WordBulkRows& rows)
+{
+    std::vector<CellPattern> columns;
+    size_t cellSize = 0;
+    for (pugi::xml_node tc : prototype.children("w:tc")) {
+        columns.push_back(patternOf(tc));
+        cellSize = std::max(cellSize, columns.back().before[WordBulkRows::kNone].size()
+                                          + columns.back().after[WordBulkRows::kNone].size() + 8);
+    }
+    out.reserve(out.size() + qsizetype(cellSize * rows.cellCount()) + 1024);
+    std::string rowStart = "<w:tr>";
+    if (pugi::xml_node trPr = prototype.child("w:trPr")) {
+        std::ostringstream o;
+        trPr.print(o, "", pugi::format_raw, pugi::encoding_utf8);
+        rowStart += o.str();
+    }
+    size_t column = 0;
+    rows.forEach([&](const char* text, size_t n, WordBulkRows::Merge merge) {
+        if (column == 0) add(out, rowStart);
+        if (column < columns.size()) {
+            const CellPattern& c = columns[column];
+            if (n == 0) {
+                add(out, c.empty[merge]);
+            } else {
+                add(out, c.before[merge]);
+                appendEscaped(out, text, n);
+                add(out, c.after[merge]);
+            }
+        }
+        if (++column == size_t(rows.columns())) {
+            out += "</w:tr>";
+            column = 0;
+        }
+    });
+    if (column != 0) out += "</w:tr>";
+}
+
+} // namespace
+
+// The main story with the bulk rows of its tables in place of their prototypes.
+QByteArray WordDocument::serializeBody()
+{
+    for (size_t i = 0; i < m_bulk.size(); ++i) {
+        m_bulk[i].prototype.set_name("vokbulk");
+        m_bulk[i].prototype.append_attribute("n") = int(i);
+    }
+    const std::string xml = serialize(m_document);
+    QByteArray out(kDeclaration);
+    size_t from = 0;
+    for (size_t i = 0; i < m_bulk.size(); ++i) {
+        const std::string open = "<vokbulk n=\"" + std::to_string(i) + "\"";
+        const size_t start = xml.find(open, from);
+        const size_t close = xml.find("</vokbulk>", start);
+        if (start == std::string::npos || close == std::string::npos)
+            continue;
+        out.append(xml.data() + from, qsizetype(start - from));
+        appendRows(out, m_bulk[i].prototype, m_bulk[i].rows);
+        from = close + std::strlen("</vokbulk>");
+    }
+    out.append(xml.data() + from, qsizetype(xml.size() - from));
+    for (Bulk& b : m_bulk) {
+        b.prototype.set_name("w:tr");
+        b.prototype.remove_attribute("n");
+    }
+    return out;
+}
+
 void WordDocument::writeBack()
 {
     normalizeTables();
     auto store = [&](const QString& name, const pugi::xml_document& doc) {
         const std::string s = serialize(doc);
-        m_package.setPart(name, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n")
-                                    + QByteArray(s.data(), qsizetype(s.size())));
+        m_package.setPart(name, QByteArray(kDeclaration) + QByteArray(s.data(), qsizetype(s.size())));
     };
-    store(kDocumentPart, m_document);
+    m_package.setPart(kDocumentPart, serializeBody());
     store(kDocumentRels, m_rels);
     store(kContentTypes, m_types);
     if (!m_footerPart.isEmpty())

@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace office {
 
@@ -81,6 +82,9 @@ public:
     // placed before the range's paragraph; its cells take that paragraph's formatting.
     WordTable AddTable(const WordRange& range, int rows, int columns);
     int tableCount() const;
+    // The table's last row becomes the prototype of the bulk rows, which take its place when
+    // the document is saved.
+    void ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows);
 
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
     // embedded at its own size (times the scale). An .emf stays a metafile; BMP, PNG, JPEG and
@@ -111,6 +115,7 @@ private:
     QString addRelationship(const QString& type, const QString& target);
     void addDefaultContentType(const QString& extension, const QString& type);
     void normalizeTables();
+    QByteArray serializeBody();
     void writeBack();
     int textWidth() const;
 
@@ -120,6 +125,11 @@ private:
     pugi::xml_document m_types;
     pugi::xml_document m_footer;
     QString m_footerPart;
+    struct Bulk {
+        pugi::xml_node prototype;   // a w:tr
+        WordBulkRows rows;
+    };
+    std::vector<Bulk> m_bulk;
     int m_nextBookmarkId = 1000;
     int m_nextPictureId = 1;
     Selection m_selection;

@@ -126,6 +126,14 @@ pugi::xml_node joinRange(pugi::xml_node row, int left, int right)
 
 } // namespace
 
+void WordBulkRows::add(const QString& text, Merge merge)
+{
+    ++m_count;
+    m_cells += char(merge);
+    m_cells += text.toUtf8();
+    m_cells += '\0';
+}
+
 int WordTable::rowCount() const { return int(rowsOf(m_table).size()); }
 
 int WordTable::cellCount(int row) const

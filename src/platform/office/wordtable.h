@@ -6,6 +6,7 @@
 
 #include "platform/office/wordrange.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -14,6 +15,38 @@ namespace office {
 
 class WordDocument;
 class WordCell;
+
+// The rows of a long table kept as texts until the document is saved, so that a table of
+// many thousand rows costs no more than its texts: every row's cells take the formatting of
+// a prototype row of the table (its widths, borders, paragraph and fonts), which they
+// replace; a cell may start or continue a vertical merge.
+class WordBulkRows {
+public:
+    enum Merge : char { kNone = 1, kRestart = 2, kContinue = 3 };
+    explicit WordBulkRows(int columns) : m_columns(columns) {}
+    // The next cell, row by row.
+    void add(const QString& text, Merge merge = kNone);
+    int columns() const { return m_columns; }
+    size_t cellCount() const { return m_count; }
+    // Calls f(text, merge) for every cell in order.
+    template <class F> void forEach(F f) const
+    {
+        const char* p = m_cells.constData();
+        const char* end = p + m_cells.size();
+        while (p < end) {
+            const Merge merge = Merge(*p++);
+            const char* text = p;
+            while (*p) ++p;
+            f(text, size_t(p - text), merge);
+            ++p;
+        }
+    }
+
+private:
+    int m_columns;
+    size_t m_count = 0;
+    QByteArray m_cells;   // per cell: the merge byte, the text in UTF-8, a zero byte
+};
 
 class WordTable {
 public:

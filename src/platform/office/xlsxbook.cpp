@@ -5,12 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 namespace office {
 
@@ -55,6 +63,30 @@ uint8_t verticalOf(int value)
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
+// Excel's number format of a count of decimals: "0", "0.00", ...
+QByteArray numberFormat(int decimals)
+{
+    return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+}
+
+// A new file of a free name beside the target, created with the mode the user's umask
+// gives new files (not a temporary file's owner-only mode); empty when none can be made.
+QString createSibling(const QFileInfo& target, QString* error)
+{
+    const QByteArray stem = QFile::encodeName(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = stem + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return QFile::decodeName(name);
+        }
+        if (errno != EEXIST) break;
+    }
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 } // namespace
 
 int XlsxBook::addSheet(const QString& name)
@@ -74,30 +106,73 @@ int XlsxBook::sheetIndex(const QString& name) const
     return -1;
 }
 
+const XlsxBook::Cell* XlsxBook::Sheet::find(int row, int column) const
+{
+    if (row < 1 || column < 1 || size_t(row) > rows.size()) return nullptr;
+    const auto& r = rows[size_t(row - 1)];
+    if (size_t(column) > r.size() || r[size_t(column - 1)].decimals == kEmpty) return nullptr;
+    return &r[size_t(column - 1)];
+}
+
+XlsxBook::Cell& XlsxBook::Sheet::at(int row, int column)
+{
+    if (size_t(row) > rows.size()) rows.resize(size_t(row));
+    auto& r = rows[size_t(row - 1)];
+    if (size_t(column) > r.size()) r.resize(size_t(column));
+    return r[size_t(column - 1)];
+}
+
+QString XlsxBook::shown(const Sheet& s, const Cell& c) const
+{
+    if (c.decimals == kText) return s.texts[size_t(c.text)];
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", c.decimals, c.value);
+    return QString::fromLatin1(text);
+}
+
 void XlsxBook::setCell(int sheet, int row, int column, const QString& text)
 {
     if (row < 1 || column < 1)
         return;
-    auto& cells = m_sheets.at(size_t(sheet)).cells;
-    if (text.isEmpty())
-        cells.erase({row, column});
-    else
-        cells[{row, column}] = text;
+    Sheet& s = m_sheets.at(size_t(sheet));
+    if (text.isEmpty()) {
+        if (s.find(row, column)) s.at(row, column) = Cell{};
+        return;
+    }
+    s.texts.push_back(text);
+    s.at(row, column) = Cell{0.0, kText, int(s.texts.size()) - 1};
+}
+
+void XlsxBook::setNumber(int sheet, int row, int column, double value, int decimals)
+{
+    if (row < 1 || column < 1)
+        return;
+    decimals = std::clamp(decimals, 0, 10);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    m_sheets.at(size_t(sheet)).at(row, column) = Cell{std::strtod(text, nullptr), decimals, -1};
 }
 
 QString XlsxBook::cell(int sheet, int row, int column) const
 {
-    const auto& cells = m_sheets.at(size_t(sheet)).cells;
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? QString() : it->second;
+    const Sheet& s = m_sheets.at(size_t(sheet));
+    const Cell* c = s.find(row, column);
+    return c ? shown(s, *c) : QString();
+}
+
+int XlsxBook::decimalsOf(int sheet, int row, int column) const
+{
+    const Cell* c = m_sheets.at(size_t(sheet)).find(row, column);
+    return c && c->decimals >= 0 ? c->decimals : -1;
 }
 
 void XlsxBook::clear(int sheet, const Area& area)
 {
     const Area a = normalized(area);
-    auto& cells = m_sheets.at(size_t(sheet)).cells;
-    for (auto it = cells.begin(); it != cells.end();)
-        it = inside(a, it->first.first, it->first.second) ? cells.erase(it) : std::next(it);
+    Sheet& s = m_sheets.at(size_t(sheet));
+    for (int row = a.row1; row <= a.row2; ++row)
+        for (int col = a.col1; col <= a.col2; ++col)
+            if (s.find(row, col)) s.at(row, col) = Cell{};
 }
 
 void XlsxBook::merge(int sheet, const Area& area)
@@ -144,8 +219,12 @@ int XlsxBook::usedRowCount(int sheet) const
         if (!first || r1 < first) first = r1;
         if (r2 > last) last = r2;
     };
-    for (const auto& c : s.cells)
-        take(c.first.first, c.first.first);
+    for (size_t r = 0; r < s.rows.size(); ++r)
+        for (const Cell& c : s.rows[r])
+            if (c.decimals != kEmpty) {
+                take(int(r) + 1, int(r) + 1);
+                break;
+            }
     for (const Area& m : s.merges)
         take(m.row1, m.row2);
     return first ? last - first + 1 : 1;
@@ -170,29 +249,27 @@ bool XlsxBook::addPicture(int sheet, const QString& file, double left, double to
 
 bool XlsxBook::save(const QString& path, QString* error) const
 {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1-XXXXXX").arg(target.fileName())));
-    if (!temp.open()) {
-        if (error) *error = temp.errorString();
+    const QString tempPath = createSibling(QFileInfo(path), error);
+    if (tempPath.isEmpty())
         return false;
-    }
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
+    const QByteArray tempName = QFile::encodeName(tempPath);
 
     lxw_workbook* wb = workbook_new(tempName.constData());
     if (!wb) {
+        QFile::remove(tempPath);
         if (error) *error = QStringLiteral("workbook cannot be created");
         return false;
     }
-    std::vector<lxw_format*> formats;   // by horizontal * 8 + vertical
-    formats.resize(64, nullptr);
-    auto formatFor = [&](int h, int v) -> lxw_format* {
-        if (!h && !v) return nullptr;
-        lxw_format*& f = formats[size_t((h & 7) * 8 + (v & 7))];
+    // Formats by alignment and number format (decimals + 1, 0 for text).
+    std::map<std::tuple<int, int, int>, lxw_format*> formats;
+    auto formatFor = [&](int h, int v, int decimals) -> lxw_format* {
+        if (!h && !v && decimals < 0) return nullptr;
+        lxw_format*& f = formats[{h & 7, v & 7, decimals}];
         if (!f) {
             f = workbook_add_format(wb);
             if (horizontalOf(h) != LXW_ALIGN_NONE) format_set_align(f, horizontalOf(h));
             if (verticalOf(v) != LXW_ALIGN_NONE) format_set_align(f, verticalOf(v));
+            if (decimals >= 0) format_set_num_format(f, numberFormat(decimals).constData());
         }
         return f;
     };
@@ -213,25 +290,44 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 if (a.vertical) v = a.vertical;
             }
         };
+        const auto write = [&](int row, int col, const Cell& c, lxw_format* format) {
+            if (c.decimals >= 0)
+                worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), c.value, format);
+            else
+                worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
+                                       s.texts[size_t(c.text)].toUtf8().constData(), format);
+        };
         for (const Area& m : s.merges) {
             int h, v;
             alignAt(m.row1, m.col1, h, v);
+            const Cell* first = s.find(m.row1, m.col1);
+            lxw_format* format = formatFor(h, v, first ? first->decimals : kText);
             worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
-                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1),
-                                  cell(int(&s - m_sheets.data()), m.row1, m.col1).toUtf8().constData(),
-                                  formatFor(h, v));
+                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
+            // A merged area shows its first cell's value only.
+            if (first)
+                write(m.row1, m.col1, *first, format);
         }
-        for (const auto& c : s.cells) {
-            const int row = c.first.first, col = c.first.second;
-            bool merged = false;
+        for (size_t r = 0; r < s.rows.size(); ++r) {
+            const int row = int(r) + 1;
+            // The merges and alignments that reach this row.
+            std::vector<const Area*> merged;
             for (const Area& m : s.merges)
-                merged = merged || inside(m, row, col);
-            if (merged)
-                continue;   // a merged area shows its first cell's value only
-            int h, v;
-            alignAt(row, col, h, v);
-            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                   c.second.toUtf8().constData(), formatFor(h, v));
+                if (row >= m.row1 && row <= m.row2) merged.push_back(&m);
+            for (size_t k = 0; k < s.rows[r].size(); ++k) {
+                const Cell& c = s.rows[r][k];
+                const int col = int(k) + 1;
+                if (c.decimals == kEmpty)
+                    continue;
+                bool covered = false;
+                for (const Area* m : merged)
+                    covered = covered || (col >= m->col1 && col <= m->col2);
+                if (covered)
+                    continue;
+                int h, v;
+                alignAt(row, col, h, v);
+                write(row, col, c, formatFor(h, v, c.decimals));
+            }
         }
         for (const Picture& p : s.pictures) {
             // Anchored at the cell under the top-left corner: rows of the default height,
@@ -250,12 +346,12 @@ bool XlsxBook::save(const QString& path, QString* error) const
     }
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
+        QFile::remove(tempPath);
         if (error) *error = QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp.fileName());
+        QFile::remove(tempPath);
         if (error) *error = QStringLiteral("cannot replace %1").arg(path);
         return false;
     }

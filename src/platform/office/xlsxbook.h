@@ -1,6 +1,7 @@
 #pragma once
 // An Excel workbook in memory, written as a .xlsx by libxlsxwriter: the stand-in for the
-// Excel objects the export drives. It keeps the cells (as text), merged areas, alignments and
+// Excel objects the export drives. It keeps the cells (texts, or numbers shown with a fixed
+// count of decimals), merged areas, alignments and
 // pictures of its sheets, so that it can answer what Excel would (the used rows of a sheet),
 // and writes everything when saved.
 
@@ -26,7 +27,13 @@ public:
 
     // Cells.Item(row, column) := text (1-based).
     void setCell(int sheet, int row, int column, const QString& text);
+    // A number cell showing the given decimals. It holds the value rounded as "%.*f" shows
+    // it, so what the sheet computes with is what it shows.
+    void setNumber(int sheet, int row, int column, double value, int decimals);
+    // The cell as it shows: the text, or the number with its decimals.
     QString cell(int sheet, int row, int column) const;
+    // The decimals of a number cell; -1 for a text or an empty cell.
+    int decimalsOf(int sheet, int row, int column) const;
     // Range.ClearContents.
     void clear(int sheet, const Area& area);
     // Range.MergeCells := TRUE. An area that overlaps merged areas absorbs them (the merge
@@ -51,7 +58,8 @@ public:
     void setDefaultRowHeight(double points) { m_rowHeight = points; }
     double defaultRowHeight() const { return m_rowHeight; }
 
-    // Writes the workbook; an existing file is replaced only when the write succeeded.
+    // Writes the workbook with the user's normal file mode; an existing file is replaced only
+    // when the write succeeded.
     bool save(const QString& path, QString* error = nullptr) const;
 
     // "A1", "AA12" -> row and column (1-based); false for anything else.
@@ -61,15 +69,27 @@ public:
 private:
     struct Picture { QByteArray png; double left, top, width, height; int pixelWidth, pixelHeight; };
     struct Align { Area area; int horizontal; int vertical; };
+    // 16 bytes a cell: a long table costs little more than its file.
+    struct Cell {
+        double value = 0.0;
+        int decimals = kEmpty;   // kText, kEmpty or the decimals of a number
+        int text = -1;           // index into the sheet's texts
+    };
+    static constexpr int kText = -1;
+    static constexpr int kEmpty = -2;
     struct Sheet {
         QString name;
-        std::map<std::pair<int, int>, QString> cells;
+        std::vector<std::vector<Cell>> rows;   // row r at index r - 1, column c at c - 1
+        std::vector<QString> texts;
+        const Cell* find(int row, int column) const;
+        Cell& at(int row, int column);
         std::vector<Area> merges;
         std::vector<Align> aligns;
         int sheetHorizontal = 0;
         int sheetVertical = 0;
         std::vector<Picture> pictures;
     };
+    QString shown(const Sheet& s, const Cell& c) const;
     std::vector<Sheet> m_sheets;
     double m_rowHeight = 13.5;
 };

@@ -1,0 +1,113 @@
+// The Word report and the Excel workbook of a long test: 20,000 and 200,000 readings of
+// eight gauges in 50 levels, with the summary and detail tables. The counters give the
+// size of the file written and the growth of the process's peak memory during the first run.
+#include "document/vok_qkivdoc.h"
+#include "platform/office/documentopener.h"
+#include "record/testrecord.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+double peakMegabytes()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_maxrss) / 1024.0;
+}
+
+struct Test {
+    QTemporaryDir dir;
+    std::unique_ptr<CVOK_QKIVDoc> doc;
+
+    explicit Test(int readings)
+    {
+        qputenv("VOK_QKIV_HOME", dir.path().toLocal8Bit());
+        doc = std::make_unique<CVOK_QKIVDoc>();
+        for (int i = 0; i < 8; ++i) {
+            doc->m_dlgSensorSet.m_bPresent[i] = true;
+            doc->m_dlgSensorSet.m_bEnable[i] = TRUE;
+        }
+        CTestRecord& w = doc->m_WorkRecord;
+        w.m_data.reserve(size_t(readings));
+        const int perLevel = readings / 50;
+        for (int i = 0; i < readings; ++i) {
+            Data_Struct d;
+            d.control = 100.0f * float(1 + i / perLevel);
+            const int s = i * 7;
+            d.time = QString::asprintf("%02d:%02d:%02d", (s / 3600) % 24, (s / 60) % 60, s % 60);
+            d.load = d.control + 0.5f;
+            d.pressure = d.control / 40.0f;
+            for (int g = 0; g < 8; ++g) d.gauge[g] = 0.001f * float(i % 20000) + 0.1f * float(g);
+            w.m_data.push_back(d);
+        }
+        for (int i = 0; i < 16; ++i) w.m_inUse[i] = i < 8;
+        w.m_bReload = true;
+        w.RecalculateAll();
+        doc->UpdateRecordHeader();
+    }
+};
+
+Test& test(int readings)
+{
+    static std::map<int, std::unique_ptr<Test>> tests;
+    auto& t = tests[readings];
+    if (!t) t = std::make_unique<Test>(readings);
+    return *t;
+}
+
+void BM_WordReport(benchmark::State& state)
+{
+    Test& t = test(int(state.range(0)));
+    const QString file = t.dir.filePath(QStringLiteral("report.docx"));
+    const double before = peakMegabytes();
+    for (auto _ : state) {
+        if (!t.doc->ExportWordReport(file)) state.SkipWithError("the report was not written");
+    }
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
+    state.counters["peak_growth_MB"] = peakMegabytes() - before;
+}
+
+void BM_ExcelReport(benchmark::State& state)
+{
+    Test& t = test(int(state.range(0)));
+    QString shown;
+    const office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
+        shown = p;
+        return true;
+    });
+    const double before = peakMegabytes();
+    double size = 0;
+    for (auto _ : state) {
+        t.doc->OnExcelReport();
+        size = double(QFileInfo(shown).size());
+        QFile::remove(shown);
+    }
+    office::setDocumentOpener(previous);
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["peak_growth_MB"] = peakMegabytes() - before;
+}
+
+BENCHMARK(BM_WordReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExcelReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
