@@ -674,3 +674,9 @@ int NextLoadThread(CVOK_QKIVDoc* doc)
     doc->m_lNextLevelPending = 0;
     return 0;
 }
+
+int PromptSpeedThread(CVOK_QKIVDoc* doc)
+{
+    const int speed = std::clamp(doc->m_nPromptSpeed, 10, 100);
+    return doc->Box().SendWordValue(speed) == 0 ? 0 : -1;
+}

@@ -13,6 +13,9 @@ int PauseTestThread(CVOK_QKIVDoc* doc);
 // Sends the next level's target and starts loading towards it; clears m_lNextLevelPending.
 // Returns 0, or -1 when an exchange failed.
 int NextLoadThread(CVOK_QKIVDoc* doc);
+// Sends the third speed, m_nPromptSpeed limited to 10..100, to the box in a one-word frame.
+// Returns 0, or -1 when the exchange failed.
+int PromptSpeedThread(CVOK_QKIVDoc* doc);
 
 // Exit code of a run that the gauges ended (all gone, or the engineer ended it at a loss).
 constexpr int kRunSensorsEnded = 1234;

@@ -45,6 +45,11 @@ int DocRunBox::SendLoadValues(int targetLoad)
     return Locked([&] { return m_doc.SendLoadValues(targetLoad); });
 }
 
+int DocRunBox::SendWordValue(int value)
+{
+    return Locked([&] { return m_doc.SendWordValue(value); });
+}
+
 bool DocRunBox::UpdateSetupForLoad(int targetLoad)
 {
     if (RunGate::Current() == &m_doc.m_runGate) m_doc.m_runGate.Pass();

@@ -16,6 +16,7 @@ public:
     virtual int ReadStatusFlag(char* flag) = 0;
     virtual int SendControl(int code, bool pressureMaskOn) = 0;
     virtual int SendLoadValues(int targetLoad) = 0;
+    virtual int SendWordValue(int value) = 0;
     virtual bool UpdateSetupForLoad(int targetLoad) = 0;
     virtual int SendSetup(const char flags[18], float coefficient) = 0;
     virtual int DetectSensors(char flags[17]) = 0;
@@ -30,6 +31,7 @@ public:
     int ReadStatusFlag(char* flag) override;
     int SendControl(int code, bool pressureMaskOn) override;
     int SendLoadValues(int targetLoad) override;
+    int SendWordValue(int value) override;
     bool UpdateSetupForLoad(int targetLoad) override;
     int SendSetup(const char flags[18], float coefficient) override;
     int DetectSensors(char flags[17]) override;

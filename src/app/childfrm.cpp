@@ -22,7 +22,9 @@ CChildFrame::CChildFrame(CVOK_QKIVDoc* doc, QWidget* view, CDocTemplate* docTemp
     // However the window comes to the front (next-test command, window list, a click), the
     // view is laid out again for it.
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) OnActivated();
+        // Queued: the window takes its maximised size after its activation.
+        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+            QMetaObject::invokeMethod(this, &CChildFrame::OnActivated, Qt::QueuedConnection);
     });
 }
 

@@ -1,5 +1,6 @@
 // Program entry: the application object, start-up, the message loop and exit.
 #include "app/appprompt.h"
+#include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     CGuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOK_QKIV"));
     QApplication::setOrganizationName(QStringLiteral("VOK_QKIV"));
+    installQtTranslations();
 
     CAppPrompt appPrompt;
     setPrompt(&appPrompt);

@@ -360,6 +360,7 @@ public:
     float m_fRunPressureCoef = 0.0f;
     int m_nLoadSpeed = 30;
     int m_nTopUpSpeed = 20;
+    int m_nPromptSpeed = 30;     // the third speed, percent; not archived
     int m_nThirdSpeed = 30;
 
     // ---- values the binary test-data file carries beside the settings records

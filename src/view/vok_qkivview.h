@@ -53,6 +53,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPrinter;
+class QPrintPreviewDialog;
 class QScrollBar;
 
 class CVOK_QKIVView : public CResizableFormView, public CGraphHost, public IDocView {
@@ -435,6 +436,9 @@ public:
     // The print dialog (true to print) and the preview window; tests replace them.
     static std::function<bool(QPrinter&, CPrintInfo&)>& printDialogRunner();
     static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& previewRunner();
+    // The preview window's tool bar with the program's texts (打印..., 下一页, 上一页, 放大,
+    // 缩小, 关闭); its two-page switch is hidden.
+    static void LabelPreviewToolbar(QPrintPreviewDialog& dialog);
     bool OnNotifyCommand(int id);
     bool UpdateNotifyCommand(int id, CommandState& state);
     // Pages of the detail and summary tables in the last job.

@@ -14,12 +14,14 @@
 #include "print/printsetdlg.h"
 #include "record/testrecord.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextLayout>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <set>
@@ -69,12 +71,37 @@ std::function<bool(QPrinter&, CVOK_QKIVView::CPrintInfo&)>& CVOK_QKIVView::print
     return runner;
 }
 
+void CVOK_QKIVView::LabelPreviewToolbar(QPrintPreviewDialog& dialog)
+{
+    QToolBar* bar = dialog.findChild<QToolBar*>();
+    if (!bar) return;
+    const auto showText = [bar](QAction* action) {
+        action->setIconText(action->text());   // a button text keeps its "..."
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    };
+    // Qt's buttons are found by their own (translated) texts.
+    const std::pair<const char*, const char*> texts[] = {
+        {"Print", "打印..."}, {"Next page", "下一页"}, {"Previous page", "上一页"}, {"Show facing pages", "两页"},
+        {"Zoom in", "放大"}, {"Zoom out", "缩小"}};
+    for (QAction* action : bar->actions())
+        for (const auto& [qt, ours] : texts)
+            if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", qt)) {
+                action->setText(QString::fromUtf8(ours));
+                showText(action);
+            }
+    for (QAction* action : bar->actions())
+        if (action->text() == QStringLiteral("两页")) action->setVisible(false);
+    showText(bar->addAction(QStringLiteral("关闭"), &dialog, &QDialog::reject));
+}
+
 std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& CVOK_QKIVView::previewRunner()
 {
     static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)> runner =
         [](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
             QPrintPreviewDialog dialog(&printer);
             dialog.setWindowTitle(QStringLiteral("打印预览"));
+            LabelPreviewToolbar(dialog);
             QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
             dialog.exec();
         };

@@ -217,3 +217,17 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
     // The stored displacement goes on: the zero reading absorbs the last stored value.
     EXPECT_NEAR(data[3].gauge[0], 2.0f, 1e-4f);
 }
+
+TEST_F(RunTest, ThirdSpeedIsSentInOneWordFrameWithinItsLimits)
+{
+    struct Case { int speed; std::string sent; };
+    for (const Case& c : {Case{30, "word 30"}, Case{5, "word 10"}, Case{250, "word 100"}}) {
+        box->log.clear();
+        doc->m_nPromptSpeed = c.speed;
+        EXPECT_EQ(PromptSpeedThread(doc.get()), 0);
+        ASSERT_EQ(box->log.size(), 1u);
+        EXPECT_EQ(box->log[0], c.sent);
+    }
+    box->failWord = true;
+    EXPECT_EQ(PromptSpeedThread(doc.get()), -1);
+}

@@ -75,6 +75,12 @@ public:
         if (code == 5 || code == 13) m_pumping = m_lowering = false;
         return 0;
     }
+    int SendWordValue(int value) override
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        log.push_back("word " + std::to_string(value));
+        return failWord ? -1 : 0;
+    }
     int SendLoadValues(int target) override
     {
         m_clock.Advance(1000);
@@ -126,6 +132,7 @@ public:
     bool gauge2Lost = false;
     bool failControls = false;
     bool failDetect = false;
+    bool failWord = false;
     std::atomic<int> readings{0};
     std::vector<std::string> log;
 

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -264,4 +266,33 @@ TEST(GridTitleTip, ShowsOnlyForCutOffText)
     EXPECT_EQ(tip.ShownText(), QLatin1Char(' ') + text + QLatin1Char(' '));
     tip.Hide();
     EXPECT_FALSE(tip.IsShown());
+}
+
+TEST(GridPaint, MergedGridLineRoutineLeavesOutTheInnerLinesOfBlocks)
+{
+    struct Case { int mode; bool vertical; bool horizontal; };
+    for (const Case& c : {Case{3, true, true}, Case{2, true, false}, Case{1, false, true}}) {
+        auto grid = MakeTable(12, 5);
+        grid->SetGridLines(c.mode);
+        ASSERT_TRUE(grid->MergeCells(3, 1, 2, 1, FALSE));  // three rows by two columns
+        QImage lines(grid->viewport()->size(), QImage::Format_RGB32);
+        lines.fill(Qt::white);
+        {
+            QPainter p(&lines);
+            grid->DrawMergedGridLines(&p);
+        }
+        CRect a, b, plain;
+        grid->GetCellRect(3, 1, &a);
+        grid->GetCellRect(5, 2, &b);
+        grid->GetCellRect(8, 3, &plain);
+        const QColor black(0, 0, 0), white(255, 255, 255);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(At(lines, a.right, a.top + 30), white);     // inner vertical line
+        EXPECT_EQ(At(lines, a.left + 10, a.bottom), white);   // inner horizontal line
+        EXPECT_EQ(At(lines, b.right, b.top + 10), c.vertical ? black : white);
+        EXPECT_EQ(At(lines, b.left + 10, b.bottom), c.horizontal ? black : white);
+        EXPECT_EQ(At(lines, plain.right, plain.top + 5), c.vertical ? black : white);
+        EXPECT_EQ(At(lines, plain.left + 5, plain.bottom), c.horizontal ? black : white);
+        EXPECT_EQ(At(lines, 5, 5), white);                     // nothing over the headings
+    }
 }

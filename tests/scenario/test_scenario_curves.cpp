@@ -4,6 +4,7 @@
 #include "chart/graph.h"
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
+#include "settings/initsetdlg.h"
 #include "view/vok_qkivview.h"
 
 #include <QTabBar>
@@ -53,6 +54,26 @@ TEST(ScenarioCurves, UndoKeepsTheChartOfTheSelectedTab)
         EXPECT_EQ(s.view()->CurveTabs()->currentIndex(), 2) << kind;
         EXPECT_EQ(shownChart(s), 2) << kind;
     }
+}
+
+TEST(ScenarioCurves, UndoThatRemovesTheSelectedTabShowsTheFirstChart)
+{
+    Scenario s;
+    CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("sb.VOK"), {.kind = 3, .gauges = 4}));
+    ASSERT_NE(doc, nullptr);
+    // The project information as it was before the test became self-balanced.
+    CInitSetDlg& project = doc->m_dlgInitSet;
+    project.m_nTestType = 0;
+    project.m_strTestType = CInitSetDlg::testKindNames().value(0);
+    doc->SaveUndo(1);
+    project.m_nTestType = 3;
+    project.m_strTestType = CInitSetDlg::testKindNames().value(3);
+    clickCurveTab(*s.view(), 3);   // the equivalent Q-s tab of the self-balanced test
+    ASSERT_TRUE(s.trigger(res::ID_UNDO));
+    Scenario::settle();
+    ASSERT_EQ(s.view()->CurveTabs()->count(), 3);
+    EXPECT_EQ(s.view()->CurveTabs()->currentIndex(), 0);
+    EXPECT_EQ(shownChart(s), 0);
 }
 
 TEST(ScenarioCurves, CoordinateModeRefitsTheLogarithmicAxes)

@@ -3,6 +3,7 @@
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
 #include "app/mainfrm.h"
+#include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
 #include "chart/graph.h"
 #include "document/vok_qkivdoc.h"
@@ -104,6 +105,7 @@ Scenario::Scenario(const QStringList& arguments)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile);
     m_prompt = std::make_unique<ScriptedPrompt>();
+    installQtTranslations();   // as the program's main does
     m_app = std::make_unique<CVOK_QKIVApp>();
     m_app->m_startProcess = [](const QString&, const QStringList&) { return true; };
     m_started = m_app->InitInstance(arguments);

@@ -61,7 +61,8 @@ QString writeTestFile(const QString& path, const TestFile& spec);
 
 class Scenario {
 public:
-    // Starts the application with a command line (arguments without the program name).
+    // Starts the application with a command line (arguments without the program name), with
+    // Qt's Chinese translations installed as the program's main does.
     explicit Scenario(const QStringList& arguments = {});
     ~Scenario();
     Scenario(const Scenario&) = delete;

@@ -1,0 +1,6 @@
+#pragma once
+// Qt's own dialogs (file choice, printing, message-box buttons) speak the program's language:
+// Qt's Chinese translations (Debian's qt6-translations-l10n) are installed at start.
+
+// Installs the translations once; false when they are not found (the texts stay English).
+bool installQtTranslations();
