@@ -17,6 +17,6 @@ function(vok_test name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest Qt6::Test)
   target_compile_definitions(${name} PRIVATE
       VOK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

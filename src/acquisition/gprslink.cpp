@@ -175,8 +175,11 @@ bool CGprsLink::Pause(int ms)
 
 // ---- send and reply
 
-int CGprsLink::GprsReplyCode(const char* reply, int /*length*/)
+int CGprsLink::GprsReplyCode(const char* reply, int length)
 {
+    // The code sits in characters 18 to 20; a shorter reply carries none.
+    constexpr int kCodeEnd = 21;
+    if (!reply || length < kCodeEnd) return kUnrecognised;
     const char a = reply[18], b = reply[19], c = reply[20];
     if (isE(a)) {
         if (b == '0' && c >= '1' && c <= '9') return c - '0';

@@ -45,6 +45,12 @@ bool RunGate::IsSuspended() const
     return m_nSuspendCount > 0;
 }
 
+bool RunGate::IsHolding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nHeld > 0;
+}
+
 void RunGate::RequestStop()
 {
     std::lock_guard lock(m_mutex);
@@ -67,7 +73,9 @@ bool RunGate::StopRequested() const
 
 void RunGate::WaitOpen(std::unique_lock<std::mutex>& lock)
 {
+    ++m_nHeld;
     m_changed.wait(lock, [this] { return m_bStop || m_nSuspendCount == 0; });
+    --m_nHeld;
     if (m_bStop) throw RunExit{kStopExitCode};
 }
 

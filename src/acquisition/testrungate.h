@@ -27,6 +27,8 @@ public:
     // Resumes until the run goes on.
     void ResumeFully();
     bool IsSuspended() const;
+    // Whether the run waits at the gate right now (paused there).
+    bool IsHolding() const;
 
     void RequestStop();
     // A new run thread starts with the gate open and no stop.
@@ -76,5 +78,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_nSuspendCount = 0;
+    int m_nHeld = 0;  // threads waiting in WaitOpen
     bool m_bStop = false;
 };

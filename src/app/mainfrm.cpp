@@ -554,7 +554,7 @@ void CMainFrame::OnOutputSettings()
     for (CVOK_QKIVDoc* doc : m_pApp->GetDocTemplate()->GetDocuments()) {
         doc->m_dlgDataSet.m_bShowTime = m_dlgPrintSet.m_applied.m_bColObsTime;
         doc->m_dlgDataSet.m_bShowPressure = m_dlgPrintSet.m_applied.m_bColOilPressure;
-        doc->WriteSettingsFile();
+        doc->SaveSettingsArchive();
     }
     for (int i = 0; i < 2; ++i) QMetaObject::invokeMethod(this, &CMainFrame::OnRefreshViews, Qt::QueuedConnection);
     UpdateChartStyles();

@@ -24,14 +24,15 @@ CMDIClient::CMDIClient() { Reset(); }
 
 CMDIClient::~CMDIClient()
 {
-    if (m_pArea) m_pArea->viewport()->removeEventFilter(this);
+    if (m_pViewport) m_pViewport->removeEventFilter(this);
 }
 
 void CMDIClient::SubclassWindow(QMdiArea* area)
 {
     m_pArea = area;
+    m_pViewport = area ? area->viewport() : nullptr;
     if (!area) return;
-    area->viewport()->installEventFilter(this);
+    m_pViewport->installEventFilter(this);
     connect(area, &QObject::destroyed, this, [this] {
         if (m_bAutoSaveRestore) SaveState();
     });
@@ -115,7 +116,7 @@ void CMDIClient::SaveState() const
 
 void CMDIClient::Repaint()
 {
-    if (m_pArea) m_pArea->viewport()->update();
+    if (m_pViewport) m_pViewport->update();
 }
 
 QImage CMDIClient::Render(int W, int H) const
@@ -172,8 +173,10 @@ QPixmap CMDIClient::CoverPicture()
 
 bool CMDIClient::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pArea && watched == m_pArea->viewport() && event->type() == QEvent::Paint) {
-        QWidget* vp = m_pArea->viewport();
+    // Only the pointers are compared: while the area is torn down its viewport still sends
+    // events, and the half-destroyed area must not be asked for anything.
+    if (m_pViewport && watched == m_pViewport && event->type() == QEvent::Paint) {
+        QWidget* vp = m_pViewport;
         QPainter p(vp);
         p.drawImage(0, 0, Render(vp->width(), vp->height()));
         return true;

@@ -65,4 +65,5 @@ private:
     CSize m_sizeImage;
     unsigned m_nDisplayMode = Tile;
     QPointer<QMdiArea> m_pArea;
+    QPointer<QWidget> m_pViewport;  // the area's viewport, whose paint this filter takes
 };

@@ -66,8 +66,11 @@ CPasswordModify::CPasswordModify(QWidget* parent) : CDialogExt(IDD, parent)
     layout->addLayout(buttons);
 
     connect(m_changeName, &QCheckBox::toggled, this, &CPasswordModify::OnChangeName);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_focusNotice =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
+
+CPasswordModify::~CPasswordModify() { disconnect(m_focusNotice); }
 
 QLineEdit* CPasswordModify::Edit(int id) const { return qobject_cast<QLineEdit*>(GetDlgItem(id)); }
 

@@ -21,6 +21,8 @@ public:
     };
 
     explicit CPasswordModify(QWidget* parent = nullptr);
+    // Leaves the application's focus notices first: its fields go while it is torn down.
+    ~CPasswordModify() override;
 
     // No field is ever reported at fault here.
     void Validate(int* pnCtrlID, QString* pstrMessage) override;
@@ -46,6 +48,7 @@ protected:
 private:
     void OnInitDialog();
     void OnFocusChanged(QWidget* now);
+    QMetaObject::Connection m_focusNotice;
     void OnChangeName(bool on);
     bool Saved(bool ok);
 

@@ -125,12 +125,11 @@ void CGraph::renderPicture(int width, int height, bool metafile, bool saved)
         // The user's own file for a saved picture; the numbered report file otherwise.
         const QString file = saved && !m_strPictureFile.isEmpty() ? m_strPictureFile
                                                                    : ReportPicturePath("emf");
-        // The numbered report file is replaced without the recorder's question.
-        if (!saved && QFile::exists(file)) QFile::remove(file);
         CMetaFile meta;
+        // The numbered report file is replaced without the recorder's question.
+        meta.m_bAskBeforeReplacing = saved;
         if (CDC* target = meta.Create(file, width, height, 96, 1)) {
             draw(target);
-            static_cast<CEmfDC*>(target)->Close();  // the recording ends through its context
             meta.Close();
         }
         return;

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -48,11 +49,10 @@ CMetaFile::~CMetaFile() { Close(); }
 CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int pixelFlag)
 {
     Close();
-    if (QFile::exists(fileName)) {
+    if (m_bAskBeforeReplacing && QFile::exists(fileName)) {
         const QString text = QStringLiteral("文件名为%1\n的增强型图元文件已存在！\n是否需要删除重建?").arg(fileName);
         if (prompt().MessageBox(text, QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return nullptr;
-        if (!QFile::remove(fileName)) return nullptr;
     }
     int mmW = width, mmH = height;
     if (pixelFlag != 0) {
@@ -61,19 +61,31 @@ CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int 
         mmH = height * s.vertSize / s.vertRes;
     }
     m_rcFrame = CRect(0, 0, mmW * 100, mmH * 100);
-    auto dc = std::make_unique<CEmfDC>(fileName, m_rcFrame, kDescription, screencaps::dpi());
-    if (!dc->IsValid()) return nullptr;
+    const QString part = fileName + QStringLiteral(".part");
+    auto dc = std::make_unique<CEmfDC>(part, m_rcFrame, kDescription, screencaps::dpi());
+    if (!dc->IsValid()) {
+        QFile::remove(part);
+        return nullptr;
+    }
     dc->SetMapMode(MM_TEXT);
     m_dc = std::move(dc);
     m_nRecState = 0;
     m_strFileName = fileName;
+    m_strPartFile = part;
     return m_dc.get();
 }
 
 bool CMetaFile::Close()
 {
-    if (m_nRecState == 0 && m_dc) m_dc->Close();
+    if (m_nRecState != 0 || !m_dc) return true;
+    const bool written = m_dc->Close();
     m_dc.reset();
     m_nRecState = -1;
-    return true;
+    // rename() replaces the old picture in one step.
+    const bool placed = written
+                        && std::rename(QFile::encodeName(m_strPartFile).constData(),
+                                       QFile::encodeName(m_strFileName).constData())
+                               == 0;
+    if (!placed) QFile::remove(m_strPartFile);
+    return placed;
 }

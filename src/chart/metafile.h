@@ -1,7 +1,9 @@
 #pragma once
 // The enhanced-metafile recorder of the chart pictures: Create starts a named .emf file of a
 // picture size (pixels of the reference screen, or millimetres), asking before it replaces an
-// existing file, and hands back the recording device context; Close ends the recording.
+// existing file, and hands back the recording device context; Close ends the recording. The
+// picture is recorded into a temporary file beside the named one, which it replaces only
+// once it is complete: an existing file stays until then, and a failed recording leaves it.
 
 #include "platform/gdi/emfdc.h"
 
@@ -27,8 +29,12 @@ public:
     // metafile cannot be created. The fourth argument is not used; with pixelFlag set width
     // and height are screen pixels, else millimetres.
     CDC* Create(const QString& fileName, int width, int height, int unused, int pixelFlag);
-    // Ends a recording; harmless when none runs or the context was closed already.
+    // Ends a recording and puts the picture in place; false when it could not be written.
+    // Harmless when none runs.
     bool Close();
+    // Whether Create asks before it replaces an existing file (the report's own numbered
+    // pictures are replaced without asking).
+    bool m_bAskBeforeReplacing = true;
 
     bool IsRecording() const { return m_nRecState == 0; }
     // The frame of the last Create, in hundredths of a millimetre.
@@ -39,5 +45,6 @@ public:
 
 private:
     std::unique_ptr<CEmfDC> m_dc;
+    QString m_strPartFile;  // the recording until it is complete
     CRect m_rcFrame;
 };

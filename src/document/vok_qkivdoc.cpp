@@ -75,7 +75,7 @@ bool CVOK_QKIVDoc::OnNewDocument()
     m_WorkRecord.m_testType = m_dlgInitSet.m_strTestType;
     m_nDecimals = m_dlgSensorSet.m_nDecimals;
     m_bAcquisition = true;
-    WriteSettingsFile();
+    SaveSettingsArchive();
 
     CAppContext& app = AfxGetAppContext();
     if (app.m_bManualRecord) {

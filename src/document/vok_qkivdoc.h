@@ -380,6 +380,9 @@ public:
     void ReadSettingsFile();
     // False when the archive could not be written; the old one is then left as it was.
     bool WriteSettingsFile();
+    // The same for the user's own changes of the settings (the wizard's OK, the output
+    // settings): a failed write is told, once until a write succeeds again.
+    bool SaveSettingsArchive();
 
     // ---- test kinds and standards
     // The ten kinds with their standards, as every document holds them in m_vecExp.

@@ -3,14 +3,31 @@
 #include "document/appcontext.h"
 #include "platform/archive.h"
 #include "platform/programdir.h"
+#include "platform/prompt.h"
 #include "print/printsetdlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
 
 const QString kArchiveTag = QStringLiteral("VOK_QKIVINFO_1.0.0.3");
+
+// A failed write of the settings archive is told to the user.
+void reportSettingsWrite(bool saved)
+{
+    // Told once, not for every open document, until a write succeeds again.
+    static bool told = false;
+    if (saved || told) {
+        told = told && !saved;
+        return;
+    }
+    told = true;
+    AfxMessageBox(QStringLiteral("设置无法保存到文件\"%1\"，本次的设置将不被保留。\n请检查程序文件夹是否可写。")
+                      .arg(QDir::toNativeSeparators(CVOK_QKIVDoc::SettingsFilePath())),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -64,7 +81,12 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
 
     // Written through a temporary file: a failed write leaves the previous archive.
     QSaveFile file(SettingsFilePath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool CVOK_QKIVDoc::SaveSettingsArchive()
+{
+    const bool saved = WriteSettingsFile();
+    reportSettingsWrite(saved);
+    return saved;
 }

@@ -111,6 +111,16 @@ protected:
         float load = 0;
         return doc->ReadReadings(present, values, &load, alarm);
     }
+    // Nothing went on the wire since the box had before requests: a readings exchange made
+    // now is the next request the box sees.
+    void expectNothingSentSince(size_t before)
+    {
+        box.answer = true;
+        ASSERT_EQ(readReadings(false), 0);
+        std::lock_guard<std::mutex> g(box.lock);
+        ASSERT_GT(box.requests.size(), before);
+        EXPECT_EQ(box.requests[before], (Bytes{0x10, 0x4B, 0x05, 0x00, 0x50, 0x16}));
+    }
     int alarms()
     {
         QCoreApplication::processEvents();
@@ -222,8 +232,7 @@ TEST_F(ExchangeTest, LoadValuesDetectionAndPressureExchanges)
 TEST_F(ExchangeTest, StartControlUnderThePressureMaskAndItsWait)
 {
     EXPECT_EQ(doc->SendControl(framecodec::kTypeStartLoad, true), 0);
-    QThread::msleep(50);
-    EXPECT_EQ(box.RequestCount(), 0u);   // nothing on the wire
+    expectNothingSentSince(0);
 
     QElapsedTimer timer;
     timer.start();
@@ -235,8 +244,7 @@ TEST_F(ExchangeTest, StartControlUnderThePressureMaskAndItsWait)
     BYTE frame[6] = {0x10, 0x46, 0x05, 0x04, 0x4F, 0x16};
     const size_t before = box.RequestCount();
     EXPECT_NE(doc->IOSend(frame, 6, 2), kNetDone);
-    QThread::msleep(50);
-    EXPECT_EQ(box.RequestCount(), before);
+    expectNothingSentSince(before);
 }
 
 TEST_F(ExchangeTest, LoadCoefficientFollowsTheNearestCalibrationPoint)
@@ -262,8 +270,7 @@ TEST_F(ExchangeTest, LoadCoefficientFollowsTheNearestCalibrationPoint)
     // Unchanged: nothing is sent.
     const size_t before = box.RequestCount();
     EXPECT_TRUE(doc->UpdateSetupForLoad(800));
-    QThread::msleep(50);
-    EXPECT_EQ(box.RequestCount(), before);
+    expectNothingSentSince(before);
 
     // A box that does not take the new value keeps the old one in use.
     box.answer = false;

@@ -51,6 +51,13 @@ TEST(GprsReplyCode, BytesEighteenToTwentyGiveTheResult)
         const QByteArray reply = FakeGprsServer::Reply(c.code);
         EXPECT_EQ(CGprsLink::GprsReplyCode(reply.constData(), 28), c.result) << c.code;
     }
+    // A reply too short to hold the code is read no further than its length.
+    const QByteArray accepted = FakeGprsServer::Reply("sok");
+    EXPECT_EQ(CGprsLink::GprsReplyCode(accepted.constData(), 21), 13);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(accepted.constData(), 20), 14);
+    const QByteArray cut = accepted.left(20);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(cut.constData(), int(cut.size())), 14);
+    EXPECT_EQ(CGprsLink::GprsReplyCode(nullptr, 28), 14);
 }
 
 TEST(GprsComPort, ClosedPortRefusesReadsAndWrites)
@@ -167,7 +174,7 @@ TEST_F(GprsLinkTest, StaleBytesOnTheLineDoNotAnswerTheNextPacket)
 {
     // An acceptance left over from before must not be taken for this packet's answer.
     server.WriteRaw(FakeGprsServer::Reply("sok"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(server.WaitPending(int(FakeGprsServer::Reply("sok").size())));
     server.SetScript([](const QByteArray&, int) { return FakeGprsServer::Reply("E04"); });
     EXPECT_EQ(send(packetOf(114), true), 4);
 }

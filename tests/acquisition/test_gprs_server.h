@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,6 +87,16 @@ public:
         m_splitPauseMs = pauseMs;
     }
     void WriteRaw(const QByteArray& bytes) { writeAll(bytes.constData(), bytes.size()); }
+    // Waits until the program's side of the line has n bytes waiting to be read.
+    bool WaitPending(int n, int timeoutMs = 5000) const
+    {
+        for (int waited = 0; waited < timeoutMs; ++waited) {
+            int pending = 0;
+            if (ioctl(m_slave, FIONREAD, &pending) == 0 && pending >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
 
     std::vector<QByteArray> Packets()
     {

@@ -66,8 +66,8 @@ TEST_F(RunTest, PauseLengthensTheRunningInterval)
         if (clock->NowMs() - levelStart > 40LL * 60000 && levelStart) doc->RequestRunStop();
     };
     start();
-    ASSERT_TRUE(pumpUntil([&] { return paused && !doc->m_bTestRunning; }));
-    QThread::msleep(20);
+    // The pause lasts two minutes from the moment the run waits at its gate.
+    ASSERT_TRUE(pumpUntil([&] { return paused && !doc->m_bTestRunning && doc->m_runGate.IsHolding(); }));
     clock->Advance(120000);
     doc->ResumeTest();
     ASSERT_TRUE(waitEnd());

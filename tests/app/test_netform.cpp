@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <mutex>
 
@@ -47,6 +48,10 @@ public:
             }
         });
     }
+    // The peer outlives the test body: it must not call into a coordinator that has gone.
+    ~Coordinator() { m_peer.SetHandler(nullptr); }
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
     void Set(BYTE state, std::vector<Box> boxes)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -385,4 +390,21 @@ TEST(NetFormReconcile, MatchesByDeviceNumber)
     // A formed list with the coordinator alone removes every entry.
     EXPECT_EQ(CNetForm::ReconcileNodes(nodes, formed, 1), std::vector<CVOK_QKIVDoc*>{&kept});
     EXPECT_TRUE(nodes.empty());
+}
+
+TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
+{
+    ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    ASSERT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
+    peer.Hangup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, 5000));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Application Error"));
+    EXPECT_TRUE(answers.shown[0].text.startsWith(QStringLiteral("WARNING:  ReadFile() Failed with the following error: \n")));
+    EXPECT_TRUE(answers.shown[0].text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
+    EXPECT_EQ(NetGetOpenState(), 0);
+
+    PtyPeer again;
+    ASSERT_EQ(NetOpen(again.Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
 }

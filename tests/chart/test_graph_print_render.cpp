@@ -362,8 +362,10 @@ TEST(ChartPrintCurves, SelfBalancedHalvesAndLegends)
         const size_t markers = dc->ofKind(GdiRecord::Ellipse).size();
         EXPECT_EQ(markers, 3u * (size_t(c.lower) + size_t(c.upper)));
         if (c.lower) {
+            // The records stay while q points into them.
+            const std::vector<GdiRecord> textRecords = dc->ofKind(GdiRecord::Text);
             const GdiRecord* q = nullptr;
-            for (const GdiRecord& r : dc->ofKind(GdiRecord::Text))
+            for (const GdiRecord& r : textRecords)
                 if (r.text == QStringLiteral("Q") && r.from.y == B) q = &r;
             ASSERT_NE(q, nullptr);
             EXPECT_EQ(q->from.x, (R - L) / 2);  // from logical 0, not from the plot's left

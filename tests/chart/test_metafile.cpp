@@ -6,6 +6,7 @@
 #include "chart/metafile.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -112,10 +113,20 @@ TEST(MetaFile, ExistingFileIsReplacedOnlyOnYes)
     EXPECT_EQ(kept.readAll(), QByteArray("keep"));
     kept.close();
 
+    // Yes: the old file stays until the new picture is complete, then the new one replaces it.
     prompt.answers = {IDYES};
     ASSERT_NE(meta.Create(file, 100, 100, 96, 1), nullptr);
-    meta.Close();
+    EXPECT_EQ(QFile(file).size(), 4);
+    EXPECT_TRUE(meta.Close());
     EXPECT_GT(QFile(file).size(), 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.emf")});
+    // A recording that cannot be made leaves the picture there as it was.
+    const qint64 before = QFile(file).size();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("old.emf.part")));
+    prompt.answers = {IDYES};
+    EXPECT_EQ(meta.Create(file, 100, 100, 96, 1), nullptr);
+    EXPECT_EQ(QFile(file).size(), before);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("old.emf.part"))).removeRecursively());
     // Without the pixel flag the size is in millimetres.
     ASSERT_NE(meta.Create(dir.filePath(QStringLiteral("mm.emf")), 50, 70, 96, 0), nullptr);
     EXPECT_EQ(meta.Frame(), CRect(0, 0, 5000, 7000));

@@ -1,5 +1,6 @@
 #include "document/vok_qkivdoc.h"
 #include "platform/archive.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,11 +126,31 @@ TEST_F(SettingsArchive, AnArchiveCutInsideTheLoadingSchemeKeepsWhatCameBefore)
     EXPECT_EQ(doc.m_dlgSensorSet.m_SensorSet.m_fDisplacement[0][0], CSensorSet().m_fDisplacement[0][0]);
 }
 
-TEST_F(SettingsArchive, AWriteThatCannotReplaceTheArchiveReportsFailure)
+TEST_F(SettingsArchive, AWriteThatCannotReplaceTheArchiveIsToldToTheUserOnce)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("VOK_QKIVINFO.ini")));
+    ScriptedPrompt prompt;
+    {
+        CVOK_QKIVDoc doc;
+        ASSERT_TRUE(doc.WriteSettingsFile());
+        ASSERT_TRUE(QFile::remove(archivePath()));
+        // Something in the way of the archive, as a folder that cannot be written is.
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("VOK_QKIVINFO.ini")));
+        EXPECT_FALSE(doc.SaveSettingsArchive());
+        EXPECT_TRUE(QFileInfo(archivePath()).isDir());
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_TRUE(prompt.shown[0].text.startsWith(QString::fromUtf8("设置无法保存到文件")));
+        EXPECT_TRUE(prompt.shown[0].text.contains(QStringLiteral("VOK_QKIVINFO.ini")));
+        EXPECT_FALSE(doc.SaveSettingsArchive());
+        // Neither the second write nor the document's own when it goes tells more.
+    }
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    QDir(archivePath()).removeRecursively();
     CVOK_QKIVDoc doc;
-    EXPECT_FALSE(doc.WriteSettingsFile());
-    EXPECT_TRUE(QFileInfo(archivePath()).isDir());
+    EXPECT_TRUE(doc.SaveSettingsArchive());
+    // After a write that succeeded, the next failure is told again.
+    ASSERT_TRUE(QFile::remove(archivePath()));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("VOK_QKIVINFO.ini")));
+    EXPECT_FALSE(doc.SaveSettingsArchive());
+    EXPECT_EQ(prompt.shown.size(), 2u);
     QDir(archivePath()).removeRecursively();
 }

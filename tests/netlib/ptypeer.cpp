@@ -32,6 +32,7 @@ PtyPeer::~PtyPeer()
 
 void PtyPeer::SetHandler(Handler handler)
 {
+    std::lock_guard<std::recursive_mutex> calling(m_calling);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handler = std::move(handler);
 }
@@ -104,6 +105,7 @@ void PtyPeer::ReaderLoop()
             }
             Bytes frame(pending.begin(), pending.begin() + len);
             pending.erase(pending.begin(), pending.begin() + len);
+            std::lock_guard<std::recursive_mutex> calling(m_calling);
             Handler handler;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);

@@ -23,6 +23,7 @@ public:
     ~PtyPeer();
     const std::string& Path() const { return m_path; }
     int SlaveFd() const { return m_slave; }
+    // Replaces the handler; a call of the old one still running is waited for.
     void SetHandler(Handler handler);
     void Write(const Bytes& bytes);
     // Frames received so far, oldest first.
@@ -43,6 +44,7 @@ private:
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
+    std::recursive_mutex m_calling;  // held while the handler runs (which may replace itself)
     std::condition_variable m_arrived;
     std::vector<Bytes> m_frames;
     Handler m_handler;

@@ -3,6 +3,7 @@
 // reply timer, and the result codes.
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/netlib/netmessagequeue.h"
+#include "acquisition/netlib/netstate.h"
 #include "acquisition/netlib/serialport.h"
 #include "ptypeer.h"
 
@@ -15,6 +16,20 @@
 #include <termios.h>
 
 namespace {
+
+// Waits until the library's frame queue holds the given number of bytes.
+bool WaitQueued(size_t bytes)
+{
+    netlib::Library& lib = netlib::Lib();
+    for (int i = 0; i < 5000; ++i) {
+        {
+            std::lock_guard<std::mutex> q(lib.queueLock);
+            if (lib.frameQueue.size() >= bytes) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 bool WaitOpen()
 {
@@ -195,7 +210,7 @@ TEST_F(NetEngine, BoxFramesQueueInArrivalOrderAndAreCheckedAgainstTheBuffer)
     // Length -1 empties the queue.
     peer.Write(ack);
     peer.Write(ack);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitQueued(2 * ack.size()));
     length = -1;
     EXPECT_EQ(NetReadFrame(buffer, &length), kNetDone);
     length = 200;

@@ -35,6 +35,8 @@ protected:
     // A wizard page on a copy of the document's scheme, for project settings `project`.
     CDataSetDialog& openPage()
     {
+        // The dialog edits the page: the old dialog goes before the page it edits.
+        dialog.reset();
         page = std::make_unique<CDataSetDlg>(0, &doc.m_dlgDataSet, &project);
         dialog = std::make_unique<CDataSetDialog>(*page, &doc);
         showActive(dialog.get());
