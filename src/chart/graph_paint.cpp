@@ -68,7 +68,9 @@ void CGraph::PaintSteps()
     computeLevelTimes();
     layout(W, H, m_bReportPicture != 0);
 
-    m_memBitmap = QImage(std::max(1, W), std::max(1, H), QImage::Format_RGB32);
+    // The bitmap of the last paint is drawn over again when its size still fits.
+    const QSize size(std::max(1, W), std::max(1, H));
+    if (m_memBitmap.size() != size) m_memBitmap = QImage(size, QImage::Format_RGB32);
     m_memBitmap.fill(Qt::white);
     {
         CPainterDC dc(&m_memBitmap, screencaps::dpi());

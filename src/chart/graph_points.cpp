@@ -119,6 +119,8 @@ void CGraph::BuildPoints(CTestRecord* record)
             }
         }
     } else {
+        m_vecQs.reserve(record->m_ztable.size());
+        m_vecQt.reserve(record->m_ztable.size());
         for (size_t i = 0; i < record->m_ztable.size(); ++i) {
             const Ztable_Struct& row = record->m_ztable[i];
             m_vecQs.push_back({row.load, row.totalSettle});
@@ -147,6 +149,7 @@ void CGraph::BuildPoints(CTestRecord* record)
 
     // 5. The loading part of the Q-s curve.
     if (!m_vecQs.empty()) {
+        m_vecQsLoading.reserve(m_vecQs.size());
         size_t i = 0;
         while (i + 1 < m_vecQs.size()
                && (m_vecQs[i + 1].x > m_vecQs[i].x || (i == 0 && initialLoadDip(-1)))) {

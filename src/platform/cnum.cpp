@@ -1,6 +1,8 @@
 #include "cnum.h"
 
+#include <charconv>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -31,19 +33,52 @@ private:
     locale_t m_previous;
 };
 
-std::string vformat(const char* fmt, va_list args)
+// "%d" and "%.Nf", the forms of every table cell and chart label, written by to_chars, which
+// rounds the exact binary value as printf does; -1 for any other form (and for values that
+// printf spells out or that do not fit).
+int simpleFormat(const char* fmt, va_list args, char* out, size_t size)
 {
+    std::to_chars_result r{};
+    if (fmt[0] != '%') return -1;
+    if (fmt[1] == 'd' && fmt[2] == '\0') {
+        r = std::to_chars(out, out + size, va_arg(args, int));
+    } else if (fmt[1] == '.' && fmt[2] >= '0' && fmt[2] <= '9' && fmt[3] == 'f' && fmt[4] == '\0') {
+        const double v = va_arg(args, double);
+        if (!std::isfinite(v)) return -1;
+        r = std::to_chars(out, out + size, v, std::chars_format::fixed, fmt[2] - '0');
+    } else {
+        return -1;
+    }
+    return r.ec == std::errc() ? int(r.ptr - out) : -1;
+}
+
+// Writes into small when the text fits; returns its length, or -1 when printf failed.
+int vformatInto(const char* fmt, va_list args, char* small, size_t size, std::string* big)
+{
+    va_list quick;
+    va_copy(quick, args);
+    const int simple = simpleFormat(fmt, quick, small, size);
+    va_end(quick);
+    if (simple >= 0) return simple;
     CLocaleScope scope;
     va_list copy;
     va_copy(copy, args);
-    char small[256];
-    const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    const int n = std::vsnprintf(small, size, fmt, copy);
     va_end(copy);
+    if (n < 0 || n < int(size)) return n;
+    std::vector<char> buffer(size_t(n) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), fmt, args);
+    big->assign(buffer.data(), size_t(n));
+    return n;
+}
+
+std::string vformat(const char* fmt, va_list args)
+{
+    char small[256];
+    std::string big;
+    const int n = vformatInto(fmt, args, small, sizeof small, &big);
     if (n < 0) return {};
-    if (n < int(sizeof small)) return std::string(small, size_t(n));
-    std::vector<char> big(size_t(n) + 1);
-    std::vsnprintf(big.data(), big.size(), fmt, args);
-    return std::string(big.data(), size_t(n));
+    return n < int(sizeof small) ? std::string(small, size_t(n)) : big;
 }
 
 std::string latin(const QString& text) { return text.toStdString(); }
@@ -63,9 +98,13 @@ QString qformat(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    std::string s = vformat(fmt, args);
+    char small[256];
+    std::string big;
+    const int n = vformatInto(fmt, args, small, sizeof small, &big);
     va_end(args);
-    return QString::fromStdString(s);
+    if (n < 0) return {};
+    if (n >= int(sizeof small)) return QString::fromStdString(big);
+    return QString::fromUtf8(small, n);
 }
 
 // Length of the decimal number at the start of text: [sign] digits [. digits] [e [sign] digits].

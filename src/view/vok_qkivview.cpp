@@ -218,6 +218,9 @@ void CVOK_QKIVView::OnInitialUpdate()
         if (negative > (2 * unsigned(z.size())) / 3) m_bCurveReversed = 1;
     }
 
+    // A 20,000-reading test has half a million cells: they are written once, by the layout
+    // pass at the end, when that pass refills the tables.
+    m_bDeferTableFill = doc->m_bOpened || (doc->m_bAcquisition && doc->m_bStarted);
     BuildDetailTable();
     BuildSummaryTable();
     CreateLogTable();
@@ -240,6 +243,7 @@ void CVOK_QKIVView::OnInitialUpdate()
         m_graph[0]->m_bRescale = 1;
     }
     ApplyTestKind();
+    m_bDeferTableFill = false;
     UpdateTableLayout();
     ArrangePanes();
 }

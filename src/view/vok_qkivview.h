@@ -560,6 +560,9 @@ private:
     QLabel* m_labelHorz = nullptr;
     QTimer m_timer0, m_timer1, m_timer111;
     bool m_bInitialised = false;
+    // While the first layout is built, the fills asked for on the way wait for its last step,
+    // which fills the tables anyway.
+    bool m_bDeferTableFill = false;
     bool m_bChordDown = false;       // the log-tab key chord is held
     std::vector<int> m_detailOrder;  // channel of each gauge column of the detail table
 };

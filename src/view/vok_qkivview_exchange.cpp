@@ -148,7 +148,7 @@ void CVOK_QKIVView::FillPileTopGaugeCells(GridItem_Struct item, int* column, int
 
 void CVOK_QKIVView::ExchangeTableData(bool fill)
 {
-    if (!m_pDocument || !m_pDetailGrid) return;
+    if (!m_pDocument || !m_pDetailGrid || (fill && m_bDeferTableFill)) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
     CTestRecord& rec = doc->m_WorkRecord;

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
 TEST(Gbk, RoundTripAndByteLengths)
 {
     EXPECT_EQ(gbk::encode(QStringLiteral("表1")), QByteArray("\xB1\xED" "1"));
@@ -31,6 +38,29 @@ TEST(CNum, FormatsInTheCLocaleWhateverTheUserLocale)
     EXPECT_EQ(cnum::format("%-8.2f|", 12.5), "12.50   |");
     EXPECT_EQ(cnum::format("%.4f", 1.23456 + 0.0001), "1.2347");
     EXPECT_EQ(cnum::qformat("%02x %08x", 10, 255), QStringLiteral("0a 000000ff"));
+}
+
+// The cell and label forms take a quicker road than printf; they must write what printf
+// writes, ties of the binary value, negative zero and huge values included.
+TEST(CNum, QuickFormsWriteWhatPrintfWrites)
+{
+    std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.675, 1.005, -0.004, -0.005, 0.5, 1.5, 2.5,
+                                  1e-7, 123456789.125, 1e15, 1e22, -1e300, 4.35f, 0.1f, 16777217.0,
+                                  double(std::numeric_limits<float>::max())};
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> spread(-5000.0, 5000.0);
+    for (int i = 0; i < 20000; ++i) values.push_back(double(float(spread(random))));
+    for (const char* form : {"%.0f", "%.1f", "%.2f", "%.3f", "%.6f"}) {
+        for (double v : values) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, form, v);
+            ASSERT_EQ(cnum::format(form, v), expected) << form << " " << v;
+            ASSERT_EQ(cnum::qformat(form, v), QString::fromLatin1(expected)) << form << " " << v;
+        }
+    }
+    for (int v : {0, -1, 42, INT_MIN, INT_MAX}) EXPECT_EQ(cnum::qformat("%d", v), QString::number(v));
+    EXPECT_EQ(cnum::qformat("%.2f", std::nan("")), QStringLiteral("nan"));
+    EXPECT_EQ(cnum::qformat("%.1f", -std::numeric_limits<double>::infinity()), QStringLiteral("-inf"));
 }
 
 TEST(CNum, ParsesLikeAtofAndAtoi)

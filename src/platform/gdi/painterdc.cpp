@@ -189,21 +189,25 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
     const int margin = std::max(1, pen.width);
     const StampKey key{pen.style, pen.width, pen.color, brush.hollow, brush.color, box.Width(),
                        box.Height()};
-    auto it = m_stamps.find(key);
-    if (it == m_stamps.end()) {
-        QImage stamp(box.Width() + 2 * margin, box.Height() + 2 * margin,
-                     QImage::Format_ARGB32_Premultiplied);
-        stamp.fill(Qt::transparent);
-        QPainter p(&stamp);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        drawEllipseDirect(p, CRect(margin, margin, margin + box.Width(), margin + box.Height()),
-                          pen, brush);
-        p.end();
-        PixelStamp pixels = collectStamp(stamp, QPoint(0, 0));
-        it = m_stamps.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
+    if (!m_lastMarker || !(key == m_lastMarkerKey)) {
+        auto it = m_stamps.find(key);
+        if (it == m_stamps.end()) {
+            QImage stamp(box.Width() + 2 * margin, box.Height() + 2 * margin,
+                         QImage::Format_ARGB32_Premultiplied);
+            stamp.fill(Qt::transparent);
+            QPainter p(&stamp);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            drawEllipseDirect(p, CRect(margin, margin, margin + box.Width(), margin + box.Height()),
+                              pen, brush);
+            p.end();
+            PixelStamp pixels = collectStamp(stamp, QPoint(0, 0));
+            it = m_stamps.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
+        }
+        m_lastMarker = &it->second;
+        m_lastMarkerKey = key;
     }
     const QPoint at(box.left - margin, box.top - margin);
-    if (!replay(it->second.pixels, at)) m_painter->drawImage(at, it->second.image);
+    if (!replay(m_lastMarker->pixels, at)) m_painter->drawImage(at, m_lastMarker->image);
 }
 
 void CPainterDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)

@@ -72,6 +72,8 @@ private:
         PixelStamp pixels;
     };
     std::map<StampKey, Marker> m_stamps;
+    const Marker* m_lastMarker = nullptr;  // a curve draws one marker over and over
+    StampKey m_lastMarkerKey;
     // Short single segments, by pen and extent.
     using LineKey = std::tuple<int, int, COLORREF, int, int>;
     std::map<LineKey, PixelStamp> m_lineStamps;
