@@ -69,7 +69,9 @@ public:
     bool m_bRestartOnExit = false;
 
     // ---- the application's state
-    std::array<std::atomic<bool>, 10> m_bAlarmBusy{};
+    // Shared with the alarm flashers, which release their kind's flag when they end, even
+    // after the application has gone.
+    std::shared_ptr<AlarmBusyFlags> m_pAlarmBusy = std::make_shared<AlarmBusyFlags>();
     bool m_bWiredLink = false;
 
 private:

@@ -4,11 +4,16 @@
 // switch and the output settings. The application shell owns the one instance; tests make
 // their own.
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 class CPrintSetDlg;
 class CVOK_QKIVDoc;
 class IDocTemplate;
+
+// The busy flags of the alarm kinds: a kind flashes once at a time.
+using AlarmBusyFlags = std::array<std::atomic<bool>, 10>;
 
 // One node of the acquisition-network node table, in formation order.
 struct DocAddrInfo {
