@@ -69,7 +69,10 @@ public:
     bool m_bRestartOnExit = false;
 
     // ---- the application's state
-    std::array<std::atomic<bool>, 10> m_bAlarmBusy{};
+    // The alarm kinds' busy flags; shared, because a flasher that ends after the application
+    // has gone (its view closes later) still releases its flag.
+    std::shared_ptr<std::array<std::atomic<bool>, 10>> m_pAlarmBusy =
+        std::make_shared<std::array<std::atomic<bool>, 10>>();
     bool m_bWiredLink = false;
 
 private:

@@ -345,7 +345,8 @@ public:
     };
     struct AlarmFlash_Struct {
         std::shared_ptr<AlarmLink> view;
-        std::atomic<bool>* busy = nullptr;  // the kind's busy flag, released at the end
+        // The busy flags, whose flag of the kind is released at the end.
+        std::shared_ptr<std::array<std::atomic<bool>, 10>> busy;
         int duration = 0;    // ms
         int frequency = 0;   // Hz
         int kind = -1;       // -1 sound only, 0..4 an indicator

@@ -81,11 +81,11 @@ const CWarningDlg* frameWarningDlg()
 
 // The application's busy flags of the alarm kinds; a view without the application (tests,
 // a lone window) uses flags of its own.
-std::atomic<bool>* alarmBusy()
+std::shared_ptr<std::array<std::atomic<bool>, 10>> alarmBusy()
 {
-    static std::array<std::atomic<bool>, 10> standalone{};
+    static const auto standalone = std::make_shared<std::array<std::atomic<bool>, 10>>();
     CVOK_QKIVApp* app = AfxGetApp();
-    return app ? app->m_bAlarmBusy.data() : standalone.data();
+    return app ? app->m_pAlarmBusy : standalone;
 }
 
 QPixmap alarmPixmap(int picture)
@@ -367,14 +367,14 @@ void CVOK_QKIVView::ResetAlarmIndicators()
 
 int CVOK_QKIVView::OnAlarmFlashMessage(int kind)
 {
-    std::atomic<bool>* busy = alarmBusy();
+    const std::shared_ptr<std::array<std::atomic<bool>, 10>> busy = alarmBusy();
     // Only kinds 0..9 have a busy flag; a sound-only request is never held back.
     const bool guarded = kind >= 0 && kind < 10;
-    if (guarded && busy[kind].exchange(true)) return 1;
+    if (guarded && (*busy)[size_t(kind)].exchange(true)) return 1;
 
     auto* record = new AlarmFlash_Struct;
     record->view = m_alarmLink.link;
-    if (guarded) record->busy = &busy[kind];
+    if (guarded) record->busy = busy;
     const AlarmSound& sound = alarmSound();
     record->frequency = sound.frequency;
     record->duration = sound.duration;
@@ -440,7 +440,7 @@ int CVOK_QKIVView::AlarmFlashThread(AlarmFlash_Struct* record)
     default:
         break;
     }
-    if (record->busy) *record->busy = false;
+    if (record->busy) (*record->busy)[size_t(kind)] = false;
     delete record;
     return 0;
 }
