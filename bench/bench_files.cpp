@@ -87,13 +87,3 @@ void BM_BuildVok(benchmark::State& state)
 BENCHMARK(BM_BuildVok)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -101,13 +101,3 @@ BENCHMARK(BM_WordReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ExcelReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
