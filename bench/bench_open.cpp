@@ -32,13 +32,13 @@ double residentMegabytes()
 // levels would be more than a test has; readings per level beyond 500 only change the times).
 scenario::TestFile testOf(int readings)
 {
-    scenario::TestFile spec;
-    spec.kind = 0;
-    spec.levels = readings == 20000 ? 40 : 400;
-    spec.readingsPerLevel = readings / spec.levels;
-    spec.gauges = 8;
-    spec.minutes = 2;
-    return spec;
+    scenario::TestFile file;
+    file.kind = 0;
+    file.levels = readings == 20000 ? 40 : 400;
+    file.readingsPerLevel = readings / file.levels;
+    file.gauges = 8;
+    file.minutes = 2;
+    return file;
 }
 
 void BM_OpenUntilShown(benchmark::State& state)
