@@ -239,8 +239,8 @@ public:
     BOOL RepaintColumn(int nCol);
     // Gives columns 0..2 room for their heading texts (text width + 15), before painting or printing.
     void WidenHeadingColumns();
-    // Grid lines drawn as whole inverted lines, with the inner lines of merged blocks inverted
-    // back out again; the painting loop does the same work itself.
+    // The inverted grid lines of the visible cells, without the inner lines of merged blocks:
+    // what the painting loop draws after the cells.
     void DrawMergedGridLines(QPainter* dc);
 
     // Focus and selection

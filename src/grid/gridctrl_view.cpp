@@ -852,39 +852,6 @@ void CGridCtrl::DrawMergedGridLines(QPainter* dc)
 {
     CRect visRect;
     const CCellRange vis = GetVisibleRange(&visRect);
-    if (vis.GetMinRow() > vis.GetMaxRow() || vis.GetMinCol() > vis.GetMaxCol()) return;
-    const int W = GetFixedColumnWidth(), H = GetFixedRowHeight();
-    const QColor pen(Qt::black);  // only the inversion counts
-    dc->save();
-    dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-    if (m_nGridLineMode == 3 || m_nGridLineMode == 2) {
-        int x = W;
-        for (int col = vis.GetMinCol(); col <= vis.GetMaxCol(); ++col) {
-            x += GetColumnWidth(col);
-            GdiLine(dc, x - 1, H, x - 1, visRect.bottom, pen);
-            int y = H;
-            for (int row = vis.GetMinRow(); row <= vis.GetMaxRow(); ++row) {
-                const int h = GetRowHeight(row);
-                if (m_Rows[size_t(row)][size_t(col)].m_bNoRightLine) GdiLine(dc, x - 1, y, x - 1, y + h, pen);
-                y += h;
-            }
-        }
-    }
-    if (m_nGridLineMode == 3 || m_nGridLineMode == 1) {
-        int y = H;
-        for (int row = vis.GetMinRow(); row <= vis.GetMaxRow(); ++row) {
-            y += GetRowHeight(row);
-            GdiLine(dc, W, y - 1, visRect.right, y - 1, pen);
-            int x = W;
-            bool joined = false;  // the cell before also had no bottom line: so has the pixel between
-            for (int col = vis.GetMinCol(); col <= vis.GetMaxCol(); ++col) {
-                const int w = GetColumnWidth(col);
-                const bool open = m_Rows[size_t(row)][size_t(col)].m_bNoBottomLine;
-                if (open) GdiLine(dc, joined ? x - 1 : x, y - 1, x + w - 1, y - 1, pen);
-                joined = open;
-                x += w;
-            }
-        }
-    }
-    dc->restore();
+    const CCellID tl = GetTopLeftScrollCell();
+    DrawGridLines(dc, visRect, CCellRange(tl.row, tl.col, vis.GetMaxRow(), vis.GetMaxCol()));
 }
