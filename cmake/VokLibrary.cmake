@@ -10,16 +10,22 @@ function(vok_sources out)
 endfunction()
 
 # One GoogleTest program per test folder; every *.cpp in it is part of the program.
-# vok_test(name folder [TIMEOUT seconds] libraries...): one test program of a folder; each of
-# its tests may run for the given time (CTest's default when not given).
+# vok_test(name folder [WINDOWS] [TIMEOUT seconds] libraries...): one test program of a folder;
+# each of its tests may run for the given time (CTest's default when not given). A program
+# of the window side says WINDOWS: its main makes a widget application; the others run on
+# Qt Gui alone, as the model does.
 function(vok_test name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS" "TIMEOUT" "")
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/testmain.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest Qt6::Test)
   target_compile_definitions(${name} PRIVATE
       VOK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(arg_WINDOWS)
+    target_compile_definitions(${name} PRIVATE VOK_TEST_WINDOWS)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(arg_TIMEOUT)
     list(APPEND properties TIMEOUT ${arg_TIMEOUT})

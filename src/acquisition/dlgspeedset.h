@@ -2,7 +2,7 @@
 // Dialog 172 "速度设置": the pump's loading and top-up speeds in percent (the third speed's
 // row stays hidden). A speed is changed only when its box is ticked.
 
-#include "acquisition/rundialogskit.h"
+#include "acquisition/ui/rundialogskit.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 // Dialog 156: the run asks at the end of a level whether to go on to the next one, with the
 // choice to stop asking.
 
-#include "acquisition/rundialogskit.h"
+#include "acquisition/ui/rundialogskit.h"
 
 #include <QDialog>
 

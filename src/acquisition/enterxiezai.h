@@ -2,7 +2,7 @@
 // Dialog 161 "卸载确认": after the last loading level the run asks whether to unload, by
 // hand or electrically.
 
-#include "acquisition/rundialogskit.h"
+#include "acquisition/ui/rundialogskit.h"
 
 #include <QDialog>
 

@@ -6,7 +6,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
 #include "acquisition/gprspacket.h"
-#include "acquisition/gprsregisterdialog.h"
+#include "acquisition/ui/gprsregisterdialog.h"
 #include "acquisition/locks.h"
 #include "document/cmdui.h"
 #include "document/vok_qkivdoc.h"

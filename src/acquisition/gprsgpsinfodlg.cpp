@@ -1,7 +1,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 
 #include "platform/cnum.h"
-#include "acquisition/gprsdialogbuttons.h"
+#include "acquisition/ui/gprsdialogbuttons.h"
 #include "platform/prompt.h"
 
 #include <QDialogButtonBox>

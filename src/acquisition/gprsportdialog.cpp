@@ -1,6 +1,6 @@
 #include "acquisition/gprsportdialog.h"
 
-#include "acquisition/gprsdialogbuttons.h"
+#include "acquisition/ui/gprsdialogbuttons.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog 162 "侦测结果": the gauges a detection found, shown as disabled check boxes.
 
-#include "acquisition/rundialogskit.h"
+#include "acquisition/ui/rundialogskit.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog 159 "开始实验": automatic or manual test, protection on or off.
 
-#include "acquisition/rundialogskit.h"
+#include "acquisition/ui/rundialogskit.h"
 
 #include <QDialog>
 

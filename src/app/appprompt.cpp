@@ -4,23 +4,15 @@
 
 #include <QApplication>
 
-CAppPrompt::CAppPrompt()
-{
-    // The platform's own prompt is the one in use while none is installed.
-    IPrompt* installed = setPrompt(nullptr);
-    m_base = &prompt();
-    setPrompt(installed);
-}
-
 int CAppPrompt::MessageBox(const QString& text, const QString& caption, unsigned type)
 {
-    return m_base->MessageBox(text, caption, type);
+    return m_base.MessageBox(text, caption, type);
 }
 
 QString CAppPrompt::GetOpenFileName(const FileChoice& choice)
 {
     // Opening keeps the standard dialog where the system puts it.
-    return m_base->GetOpenFileName(choice);
+    return m_base.GetOpenFileName(choice);
 }
 
 QString CAppPrompt::GetSaveFileName(const FileChoice& choice)

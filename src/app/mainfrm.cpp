@@ -2,8 +2,8 @@
 
 #include "acquisition/gprscommands.h"
 #include "acquisition/gprslink.h"
-#include "acquisition/nextloaddlg.h"
-#include "acquisition/warningdlg.h"
+#include "acquisition/ui/nextloaddlg.h"
+#include "acquisition/ui/warningdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
 #include "app/netform.h"

@@ -1,7 +1,7 @@
 #include "app/netformports.h"
 
 #include "platform/prompt.h"
-#include "settings/touchentry.h"
+#include "settings/ui/touchentry.h"
 
 #include <QComboBox>
 #include <QDialog>

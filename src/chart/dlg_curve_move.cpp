@@ -1,6 +1,6 @@
 #include "chart/dlg_curve_move.h"
 
-#include "settings/dialogexchange.h"
+#include "settings/ui/dialogexchange.h"
 
 #include <QLineEdit>
 

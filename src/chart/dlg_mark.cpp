@@ -3,7 +3,7 @@
 #include "chart/graph.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
-#include "settings/dialogexchange.h"
+#include "settings/ui/dialogexchange.h"
 
 #include <QButtonGroup>
 #include <QEvent>

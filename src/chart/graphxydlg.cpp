@@ -2,7 +2,7 @@
 
 #include "platform/cnum.h"
 #include "platform/prompt.h"
-#include "settings/dialogexchange.h"
+#include "settings/ui/dialogexchange.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -2,8 +2,8 @@
 
 #include "platform/cnum.h"
 #include "platform/prompt.h"
-#include "settings/dialogexchange.h"
-#include "settings/touchentry.h"
+#include "settings/ui/dialogexchange.h"
+#include "settings/ui/touchentry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

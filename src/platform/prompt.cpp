@@ -1,61 +1,33 @@
 #include "prompt.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QDebug>
 
 namespace {
 
-class QtPrompt : public IPrompt {
+// The prompt while no window is there to ask: it says what it was shown on the error output
+// and answers "no" wherever it may, since nobody saw the question.
+class WindowlessPrompt : public IPrompt {
 public:
     int MessageBox(const QString& text, const QString& caption, unsigned type) override
     {
-        QMessageBox box(iconOf(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        qWarning().noquote() << caption << ":" << text;
         switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
-        }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL: return IDCANCEL;
+        case MB_YESNO: return IDNO;
         default: return IDOK;
         }
     }
-
-    QString GetOpenFileName(const FileChoice& c) override
-    {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), c.caption, c.fileName,
-                                            qtFilterFromMfc(c.filter));
-    }
-
-    QString GetSaveFileName(const FileChoice& c) override
-    {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), c.caption, c.fileName,
-                                            qtFilterFromMfc(c.filter));
-    }
-
-private:
-    static QMessageBox::Icon iconOf(unsigned type)
-    {
-        switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-        case MB_ICONASTERISK: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
-        }
-    }
+    QString GetOpenFileName(const FileChoice&) override { return {}; }
+    QString GetSaveFileName(const FileChoice&) override { return {}; }
 };
 
-QtPrompt g_qtPrompt;
+WindowlessPrompt g_windowlessPrompt;
 IPrompt* g_prompt = nullptr;
 
 } // namespace
 
-IPrompt& prompt() { return g_prompt ? *g_prompt : g_qtPrompt; }
+IPrompt& prompt() { return g_prompt ? *g_prompt : g_windowlessPrompt; }
 
 IPrompt* setPrompt(IPrompt* p)
 {

@@ -34,7 +34,8 @@ public:
     virtual QString GetSaveFileName(const FileChoice& choice) = 0;
 };
 
-// The prompt in use; never null (a QMessageBox-based one until another is installed).
+// The prompt in use; never null (a windowless one that answers "no" until another is
+// installed: the program installs its message boxes at start).
 IPrompt& prompt();
 // Installs a prompt (not owned); nullptr restores the default one. Returns the previous one.
 IPrompt* setPrompt(IPrompt* prompt);

@@ -1,6 +1,5 @@
 #include "report/reportvalues.h"
 
-#include "chart/graph.h"
 #include "document/appcontext.h"
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <cmath>
 
@@ -113,29 +111,6 @@ Closing ClosingFigures(const std::vector<Ztable_Struct>& rows)
     c.rebound = rows.empty() ? 0.0f : c.max - rows.back().totalSettle;
     c.rate = c.max == 0.0f ? 0.0f : c.rebound * 100.0f / c.max;
     return c;
-}
-
-std::vector<CGraph*> ReportCharts(IDocView* view)
-{
-    std::vector<CGraph*> charts(6, nullptr);
-    if (QWidget* w = dynamic_cast<QWidget*>(view))
-        for (CGraph* g : w->findChildren<CGraph*>()) {
-            const int k = g->GetDlgCtrlID() - CGraph::kQs;
-            if (k >= 0 && k < 6 && !charts[size_t(k)]) charts[size_t(k)] = g;
-        }
-    return charts;
-}
-
-void RemoveReportPictures(const std::vector<CGraph*>& charts)
-{
-    QString folder;
-    for (CGraph* g : charts)
-        if (g) {
-            QFile::remove(g->ReportPicturePath("bmp"));
-            QFile::remove(g->ReportPicturePath("emf"));
-            folder = QFileInfo(g->ReportPicturePath("bmp")).absolutePath();
-        }
-    if (!folder.isEmpty()) QDir().rmdir(folder);
 }
 
 void ExportStep()

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class CGraph;
 class CVOK_QKIVDoc;
 class IDocView;
 
@@ -58,13 +57,6 @@ std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings);
 // rate in percent (0 when the largest is 0), in single precision.
 struct Closing { float max = 0.0f; float rebound = 0.0f; float rate = 0.0f; };
 Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
-
-// The first six charts of the view (Q-s, s-lgQ, s-lgt, s-t, Q-t, lgQ-lgs) by position; a
-// chart the view lacks is null.
-std::vector<CGraph*> ReportCharts(IDocView* view);
-
-// Removes the charts' report pictures and their folder.
-void RemoveReportPictures(const std::vector<CGraph*>& charts);
 
 // Lets the window breathe between steps of an export (see CVOK_QKIVDoc::s_exportStep).
 void ExportStep();

@@ -1,13 +1,6 @@
 #include "settings/xiezai.h"
 
 #include "platform/cnum.h"
-#include "settings/xiezaidialog.h"
-
-int CXieZai::DoModal(QWidget* parent)
-{
-    CXieZaiDialog dialog(*this, parent);
-    return dialog.DoModal();
-}
 
 void CXieZai::PrepareForOpen()
 {

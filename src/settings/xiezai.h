@@ -1,12 +1,10 @@
 #pragma once
 // Unloading scheme for the unloading readings added to a record whose loading is complete:
 // reading intervals within a level, levels still to add, holding times and the largest
-// rebound of the pile head. The caller fills it for each use and runs DoModal; nothing of it
-// is kept or archived.
+// rebound of the pile head. The caller fills it for each use and opens the unloading dialog
+// on it; nothing of it is kept or archived.
 
 #include <QString>
-
-class QWidget;
 
 class CXieZai {
 public:
@@ -16,9 +14,6 @@ public:
     static constexpr int kDigitLimit = 6;
 
     CXieZai() = default;
-
-    // Runs the dialog ("卸载设置") on these values: IDOK or IDCANCEL.
-    int DoModal(QWidget* parent = nullptr);
 
     // Opening: the maximum-rebound mode, and half the largest settlement as the rebound.
     void PrepareForOpen();

@@ -1,7 +1,7 @@
 // The view's timers, the notices of its tables, charts, document and application, the edit
 // popup of the detail table and the status-alarm indicators with their flasher.
 #include "view/vok_qkivview.h"
-#include "acquisition/warningdlg.h"
+#include "acquisition/ui/warningdlg.h"
 
 #include "app/mainfrm.h"
 #include "app/vok_qkiv.h"

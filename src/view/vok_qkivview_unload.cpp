@@ -8,7 +8,7 @@
 #include "platform/prompt.h"
 #include "record/testrecord.h"
 #include "settings/xiezai.h"
-#include "settings/xiezaidialog.h"
+#include "settings/ui/xiezaidialog.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // pressure sensor on an A/D range, and the status flag. Every request costs the box some
 // virtual time; the jack and the gauges move with the virtual clock.
 
-#include "netlib/ptypeer.h"
+#include "acquisition/netlib/ptypeer.h"
 #include "virtualclock.h"
 
 #include <QtGlobal>

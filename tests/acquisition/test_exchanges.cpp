@@ -10,7 +10,7 @@
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/testrungate.h"
 #include "acquisition/testrunbox.h"
-#include "netlib/ptypeer.h"
+#include "acquisition/netlib/ptypeer.h"
 
 #include <QElapsedTimer>
 

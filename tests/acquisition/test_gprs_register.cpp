@@ -6,7 +6,7 @@
 #include "acquisition/gprslink.h"
 #include "acquisition/gprsportdialog.h"
 #include "acquisition/gprsregister.h"
-#include "acquisition/gprsregisterdialog.h"
+#include "acquisition/ui/gprsregisterdialog.h"
 #include "document/cmdui.h"
 #include "document/docfixture.h"
 #include "test_gprs_server.h"

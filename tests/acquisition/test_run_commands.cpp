@@ -3,10 +3,10 @@
 #include "test_runfixture.h"
 
 #include "acquisition/dlgspeedset.h"
-#include "acquisition/nextloaddlg.h"
+#include "acquisition/ui/nextloaddlg.h"
 #include "acquisition/senseresult.h"
 #include "acquisition/startexptypedlg.h"
-#include "acquisition/warningdlg.h"
+#include "acquisition/ui/warningdlg.h"
 #include "document/cmdui.h"
 #include "document/commandids.h"
 #include "platform/cnum.h"

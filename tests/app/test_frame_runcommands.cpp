@@ -2,8 +2,8 @@
 // load dialog and the frame's one alarm-sound dialog.
 #include "apptestenv.h"
 
-#include "acquisition/nextloaddlg.h"
-#include "acquisition/warningdlg.h"
+#include "acquisition/ui/nextloaddlg.h"
+#include "acquisition/ui/warningdlg.h"
 #include "document/commandids.h"
 #include "platform/prompt.h"
 #include "res/resource.h"

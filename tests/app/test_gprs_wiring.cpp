@@ -10,7 +10,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
 #include "acquisition/gprsportdialog.h"
-#include "acquisition/gprsregisterdialog.h"
+#include "acquisition/ui/gprsregisterdialog.h"
 #include "platform/prompt.h"
 #include "view/vok_qkivview.h"
 

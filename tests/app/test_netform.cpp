@@ -8,7 +8,7 @@
 #include "app/netform.h"
 #include "app/netformports.h"
 #include "app/singlewire.h"
-#include "netlib/ptypeer.h"
+#include "acquisition/netlib/ptypeer.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
 

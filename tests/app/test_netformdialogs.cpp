@@ -11,7 +11,7 @@
 #include "platform/programdir.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
-#include "settings/touchentry.h"
+#include "settings/ui/touchentry.h"
 
 #include <QApplication>
 #include <QCheckBox>

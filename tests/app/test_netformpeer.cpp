@@ -1,2 +1,2 @@
 // The simulated line peer of the network library's tests, for the network commands' tests.
-#include "netlib/ptypeer.cpp"
+#include "acquisition/netlib/ptypeer.cpp"

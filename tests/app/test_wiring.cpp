@@ -10,8 +10,8 @@
 #include "platform/programdir.h"
 #include "platform/prompt.h"
 #include "res/resource.h"
-#include "settings/datasetdialog.h"
-#include "settings/touchentry.h"
+#include "settings/ui/datasetdialog.h"
+#include "settings/ui/touchentry.h"
 #include "widgets/dlg_select.h"
 #include "widgets/touchmode.h"
 

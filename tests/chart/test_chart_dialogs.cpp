@@ -11,7 +11,7 @@
 #include "chart/graphxydlg.h"
 #include "document/appcontext.h"
 #include "platform/prompt.h"
-#include "settings/touchentry.h"
+#include "settings/ui/touchentry.h"
 
 #include <QApplication>
 #include <QFocusEvent>

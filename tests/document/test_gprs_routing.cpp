@@ -7,7 +7,7 @@
 #include "acquisition/gprsdocstate.h"
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
-#include "acquisition/gprsregisterdialog.h"
+#include "acquisition/ui/gprsregisterdialog.h"
 #include "document/cmdui.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The 23 report-header items and their values from a test's settings, and the named-printer
 // test print.
 #include "platform/prompt.h"
-#include "print/cprintdoing.h"
+#include "print/ui/cprintdoing.h"
 #include "print/headitems.h"
 #include "print/test_tablehead_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "document/cmdui.h"
 #include "platform/office/documentopener.h"
 #include "report/officeexcel.h"
-#include "report/reportupload.h"
+#include "report/ui/reportupload.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The jack-conversion dialog and its four method pages, driven through their controls.
 #include "platform/prompt.h"
-#include "settings/conversionc1dlg.h"
-#include "settings/conversionc2dlg.h"
-#include "settings/conversionc3dlg.h"
-#include "settings/conversionc4dlg.h"
-#include "settings/conversiondialog.h"
+#include "settings/ui/conversionc1dlg.h"
+#include "settings/ui/conversionc2dlg.h"
+#include "settings/ui/conversionc3dlg.h"
+#include "settings/ui/conversionc4dlg.h"
+#include "settings/ui/conversiondialog.h"
 #include "settings/conversiondlg.h"
-#include "settings/touchentry.h"
+#include "settings/ui/touchentry.h"
 #include "document/appcontext.h"
 #include "platform/cnum.h"
 

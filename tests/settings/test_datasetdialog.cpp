@@ -4,10 +4,10 @@
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
-#include "settings/conversionc1dlg.h"
-#include "settings/conversiondialog.h"
-#include "settings/datasetdialog.h"
-#include "settings/touchentry.h"
+#include "settings/ui/conversionc1dlg.h"
+#include "settings/ui/conversiondialog.h"
+#include "settings/ui/datasetdialog.h"
+#include "settings/ui/touchentry.h"
 
 #include "test_datasetdialog_helpers.h"
 

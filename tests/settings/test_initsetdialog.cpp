@@ -2,9 +2,9 @@
 // their controls: opening, kind and unit changes, number repairs, length limits, the plate
 // area check on focus loss, typing filters, touch entry, OK and Cancel.
 
-#include "settings/initsetadddialog.h"
-#include "settings/initsetdialog.h"
-#include "settings/touchentry.h"
+#include "settings/ui/initsetadddialog.h"
+#include "settings/ui/initsetdialog.h"
+#include "settings/ui/touchentry.h"
 #include "platform/prompt.h"
 #include "widgets/inputnumdlg.h"
 #include "test_settingsdialog_helpers.h"

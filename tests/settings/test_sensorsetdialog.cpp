@@ -4,11 +4,11 @@
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/prompt.h"
-#include "settings/dlgselpiledata.h"
-#include "settings/initsetdialog.h"
-#include "settings/sensorsetdialog.h"
-#include "settings/sensorsetgrid.h"
-#include "settings/touchentry.h"
+#include "settings/ui/dlgselpiledata.h"
+#include "settings/ui/initsetdialog.h"
+#include "settings/ui/sensorsetdialog.h"
+#include "settings/ui/sensorsetgrid.h"
+#include "settings/ui/touchentry.h"
 #include "test_settingsdialog_helpers.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // Pictures of the project, self-balanced, gauge, calibration, wizard and unloading dialogs
 // for a look by eye (written to the temporary folder); each must render at a usable size.
 
-#include "settings/initsetadddialog.h"
-#include "settings/initsetdialog.h"
-#include "settings/sensorsetdialog.h"
-#include "settings/sensorsetgrid.h"
-#include "settings/wizarddialog.h"
-#include "settings/xiezaidialog.h"
+#include "settings/ui/initsetadddialog.h"
+#include "settings/ui/initsetdialog.h"
+#include "settings/ui/sensorsetdialog.h"
+#include "settings/ui/sensorsetgrid.h"
+#include "settings/ui/wizarddialog.h"
+#include "settings/ui/xiezaidialog.h"
 
 #include <QDir>
 #include <QImage>

@@ -5,10 +5,10 @@
 #include "document/exp.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
-#include "settings/datasetdialog.h"
-#include "settings/initsetdialog.h"
-#include "settings/sensorsetdialog.h"
-#include "settings/wizarddialog.h"
+#include "settings/ui/datasetdialog.h"
+#include "settings/ui/initsetdialog.h"
+#include "settings/ui/sensorsetdialog.h"
+#include "settings/ui/wizarddialog.h"
 #include "test_settingsdialog_helpers.h"
 
 #include <QComboBox>

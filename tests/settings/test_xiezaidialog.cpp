@@ -3,7 +3,7 @@
 
 #include "platform/prompt.h"
 #include "settings/xiezai.h"
-#include "settings/xiezaidialog.h"
+#include "settings/ui/xiezaidialog.h"
 #include "test_settingsdialog_helpers.h"
 
 #include <QLineEdit>

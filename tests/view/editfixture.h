@@ -6,7 +6,7 @@
 #include "viewfixture.h"
 
 #include "chart/addafterdlg.h"
-#include "settings/xiezaidialog.h"
+#include "settings/ui/xiezaidialog.h"
 
 #include <QLineEdit>
 
