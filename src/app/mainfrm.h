@@ -7,11 +7,11 @@
 #include "app/mdiclient.h"
 #include "app/mystatusbar.h"
 #include "print/printsetdlg.h"
+#include "view/viewframe.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <functional>
@@ -31,7 +31,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public CViewFrame {
     Q_OBJECT
 public:
     // Enabled state and check mark of a command as the update pass gives it.
@@ -71,7 +71,7 @@ public:
     CChildFrame* MDIGetActive() const;
     CVOK_QKIVDoc* GetActiveDocument() const;
     // The main view of the active document window; null without one.
-    CVOK_QKIVView* GetActiveView() const;
+    CVOK_QKIVView* GetActiveView() const override;
     void OnChildActivated(CChildFrame* frame);
 
     // ---- status bar and progress
@@ -82,7 +82,7 @@ public:
     int GetProgressPos() const;
     void OnProgressPos(int wParam, int lParam);   // WM_PROGRESS_POS
     // Sensor report of the acquisition side (WM_SENSOR_STATE).
-    void OnSensorState(const QString& pileId, int state, int sensorNo);
+    void OnSensorState(const QString& pileId, int state, int sensorNo) override;
     static int s_nProgressStepMs;   // one step of the progress animation
 
     // Tells every view that the user level changed (WM_ACCESSLEVEL_CHANGED) and offers the
@@ -93,7 +93,7 @@ public:
     // Every view shows the normal picture in its GPRS alarm indicator (the upload resumes).
     void ResetGprsAlarmPicture();
 
-    void ToggleToolbarMenus();
+    void ToggleToolbarMenus() override;
     // Every test's charts take the applied style of the output settings.
     void UpdateChartStyles();
     // WM_REFRESH_VIEWS: every test's detail table is laid out again from the output settings
@@ -103,15 +103,10 @@ public:
     std::function<bool(CPrintSetDlg&)> m_runPrintSetDialog;
 
     // ---- state
-    bool m_bPrintPageFlag = false;
     bool m_bClosing = false;
     bool m_bProgressCreated = false;
     bool m_bRestartPending = false;
     CPrintSetDlg m_dlgPrintSet;
-
-signals:
-    // WM_ACCESSLEVEL_CHANGED: the views show or hide their log tab.
-    void accessLevelChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -61,6 +61,7 @@ CVOK_QKIVApp::~CVOK_QKIVApp()
     m_pTemplate.reset();
     // The documents have written the settings archive; the frame's output settings go with it.
     m_context.m_pOutputSettings = nullptr;
+    CViewFrame::SetMainFrame(nullptr);
     m_pMainWnd.reset();
     m_pGprsLink.reset();
     AfxSetAppContext(nullptr);
@@ -79,6 +80,7 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     InstallHooks();
 
     m_pMainWnd = std::make_unique<CMainFrame>(this);
+    CViewFrame::SetMainFrame(m_pMainWnd.get());
     m_pTemplate->SetMDIClient(m_pMainWnd->MDIClient());
     // The frame's output settings are the ones every document, view, chart, print job and
     // export reads, and the ones the settings archive keeps.

@@ -69,9 +69,6 @@ public:
     bool m_bRestartOnExit = false;
 
     // ---- the application's state
-    // Shared with the alarm flashers, which release their kind's flag when they end, even
-    // after the application has gone.
-    std::shared_ptr<AlarmBusyFlags> m_pAlarmBusy = std::make_shared<AlarmBusyFlags>();
     bool m_bWiredLink = false;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class CPrintSetDlg;
@@ -32,6 +33,9 @@ public:
     std::vector<DocAddrInfo> m_nodes;
     unsigned char m_bSoftKeyboard = 0;   // the main frame's touch-mode switch
     CPrintSetDlg* m_pOutputSettings = nullptr;  // the main frame's output settings
+    // Shared with the alarm flashers, which release their kind's flag when they end, even
+    // after the application has gone.
+    std::shared_ptr<AlarmBusyFlags> m_pAlarmBusy = std::make_shared<AlarmBusyFlags>();
 };
 
 // The application's context; a default instance exists until the shell installs its own.

@@ -4,6 +4,7 @@
 #include "document/vok_qkivdoc.h"
 
 #include "document/appcontext.h"
+#include "document/idocview.h"
 #include "platform/prompt.h"
 #include "platform/programdir.h"
 #include "print/printsetdlg.h"
@@ -177,4 +178,12 @@ bool CVOK_QKIVDoc::IsPileTest() const
 std::vector<QString> CVOK_QKIVDoc::SplitString(QString text, wchar_t separator)
 {
     return ReportHeadFile::split(text, QChar(char16_t(separator)));
+}
+
+BOOL CVOK_QKIVDoc::CheckReportHeads()
+{
+    if (IDocView* view = GetFirstView())
+        view->BuildHeaderItems();
+    m_bPileTest = IsPileTest() ? 1 : 0;
+    return PrepareSummaryHead() && PrepareDetailHead() && PrepareCurveHead();
 }

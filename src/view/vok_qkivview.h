@@ -15,7 +15,7 @@
 //   vok_qkivview_curves.cpp    curve tabs, gauge chooser, chart commands
 //   vok_qkivview_edit.cpp      cell edit commit and validation
 
-#include "app/resizableformview.h"
+#include "widgets/resizableformview.h"
 #include "chart/graph.h"
 #include "chart/graphhost.h"
 #include "document/appcontext.h"

@@ -4,8 +4,6 @@
 // (a job without them holds the table pages only).
 #include "view/vok_qkivview.h"
 
-#include "app/mainfrm.h"
-#include "app/vok_qkiv.h"
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridcell.h"
@@ -13,6 +11,7 @@
 #include "platform/cnum.h"
 #include "print/printsetdlg.h"
 #include "record/testrecord.h"
+#include "view/viewframe.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -34,13 +33,7 @@ constexpr int kTableShift = 60;   // the table below a header block starts this 
 constexpr UINT kLeftFormat = 0x24;
 constexpr UINT kCentreFormat = 0x25;
 
-CMainFrame* mainFrame()
-{
-    CVOK_QKIVApp* app = AfxGetApp();
-    return app ? app->GetMainWnd() : nullptr;
-}
-
-QToolBar* frameToolBar(CMainFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+QToolBar* frameToolBar(CViewFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
 
 }  // namespace
 
@@ -178,7 +171,7 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
     const PrintStyle& s = m_pPrintSet->m_applied;
     const CPrintSetDlg& own = *m_pPrintSet;
 
-    CMainFrame* frame = mainFrame();
+    CViewFrame* frame = CViewFrame::MainFrame();
     m_bPrintHidToolbar = false;
     if (QToolBar* bar = frameToolBar(frame); bar && bar->isVisible()) {
         frame->ToggleToolbarMenus();
@@ -480,7 +473,7 @@ void CVOK_QKIVView::PrintReportHeader(CPrintInfo* pInfo, QPainter* dc)
 void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
     if (m_bPrintHidToolbar) {
-        if (CMainFrame* frame = mainFrame()) frame->ToggleToolbarMenus();
+        if (CViewFrame* frame = CViewFrame::MainFrame()) frame->ToggleToolbarMenus();
         m_bPrintHidToolbar = false;
     }
     const PrintStyle& s = m_pPrintSet->m_applied;

@@ -3,8 +3,6 @@
 #include "view/vok_qkivview.h"
 #include "acquisition/ui/warningdlg.h"
 
-#include "app/mainfrm.h"
-#include "app/vok_qkiv.h"
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
@@ -12,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/tone.h"
 #include "record/testrecord.h"
+#include "view/viewframe.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -66,27 +65,16 @@ const PopupItem kEditPopup[] = {
     {CVOK_QKIVView::ID_START_GENERATE, "开始生成"},
 };
 
-CMainFrame* mainFrame()
-{
-    CVOK_QKIVApp* app = AfxGetApp();
-    return app ? app->GetMainWnd() : nullptr;
-}
-
 // The frame's alarm-sound dialog, only once the frame has made it.
 const CWarningDlg* frameWarningDlg()
 {
-    CMainFrame* frame = mainFrame();
+    CViewFrame* frame = CViewFrame::MainFrame();
     return frame ? frame->findChild<CWarningDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-// The application's busy flags of the alarm kinds; a view without the application (tests,
-// a lone window) uses flags of its own.
-std::shared_ptr<AlarmBusyFlags> alarmBusy()
-{
-    static const auto standalone = std::make_shared<AlarmBusyFlags>();
-    CVOK_QKIVApp* app = AfxGetApp();
-    return app ? app->m_pAlarmBusy : standalone;
-}
+// The application's busy flags of the alarm kinds (a view without the application, in tests
+// or as a lone window, has the default context's).
+std::shared_ptr<AlarmBusyFlags> alarmBusy() { return AfxGetAppContext().m_pAlarmBusy; }
 
 QPixmap alarmPixmap(int picture)
 {
@@ -187,8 +175,8 @@ void CVOK_QKIVView::ConnectNotifications()
         connect(g, &CGraph::graphPointClick, this, &CVOK_QKIVView::OnGraphPointClick);
         connect(g, &CGraph::graphReadout, this, &CVOK_QKIVView::OnGraphReadout);
     }
-    if (CMainFrame* frame = mainFrame())
-        connect(frame, &CMainFrame::accessLevelChanged, this, &CVOK_QKIVView::OnUserLevelChanged);
+    if (CViewFrame* frame = CViewFrame::MainFrame())
+        connect(frame, &CViewFrame::accessLevelChanged, this, &CVOK_QKIVView::OnUserLevelChanged);
 
     // The status-alarm panel: five indicators in a row, each with its label.
     for (int k = 0; k < kAlarmKinds; ++k) {
@@ -245,7 +233,7 @@ void CVOK_QKIVView::OnTimer(int id)
         }
         break;
     case kTimerReadings: {
-        CMainFrame* frame = mainFrame();
+        CViewFrame* frame = CViewFrame::MainFrame();
         const bool active = frame ? frame->GetActiveView() == this : true;
         if (active && doc && doc->m_bOver500Readings) {
             // The charts find the long level at every paint; a warning the user has seen
@@ -278,7 +266,7 @@ void CVOK_QKIVView::OnGridContextMenu(UINT /*flags*/, QPoint screenPos)
 
     // The frame's edit popup: position 2 when it has more than five items, else position 1.
     QMenu* source = nullptr;
-    if (CMainFrame* frame = mainFrame()) {
+    if (CViewFrame* frame = CViewFrame::MainFrame()) {
         const QList<QAction*> bar = frame->menuBar()->actions();
         QMenu* second = bar.size() > 2 ? bar[2]->menu() : nullptr;
         QMenu* first = bar.size() > 1 ? bar[1]->menu() : nullptr;
@@ -550,7 +538,7 @@ void CVOK_QKIVView::OnSensorState(const QString& pileNo, int state, int gauge)
             break;
         }
     }
-    if (CMainFrame* frame = mainFrame())
+    if (CViewFrame* frame = CViewFrame::MainFrame())
         QMetaObject::invokeMethod(frame, [frame, pileNo, state, gauge] { frame->OnSensorState(pileNo, state, gauge); },
                                   Qt::QueuedConnection);
 }

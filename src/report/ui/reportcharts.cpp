@@ -1,6 +1,7 @@
 #include "report/ui/reportcharts.h"
 
 #include "chart/graph.h"
+#include "document/idocview.h"
 
 #include <QDir>
 #include <QFile>

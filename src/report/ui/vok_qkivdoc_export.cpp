@@ -178,14 +178,6 @@ void pageNumbers(CWordOffice& w, const PrintStyle& style)
 
 } // namespace
 
-BOOL CVOK_QKIVDoc::CheckReportHeads()
-{
-    if (IDocView* view = GetFirstView())
-        view->BuildHeaderItems();
-    m_bPileTest = IsPileTest() ? 1 : 0;
-    return PrepareSummaryHead() && PrepareDetailHead() && PrepareCurveHead();
-}
-
 QString CVOK_QKIVDoc::GetExeDirectory() { return CWordOffice::GetExeDirectory(); }
 
 QString CVOK_QKIVDoc::ReportFilePath(const QString& suffix) const

@@ -1,5 +1,5 @@
 // Anchored layout of the form view's controls.
-#include "app/resizableformview.h"
+#include "widgets/resizableformview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/resizableformview.h"
+#include "widgets/resizableformview.h"
 
 #include <QResizeEvent>
 
