@@ -1,34 +1,5 @@
 #include "acquisition/enternextload.h"
 
-#include <QCheckBox>
-#include <QFont>
-#include <QLabel>
-#include <QVBoxLayout>
+int CEnterNextLoad::DoModal() { return ModalRunner<CEnterNextLoad>::Run(*this); }
 
-CEnterNextLoad::CEnterNextLoad(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QString::number(IDD));
-    setWindowTitle(appTitle());
-    auto* text = new QLabel(QStringLiteral("本级已结束，现在是否进入下一级？"), this);
-    text->setObjectName(QString::number(IDC_TEXT));
-    text->setFont(QFont(QStringLiteral("宋体"), 14));
-    m_checkAutoNext = new QCheckBox(QStringLiteral("不再提示，自动进入下一级"), this);
-    m_checkAutoNext->setObjectName(QString::number(IDC_AUTO_NEXT));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addWidget(m_checkAutoNext);
-    layout->addLayout(MakeRunDialogButtons(this, QStringLiteral("是"), QStringLiteral("否"), [this] { accept(); }));
-}
-
-int CEnterNextLoad::DoModal()
-{
-    m_checkAutoNext->setChecked(m_bAutoNext != 0);
-    return ModalRunner<CEnterNextLoad>::Run(*this);
-}
-
-void CEnterNextLoad::done(int result)
-{
-    // The check box counts whichever button closed the dialog.
-    m_bAutoNext = m_checkAutoNext->isChecked() ? 1 : 0;
-    QDialog::done(result);
-}
+void CEnterNextLoad::SetRunner(Runner runner) { ModalRunner<CEnterNextLoad>::Set(std::move(runner)); }

@@ -3,6 +3,7 @@
 
 #include "acquisition/gprslink.h"
 #include "acquisition/netlib/serialport.h"
+#include "acquisition/ui/rundialogs.h"
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
@@ -137,6 +138,8 @@ void CVOK_QKIVApp::InstallHooks()
     });
     // File New and manual recording set a new test up through the wizard's window.
     installWizard();
+    // A live test's document and run thread ask through the run dialogs.
+    installRunDialogs();
     // The output settings' header page opens the report table-header editor.
     installTableHeadEditor();
     // A failing acquisition port is told from its own thread: the box shows on the window

@@ -15,7 +15,6 @@
 #include "acquisition/startexptypedlg.h"
 #include "document/appcontext.h"
 
-#include <QRadioButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -122,9 +121,8 @@ protected:
     void startTest(bool automatic = true, bool protection = false)
     {
         CStartExpTypeDlg::SetRunner([automatic, protection](CStartExpTypeDlg& dlg) {
-            (automatic ? dlg.m_radioAutomatic : dlg.m_radioManual)->click();
-            (protection ? dlg.m_radioProtectionOn : dlg.m_radioProtectionOff)->click();
-            dlg.OnOK();
+            dlg.m_nStartType = automatic ? 1 : 0;
+            dlg.m_nProtection = protection ? 0 : 1;
             return int(IDOK);
         });
         doc->OnStartTest();
@@ -132,16 +130,14 @@ protected:
     static void unloadElectrically()
     {
         CEnterXieZai::SetRunner([](CEnterXieZai& dlg) {
-            dlg.m_radioElectric->setChecked(true);
-            dlg.OnOK();
+            dlg.ChooseUnloadMode(CEnterXieZai::kElectric);
             return int(IDOK);
         });
     }
     static void unloadManually()
     {
         CEnterXieZai::SetRunner([](CEnterXieZai& dlg) {
-            dlg.m_radioManual->setChecked(true);
-            dlg.OnOK();
+            dlg.ChooseUnloadMode(CEnterXieZai::kManual);
             return int(IDOK);
         });
     }

@@ -1,25 +1,18 @@
-// The run-control commands of a live test and their update rules, and the run dialogs.
+// The run-control commands of a live test and their update rules, and the records of the
+// run dialogs.
 
 #include "test_runfixture.h"
 
 #include "acquisition/dlgspeedset.h"
-#include "acquisition/ui/nextloaddlg.h"
 #include "acquisition/senseresult.h"
 #include "acquisition/startexptypedlg.h"
-#include "acquisition/ui/warningdlg.h"
 #include "document/cmdui.h"
 #include "document/commandids.h"
-#include "platform/cnum.h"
 #include "platform/gbk.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,11 +101,11 @@ TEST_F(RunTest, StartWithoutGaugesEndsAtOnceAndSecondStartResumes)
 TEST_F(RunTest, StartDialogChoosesModeAndProtection)
 {
     CStartExpTypeDlg::SetRunner([](CStartExpTypeDlg& dlg) {
-        EXPECT_TRUE(dlg.m_radioAutomatic->isChecked());
-        EXPECT_TRUE(dlg.m_radioProtectionOff->isChecked());
-        dlg.m_radioManual->click();
-        dlg.m_radioProtectionOn->setChecked(true);
-        dlg.OnOK();
+        // Shown: automatic, protection off; chosen: manual, protection on.
+        EXPECT_EQ(dlg.m_nStartType, 1);
+        EXPECT_EQ(dlg.m_nProtection, 1);
+        dlg.m_nStartType = 0;
+        dlg.m_nProtection = 0;
         return int(IDOK);
     });
     doc->CreateRunThread();
@@ -201,21 +194,16 @@ TEST_F(RunTest, GaugeAdjustmentShiftsTheZeroReadings)
 
 TEST_F(RunTest, DetectShowsTheFoundGaugesOrTheFailure)
 {
-    bool checked[16] = {};
-    bool anyEnabled = false;
+    bool shown[16] = {};
     CSenseResult::SetRunner([&](CSenseResult& dlg) {
-        for (int g = 0; g < 16; ++g) {
-            checked[g] = dlg.m_btnGauge[size_t(g)]->isChecked();
-            anyEnabled = anyEnabled || dlg.m_btnGauge[size_t(g)]->isEnabled();
-        }
+        std::copy(std::begin(dlg.m_bDetected), std::end(dlg.m_bDetected), shown);
         return int(IDOK);
     });
     doc->OnDetect();
     CSenseResult::SetRunner(nullptr);
-    EXPECT_TRUE(checked[0]);
-    EXPECT_TRUE(checked[5]);
-    EXPECT_FALSE(checked[1]);
-    EXPECT_FALSE(anyEnabled);
+    EXPECT_TRUE(shown[0]);
+    EXPECT_TRUE(shown[5]);
+    EXPECT_FALSE(shown[1]);
     box->failDetect = true;
     doc->OnDetect();
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("IP为:05的节点连接异常"));
@@ -238,24 +226,16 @@ TEST_F(RunTest, SpeedsAreCheckedStoredAndSentWithTheLevelLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDlgSpeedSet dlg;
-        dlg.OnInitDialog();
-        EXPECT_EQ(dlg.m_comboLoad->count(), 9);
-        dlg.m_checkLoad->setChecked(c.load);
-        dlg.m_checkTopUp->setChecked(c.topUp);
-        dlg.m_comboLoad->setEditText(QString::fromLatin1(c.loadText));
-        dlg.m_comboTopUp->setEditText(QString::fromLatin1(c.topUpText));
-        m_prompt.shown.clear();
-        dlg.OnOK();
-        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.message == nullptr);
-        if (c.message) {
-            EXPECT_EQ(m_prompt.lastText(), QString::fromUtf8(c.message));
-        }
+        dlg.m_bLoadSpeed = c.load;
+        dlg.m_bTopUpSpeed = c.topUp;
+        dlg.m_strLoadSpeed = QString::fromLatin1(c.loadText);
+        dlg.m_strTopUpSpeed = QString::fromLatin1(c.topUpText);
+        EXPECT_EQ(dlg.CheckSpeeds(), c.message ? QString::fromUtf8(c.message) : QString());
     }
     CDlgSpeedSet::SetRunner([](CDlgSpeedSet& dlg) {
-        EXPECT_EQ(dlg.m_comboLoad->currentText(), QStringLiteral("30"));
-        dlg.m_checkLoad->setChecked(true);
-        dlg.m_comboLoad->setEditText(QStringLiteral("70"));
-        dlg.OnOK();
+        EXPECT_EQ(dlg.m_strLoadSpeed, QStringLiteral("30"));
+        dlg.m_bLoadSpeed = 1;
+        dlg.m_strLoadSpeed = QStringLiteral("70");
         return int(IDOK);
     });
     // Not started: the speeds are kept, nothing goes to the box.
@@ -268,85 +248,4 @@ TEST_F(RunTest, SpeedsAreCheckedStoredAndSentWithTheLevelLoad)
     doc->OnSpeedSet();
     CDlgSpeedSet::SetRunner(nullptr);
     EXPECT_EQ(box->Log(), (std::vector<std::string>{"values 400"}));
-}
-
-TEST_F(RunTest, NextLoadDialogRefusesAndSetsTheNextStep)
-{
-    doc->m_dlgDataSet.m_fMaxLoad = 1000.0f;
-    doc->m_nLevelLoad = 300;
-    int defaultShown = 0;
-    bool refused = false;
-    CNextLoadDlg::SetRunner([&](CNextLoadDlg& dlg) {
-        defaultShown = cnum::atoi(dlg.m_editDefault->text());
-        EXPECT_FALSE(dlg.m_editMax->isEnabled());
-        dlg.m_editNext->setText(QStringLiteral("300"));   // not above the current level
-        dlg.OnOK();
-        refused = dlg.result() != QDialog::Accepted && m_prompt.lastText() == QStringLiteral("下级荷载值应当大于当前荷载");
-        dlg.m_editNext->setText(QStringLiteral("450"));
-        dlg.OnOK();
-        return dlg.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
-    });
-    CNextLoadDlg dlg;
-    EXPECT_TRUE(SetNextLevelLoad(*doc, dlg));
-    EXPECT_EQ(defaultShown, 400);
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(doc->m_nTargetLoad, 350);
-    EXPECT_TRUE(doc->m_bStepUnclamped);
-
-    doc->m_nLevelLoad = 950;
-    CNextLoadDlg near;
-    CNextLoadDlg::SetRunner([](CNextLoadDlg&) { return int(IDCANCEL); });
-    SetNextLevelLoad(*doc, near);
-    EXPECT_EQ(near.m_nDefaultNextLoad, 1000);
-    doc->m_nLevelLoad = 1000;
-    EXPECT_FALSE(SetNextLevelLoad(*doc, near));
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("这已经是最后一级,无法进行下级荷载设置"));
-    CNextLoadDlg::SetRunner(nullptr);
-}
-
-TEST(RunDialogs, UnloadingPromptReportsManualUnlessElectricIsChosen)
-{
-    CEnterXieZai declined;
-    declined.m_radioElectric->setChecked(true);
-    declined.reject();
-    EXPECT_EQ(declined.m_bManual, 1);
-    CEnterXieZai electric;
-    electric.m_radioElectric->setChecked(true);
-    electric.OnOK();
-    EXPECT_EQ(electric.m_bManual, 0);
-    EXPECT_EQ(electric.m_nUnloadMode, 1);
-}
-
-TEST(RunDialogs, AlarmSoundSettingsEnableTheBeeperRowsOnlyForTheBoard)
-{
-    std::vector<std::pair<int, int>> beeps;
-    CWarningDlg::SetBeeper([&](int f, int d) { beeps.emplace_back(f, d); });
-    CWarningDlg dlg;
-    dlg.m_nMode = CWarningDlg::kSilent;
-    dlg.m_nFreq1 = 50;     // below the slider's range
-    dlg.OnInitDialog();
-    EXPECT_TRUE(dlg.m_radioSilent->isChecked());
-    EXPECT_FALSE(dlg.m_sliderFreq1->isEnabled());
-    EXPECT_FALSE(dlg.m_btnListen2->isEnabled());
-    EXPECT_EQ(dlg.m_sliderFreq1->value(), CWarningDlg::kSliderMin);
-    dlg.m_radioBoard->click();
-    EXPECT_TRUE(dlg.m_sliderDelay2->isEnabled());
-    EXPECT_TRUE(dlg.m_btnListen1->isEnabled());
-    dlg.m_sliderFreq2->setValue(5000);
-    dlg.m_sliderDelay2->setValue(300);
-    dlg.m_btnListen2->click();
-    EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{1000, 300}}));
-    // Cancel keeps the frame's values; OK takes the dialog's.
-    dlg.reject();
-    EXPECT_EQ(dlg.m_nMode, CWarningDlg::kSilent);
-    dlg.SoundAlarm();
-    EXPECT_EQ(beeps.size(), 1u);
-    dlg.m_radioBoard->click();
-    dlg.OnOK();
-    EXPECT_EQ(dlg.m_nMode, CWarningDlg::kBoard);
-    EXPECT_EQ(dlg.m_nFreq2, 1000);
-    EXPECT_EQ(dlg.m_nFreq1, 100);
-    dlg.SoundAlarm();
-    EXPECT_EQ(beeps.back(), (std::pair<int, int>{100, 1000}));
-    CWarningDlg::SetBeeper(nullptr);
 }

@@ -7,7 +7,6 @@
 #include "acquisition/testrun.h"
 
 #include <QElapsedTimer>
-#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +100,7 @@ TEST_F(RunTest, OverloadGuardHoldsAgainAboveEachMark)
 TEST_F(RunTest, WholeTestLoadsEachLevelUnloadsElectricallyAndEnds)
 {
     CEnterXieZai::SetRunner([](CEnterXieZai& dlg) {
-        dlg.m_radioElectric->setChecked(true);
-        dlg.OnOK();
+        dlg.ChooseUnloadMode(CEnterXieZai::kElectric);
         return int(IDOK);
     });
     start();

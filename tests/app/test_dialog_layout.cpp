@@ -2,16 +2,16 @@
 // overlap, none sticks out of its parent, and no caption is cut.
 #include "dialoglayout.h"
 
-#include "acquisition/dlgspeedset.h"
-#include "acquisition/enternextload.h"
-#include "acquisition/enterxiezai.h"
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprsportdialog.h"
 #include "acquisition/gprsregister.h"
+#include "acquisition/ui/enternextloaddialog.h"
+#include "acquisition/ui/enterxiezaidialog.h"
 #include "acquisition/ui/gprsregisterdialog.h"
 #include "acquisition/ui/nextloaddlg.h"
-#include "acquisition/senseresult.h"
-#include "acquisition/startexptypedlg.h"
+#include "acquisition/ui/senseresultdialog.h"
+#include "acquisition/ui/speedsetdialog.h"
+#include "acquisition/ui/startexptypedialog.h"
 #include "acquisition/ui/warningdlg.h"
 #include "app/aboutdlg.h"
 #include "app/connnetdlg.h"
@@ -130,6 +130,11 @@ protected:
     CXieZai m_unloading;
     CConversionDlg m_conversion;
     CGPRSREGISTER m_gprs;
+    CDlgSpeedSet m_speeds;
+    CEnterNextLoad m_nextLoad;
+    CEnterXieZai m_unload;
+    CSenseResult m_sensorResult;
+    CStartExpTypeDlg m_testKind;
     CPrintSetDlg m_output;
     float m_limits[3] = {1000.0f, 40.0f, 0.0f};
     int m_direction = 0, m_startPoint = 0;
@@ -187,15 +192,15 @@ TEST_F(DialogLayoutTest, EveryDialogOpensWithNothingOverlappedOrCut)
         {"recover network", make<CRecoverNet>()},
         {"undo mouse", make<CUndoMouseDlg>()},
         {"progress", make<CprogressDlg>()},
-        {"speeds", make<CDlgSpeedSet>()},
-        {"next load", make<CEnterNextLoad>()},
-        {"unload", make<CEnterXieZai>()},
+        {"speeds", [this] { return std::unique_ptr<QDialog>(new CSpeedSetDialog(m_speeds)); }},
+        {"next load", [this] { return std::unique_ptr<QDialog>(new CEnterNextLoadDialog(m_nextLoad)); }},
+        {"unload", [this] { return std::unique_ptr<QDialog>(new CEnterXieZaiDialog(m_unload)); }},
         {"next level", make<CNextLoadDlg>()},
         {"gps", make<CDlgGpsInfo>()},
         {"gprs port", make<CGPRSPort>()},
         {"gprs register", [this] { return std::unique_ptr<QDialog>(new CGprsRegisterDialog(m_gprs)); }},
-        {"sensor result", make<CSenseResult>()},
-        {"test kind", make<CStartExpTypeDlg>()},
+        {"sensor result", [this] { return std::unique_ptr<QDialog>(new CSenseResultDialog(m_sensorResult)); }},
+        {"test kind", [this] { return std::unique_ptr<QDialog>(new CStartExpTypeDialog(m_testKind)); }},
         {"warning", make<CWarningDlg>()},
         {"upload", [this] { return std::unique_ptr<QDialog>(new CUploadFileDlg(m_doc.get())); }},
         {"project", [this] { return std::unique_ptr<QDialog>(new CInitSetDialog(m_project, m_doc.get())); }},

@@ -11,6 +11,7 @@
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/startexptypedlg.h"
 #include "app/mainfrm.h"
+#include "app/modalscript.h"
 #include "app/netform.h"
 #include "app/singlewire.h"
 #include "document/commandids.h"
@@ -18,11 +19,11 @@
 #include "res/resource.h"
 #include "settings/wizard.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,13 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
         QThread::msleep(1);
     }
     return true;
+}
+
+void clickChild(QWidget* dialog, int id)
+{
+    auto* button = dialog->findChild<QAbstractButton*>(QString::number(id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
 }
 
 } // namespace
@@ -93,21 +101,22 @@ TEST(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
     doc->m_dlgDataSet.m_nLastUnloadTime = 30;
     doc->m_dlgDataSet.m_bPressureShieldOn = 0;
 
-    // "开始实验", automatic, no protection; electric unloading at the prompt.
-    CStartExpTypeDlg::SetRunner([](CStartExpTypeDlg& dlg) {
-        dlg.m_radioAutomatic->click();
-        dlg.m_radioProtectionOff->click();
-        dlg.OnOK();
-        return int(IDOK);
-    });
-    CEnterXieZai::SetRunner([](CEnterXieZai& dlg) {
-        dlg.m_radioElectric->setChecked(true);
-        dlg.OnOK();
-        return int(IDOK);
+    // "开始实验" in the program's window: automatic, no protection.
+    ModalScript startChoice([](QWidget* dlg) {
+        clickChild(dlg, CStartExpTypeDlg::IDC_AUTOMATIC);
+        clickChild(dlg, CStartExpTypeDlg::IDC_PROTECTION_OFF);
+        clickChild(dlg, IDOK);
     });
     s.frame().OnCommand(doccmd::ID_START_TEST);
+    EXPECT_EQ(startChoice.title, QStringLiteral("开始实验"));
     EXPECT_TRUE(doc->m_bTestRunning);
+    // Electric unloading at the prompt that the run shows after the last level.
+    ModalScript unloading([](QWidget* dlg) {
+        clickChild(dlg, CEnterXieZai::IDC_ELECTRIC);
+        clickChild(dlg, IDOK);
+    });
     ASSERT_TRUE(pumpUntil([doc] { return doc->m_nRunExitCode != -1; }));
+    EXPECT_EQ(unloading.title, QStringLiteral("卸载确认"));
     EXPECT_EQ(doc->m_nRunExitCode, 0);
     EXPECT_EQ(box.Commands(), (std::vector<std::string>{"setup", "values 200", "start", "hold", "values 0", "lower"}));
     EXPECT_TRUE(s.prompts().texts().contains(QStringLiteral("恭喜,实验:P2,IP: 2成功结束")));
@@ -126,8 +135,6 @@ TEST(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
 
     CSingleWire::SetRunner(nullptr);
     CWizard::SetRunner(nullptr);
-    CStartExpTypeDlg::SetRunner(nullptr);
-    CEnterXieZai::SetRunner(nullptr);
     doc->StopRunThread();
     NetClose(1);
     acqtiming::SetWaitHook(nullptr);

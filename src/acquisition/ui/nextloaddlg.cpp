@@ -37,7 +37,7 @@ int CNextLoadDlg::DoModal()
     m_editMax->setText(cnum::qformat("%d", m_nMaxLoad));
     m_editDefault->setText(cnum::qformat("%d", m_nDefaultNextLoad));
     m_editNext->setText(cnum::qformat("%d", m_nNextLoad));
-    return ModalRunner<CNextLoadDlg>::Run(*this);
+    return RunModalDialog(*this);
 }
 
 void CNextLoadDlg::OnOK()

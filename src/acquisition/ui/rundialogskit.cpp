@@ -50,6 +50,8 @@ private:
 
 } // namespace
 
+int ExecDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+
 QHBoxLayout* MakeRunDialogButtons(QDialog* dialog, const QString& okText, const QString& cancelText,
                                   std::function<void()> onOk)
 {

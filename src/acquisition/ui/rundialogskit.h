@@ -1,9 +1,9 @@
 #pragma once
-// What the run dialogs share: the installable runner that decides in place of the user in
-// tests, the button row with the dialog's own texts, and the numeric keypad that touch mode
-// opens over a field.
+// What the run dialogs share: the run of a dialog through the runner that decides in place
+// of the user in tests, the button row with the dialog's own texts, and the numeric keypad
+// that touch mode opens over a field.
 
-#include "platform/prompt.h"
+#include "acquisition/modalrunner.h"
 
 #include <QDialog>
 
@@ -12,25 +12,17 @@
 class QLineEdit;
 class QHBoxLayout;
 
-template <class Dialog>
-class ModalRunner {
-public:
-    using Runner = std::function<int(Dialog&)>;
-    static void Set(Runner runner) { slot() = std::move(runner); }
-    // IDOK or IDCANCEL; the installed runner answers when there is one.
-    static int Run(Dialog& dialog)
-    {
-        if (slot()) return slot()(dialog);
-        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
+// Runs the dialog for the user: IDOK when accepted, IDCANCEL otherwise.
+int ExecDialog(QDialog& dialog);
 
-private:
-    static Runner& slot()
-    {
-        static Runner installed;
-        return installed;
-    }
-};
+// A dialog of the window side alone: the runner installed for it answers when there is
+// one, else the user; IDOK or IDCANCEL.
+template <class Dialog>
+int RunModalDialog(Dialog& dialog)
+{
+    if (ModalRunner<Dialog>::IsSet()) return ModalRunner<Dialog>::Run(dialog);
+    return ExecDialog(dialog);
+}
 
 // OK and Cancel buttons (object names 1 and 2) with the given texts; onOk runs the dialog's
 // OK handler, Cancel rejects.

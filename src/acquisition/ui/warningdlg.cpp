@@ -84,7 +84,7 @@ CWarningDlg::CWarningDlg(QWidget* parent) : QDialog(parent)
 int CWarningDlg::DoModal()
 {
     OnInitDialog();
-    return ModalRunner<CWarningDlg>::Run(*this);
+    return RunModalDialog(*this);
 }
 
 void CWarningDlg::OnInitDialog()
