@@ -1,5 +1,5 @@
 #include "docfixture.h"
-#include "../record/test_fileorg_fixture.h"
+#include "record/test_fileorg_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -173,6 +173,32 @@ TEST(Prompt, ScriptedPromptRecordsAndAnswers)
     EXPECT_EQ(qtFilterFromMfc(QStringLiteral("VOK(*.VOK)|*.VOK||")), QStringLiteral("VOK(*.VOK) (*.VOK)"));
 }
 
+// With no window to ask, nobody sees the question: the answer is the one that does nothing
+// (no, cancel), and no file is chosen.
+TEST(Prompt, WindowlessDefaultDeclinesAndChoosesNoFile)
+{
+    const struct {
+        unsigned type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AfxMessageBox(QStringLiteral("删除?"), c.type), c.answer) << c.type;
+    const FileChoice choice{};
+    EXPECT_TRUE(prompt().GetOpenFileName(choice).isEmpty());
+    EXPECT_TRUE(prompt().GetSaveFileName(choice).isEmpty());
+    // A scripted prompt that ends gives the default back.
+    {
+        ScriptedPrompt script;
+        EXPECT_EQ(AfxMessageBox(QStringLiteral("删除?"), MB_YESNO), IDYES);
+    }
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("删除?"), MB_YESNO), IDNO);
+}
+
 #include "platform/fakekeyboard.h"
 #include "platform/onscreenkeyboard.h"
 

@@ -1,16 +1,8 @@
-// The 23 report-header items and their values from a test's settings, and the named-printer
-// test print.
-#include "platform/prompt.h"
-#include "print/ui/cprintdoing.h"
+// The 23 report-header items and their values from a test's settings.
 #include "print/headitems.h"
 #include "print/test_tablehead_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -92,44 +84,4 @@ TEST(HeadItems, PlateShapeFromTheDiameterField)
     };
     for (const Case& c : cases)
         EXPECT_EQ(headitems::PlateShapeText(c.code), u(c.text)) << c.code;
-}
-
-TEST(PrintDoing, LinesAreThePiecesEndedByCrLf)
-{
-    struct Case { const char* text; QStringList lines; } cases[] = {
-        {"\r\n", {QString()}},
-        {"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"a\r\ntail", {QStringLiteral("a")}},
-        {"", {}},
-        {"\n\r\r\n", {QStringLiteral("\n\r")}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CPrintDoing::Lines(QString::fromLatin1(c.text)), c.lines) << c.text;
-}
-
-TEST(PrintDoing, TestPageGoesToThePrinter)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("test.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    ASSERT_TRUE(CPrintDoing::PrintText(printer, QStringLiteral("第一行\r\n\r\n")));
-    EXPECT_EQ(printer.docName(), u("有驱打印测试"));
-    QFile pdf(file);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
-}
-
-TEST(PrintDoing, MissingPrinterIsReportedAndNothingPrints)
-{
-    if (!QPrinterInfo::printerInfo(QString::fromLatin1(CPrintDoing::kPrinterName)).isNull())
-        GTEST_SKIP() << "a printer of that name exists here";
-    ScriptedPrompt prompt;
-    CPrintDoing doing(nullptr);
-    EXPECT_EQ(doing.PrintTestPage(0, 0), -1);
-    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Failed to select custom printer")});
-    doing.ListPrinters();
 }

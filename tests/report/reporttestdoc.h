@@ -187,4 +187,17 @@ protected:
     std::unique_ptr<CVOK_QKIVDoc> doc;
 };
 
+// The small test of the export tests: gauges 1 to 3, seven readings over two loading levels
+// and their unloading, five level rows.
+class ReportExport : public ReportDoc {
+protected:
+    void SetUp() override
+    {
+        ReportDoc::SetUp();
+        useGauges({1, 2, 3});
+        readings({0, 100, 100, 200, 200, 100, 0});
+        levels({{0, 0}, {100, 2}, {200, 4}, {100, 3.5f}, {0, 3}});
+    }
+};
+
 } // namespace reporttest

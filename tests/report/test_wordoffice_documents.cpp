@@ -3,7 +3,7 @@
 // hyperlinks, the block with the fixed project table; and a report using them opened by
 // LibreOffice.
 
-#include "reporttestdoc.h"
+#include "report/reporttestdoc.h"
 
 #include "platform/office/dispatcherror.h"
 #include "platform/office/documentopener.h"

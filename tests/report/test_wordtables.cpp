@@ -1,7 +1,7 @@
 // The Word report's tables read back from the saved document: the summary table, the
 // ordinary and self-balanced detail tables, and the report blocks.
 
-#include "reporttestdoc.h"
+#include "report/reporttestdoc.h"
 
 #include "report/reportvalues.h"
 

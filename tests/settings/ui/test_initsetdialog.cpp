@@ -7,7 +7,7 @@
 #include "settings/ui/touchentry.h"
 #include "platform/prompt.h"
 #include "widgets/inputnumdlg.h"
-#include "test_settingsdialog_helpers.h"
+#include "settings/ui/test_settingsdialog_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>

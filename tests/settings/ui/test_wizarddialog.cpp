@@ -9,7 +9,7 @@
 #include "settings/ui/initsetdialog.h"
 #include "settings/ui/sensorsetdialog.h"
 #include "settings/ui/wizarddialog.h"
-#include "test_settingsdialog_helpers.h"
+#include "settings/ui/test_settingsdialog_helpers.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "settings/ui/datasetdialog.h"
 #include "settings/ui/touchentry.h"
 
-#include "test_datasetdialog_helpers.h"
+#include "settings/ui/test_datasetdialog_helpers.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "settings/ui/sensorsetdialog.h"
 #include "settings/ui/sensorsetgrid.h"
 #include "settings/ui/touchentry.h"
-#include "test_settingsdialog_helpers.h"
+#include "settings/ui/test_settingsdialog_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

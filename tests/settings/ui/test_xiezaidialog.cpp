@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "settings/xiezai.h"
 #include "settings/ui/xiezaidialog.h"
-#include "test_settingsdialog_helpers.h"
+#include "settings/ui/test_settingsdialog_helpers.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "document/appcontext.h"
 #include "platform/cnum.h"
 
-#include "test_datasetdialog_helpers.h"
+#include "settings/ui/test_datasetdialog_helpers.h"
 
 #include <QTabBar>
 
