@@ -8,7 +8,9 @@
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprsportdialog.h"
 #include "acquisition/gprsregister.h"
+#include "acquisition/ui/gprsportchoicedialog.h"
 #include "acquisition/ui/gprsregisterdialog.h"
+#include "acquisition/ui/gpsinfodialog.h"
 #include "acquisition/ui/nextloaddlg.h"
 #include "acquisition/senseresult.h"
 #include "acquisition/startexptypedlg.h"
@@ -130,6 +132,8 @@ protected:
     CXieZai m_unloading;
     CConversionDlg m_conversion;
     CGPRSREGISTER m_gprs;
+    CGPRSPort m_gprsPort;
+    CDlgGpsInfo m_gps;
     CPrintSetDlg m_output;
     float m_limits[3] = {1000.0f, 40.0f, 0.0f};
     int m_direction = 0, m_startPoint = 0;
@@ -191,8 +195,8 @@ TEST_F(DialogLayoutTest, EveryDialogOpensWithNothingOverlappedOrCut)
         {"next load", make<CEnterNextLoad>()},
         {"unload", make<CEnterXieZai>()},
         {"next level", make<CNextLoadDlg>()},
-        {"gps", make<CDlgGpsInfo>()},
-        {"gprs port", make<CGPRSPort>()},
+        {"gps", [this] { return std::unique_ptr<QDialog>(new CGpsInfoDialog(m_gps)); }},
+        {"gprs port", [this] { return std::unique_ptr<QDialog>(new CGprsPortDialog(m_gprsPort)); }},
         {"gprs register", [this] { return std::unique_ptr<QDialog>(new CGprsRegisterDialog(m_gprs)); }},
         {"sensor result", make<CSenseResult>()},
         {"test kind", make<CStartExpTypeDlg>()},
