@@ -66,7 +66,7 @@ public:
     static int GprsLogPending(CVOK_QKIVDoc* doc);
 
     // The port choice: dialog 169, open the port, start the upload thread. The dialog's
-    // window places itself over the frame; the frame's own pointer is not needed.
+    // window opens over the frame the application installed it with; frame is not used.
     void OnGprsPortChoice(QWidget* frame = nullptr);
     // Its steps after the dialog: the chosen text is a device path or a port number.
     void OpenPortAndStart(const QString& choice);
