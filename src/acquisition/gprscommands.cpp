@@ -6,22 +6,15 @@
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
 #include "acquisition/gprspacket.h"
-#include "acquisition/ui/gprsregisterdialog.h"
 #include "acquisition/locks.h"
 #include "document/cmdui.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QProgressDialog>
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace gprscmd {
 
@@ -77,7 +70,7 @@ void OnGprsRegister(CVOK_QKIVDoc& doc, CGprsLink* link)
     CGPRSREGISTER& reg = doc.m_GprsRegister;
     reg.m_dLongitude = doc.m_dLongitude;
     reg.m_dLatitude = doc.m_dLatitude;
-    if (CGprsRegisterDialog::Run(reg) != IDOK) return;
+    if (reg.DoModal() != IDOK) return;
     reg.SaveAsDefaults();
     if (!link || !link->m_gprsPort.IsOpen()) {
         AfxMessageBox(QStringLiteral("请先打开GPRS串口号"));
@@ -176,32 +169,18 @@ void OnQueryGps(CVOK_QKIVDoc& doc)
         AfxMessageBox(QStringLiteral("请先暂停实验"));
         return;
     }
-    // The exchange takes seconds: it runs on a worker while the progress window, modal,
-    // shows how far it has come and takes the cancel.
-    QProgressDialog window(QStringLiteral("正在获取GPS信息,请稍候..."), QStringLiteral("取消"), 0, kGpsQuerySteps);
-    window.setObjectName(QStringLiteral("GpsQueryProgress"));
-    window.setWindowTitle(QStringLiteral("获取GPS信息"));
-    window.setWindowModality(Qt::ApplicationModal);
-    window.setAutoClose(false);
-    window.setAutoReset(false);
-    window.setMinimumDuration(0);
+    // The exchange takes seconds: it runs on a worker while the waiting window shows how far
+    // it has come and takes the cancel.
+    waitingjob::Window window;
+    window.name = QStringLiteral("GpsQueryProgress");
+    window.caption = QStringLiteral("获取GPS信息");
+    window.text = QStringLiteral("正在获取GPS信息,请稍候...");
+    window.cancelText = QStringLiteral("取消");
+    window.steps = kGpsQuerySteps;
     GpsQueryProgress progress;
-    QObject::connect(&window, &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
-    std::atomic<bool> done{false};
     bool ok = false;
     double longitude = 0.0, latitude = 0.0;
-    std::thread worker([&] {
-        ok = QueryGpsExchange(doc, &longitude, &latitude, &progress);
-        done = true;
-    });
-    window.show();
-    while (!done) {
-        window.setValue(progress.step);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker.join();
-    window.hide();
+    waitingjob::Run(window, progress, [&] { ok = QueryGpsExchange(doc, &longitude, &latitude, &progress); });
     // A cancelled query changes nothing and needs no message.
     if (progress.cancel) return;
     if (!ok) {

@@ -3,7 +3,7 @@
 // off, registration with the upload server, the GPS query over the acquisition network and
 // the position dialog. The document's command routing hands these ids here.
 
-#include <atomic>
+#include "acquisition/waitingjob.h"
 
 class CCmdUI;
 class CGprsLink;
@@ -34,7 +34,7 @@ void OnUpdateGprsRegister(CVOK_QKIVDoc& doc, CCmdUI* ui, CGprsLink* link = nullp
 // The text of a registration error code (1 to 12, anything else "未知异常").
 QString RegisterErrorText(int code);
 
-// Asks the data box for its position under g_csNetwork while a progress window shows how
+// Asks the data box for its position under g_csNetwork while a waiting window shows how
 // far the query has come; its "取消" ends the query and leaves the position as it was.
 // Then the position dialog.
 void OnQueryGps(CVOK_QKIVDoc& doc);
@@ -42,10 +42,7 @@ void OnQueryGps(CVOK_QKIVDoc& doc);
 // How far a GPS query has come (steps of kGpsQuerySteps: the request, its acknowledgement,
 // each read for the answer) and whether it is to stop.
 constexpr int kGpsQuerySteps = 153;
-struct GpsQueryProgress {
-    std::atomic<int> step{0};
-    std::atomic<bool> cancel{false};
-};
+using GpsQueryProgress = waitingjob::Progress;
 // The exchange alone, from any thread: true with the position in degrees. A cancel ends it
 // at the next wait or read, false.
 bool QueryGpsExchange(CVOK_QKIVDoc& doc, double* longitude, double* latitude,

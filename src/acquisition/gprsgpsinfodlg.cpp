@@ -1,14 +1,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 
 #include "platform/cnum.h"
-#include "acquisition/ui/gprsdialogbuttons.h"
 #include "platform/prompt.h"
-
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,45 +18,27 @@ QString floatText(float v) { return cnum::qformat("%.6g", double(v)); }
 
 void CDlgGpsInfo::SetRunner(Runner r) { runner() = std::move(r); }
 
-CDlgGpsInfo::CDlgGpsInfo(QWidget* parent) : QDialog(parent)
+float* CDlgGpsInfo::Member(int id)
 {
-    setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("GPS位置信息"));
-    auto* form = new QFormLayout;
-    auto* longitude = new QLineEdit(this);
-    longitude->setObjectName(QString::number(IDC_LONGITUDE));
-    auto* latitude = new QLineEdit(this);
-    latitude->setObjectName(QString::number(IDC_LATITUDE));
-    form->addRow(QStringLiteral("经度"), longitude);
-    form->addRow(QStringLiteral("纬度"), latitude);
-    QDialogButtonBox* buttons = MakeGprsDialogButtons(this, QStringLiteral("确定"), [this] { OnOK(); });
-    // Present in the layout but without a function.
-    QPushButton* fetch = buttons->addButton(QStringLiteral("获取"), QDialogButtonBox::ActionRole);
-    fetch->setObjectName(QString::number(IDC_FETCH));
-    fetch->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    switch (id) {
+    case IDC_LONGITUDE: return &m_fLongitude;
+    case IDC_LATITUDE: return &m_fLatitude;
+    default: return nullptr;
+    }
 }
 
-QLineEdit* CDlgGpsInfo::Edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
-
-void CDlgGpsInfo::ShowValues()
+QString CDlgGpsInfo::Text(int id) const
 {
-    Edit(IDC_LONGITUDE)->setText(floatText(m_fLongitude));
-    Edit(IDC_LATITUDE)->setText(floatText(m_fLatitude));
+    switch (id) {
+    case IDC_LONGITUDE: return floatText(m_fLongitude);
+    case IDC_LATITUDE: return floatText(m_fLatitude);
+    default: return QString();
+    }
 }
 
-void CDlgGpsInfo::OnOK()
+void CDlgGpsInfo::SetText(int id, const QString& text)
 {
-    m_fLongitude = float(cnum::atof(Edit(IDC_LONGITUDE)->text()));
-    m_fLatitude = float(cnum::atof(Edit(IDC_LATITUDE)->text()));
-    accept();
+    if (float* member = Member(id)) *member = float(cnum::atof(text));
 }
 
-int CDlgGpsInfo::DoModal()
-{
-    ShowValues();
-    if (runner()) return runner()(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
+int CDlgGpsInfo::DoModal() { return runner() ? runner()(*this) : int(IDCANCEL); }

@@ -1,30 +1,31 @@
 #pragma once
-// Dialog 175 "GPS位置信息": shows and edits the test site's position in degrees.
+// Dialog 175 "GPS位置信息": shows and edits the test site's position in degrees. The window
+// that shows it installs itself as the runner.
 
-#include <QDialog>
+#include <QString>
 
 #include <functional>
 
-class QLineEdit;
-
-class CDlgGpsInfo : public QDialog {
-    Q_OBJECT
+class CDlgGpsInfo {
 public:
     enum { IDD = 175, IDC_LONGITUDE = 1003, IDC_LATITUDE = 1004, IDC_FETCH = 1005 };
-
-    explicit CDlgGpsInfo(QWidget* parent = nullptr);
 
     float m_fLongitude = 0.0f;
     float m_fLatitude = 0.0f;
 
-    // Shows the members in the edits, then runs: IDOK (members read back) or IDCANCEL.
+    // The text of the edit id (IDC_LONGITUDE or IDC_LATITUDE) for its member.
+    QString Text(int id) const;
+    // Takes an edit's text into its member as the class library reads a number: the leading
+    // number, 0 when there is none.
+    void SetText(int id, const QString& text);
+
+    // Runs the dialog: IDOK (members read back) or IDCANCEL; IDCANCEL when no runner is
+    // installed.
     int DoModal();
-    void OnOK();
-    QLineEdit* Edit(int id) const;
 
     using Runner = std::function<int(CDlgGpsInfo&)>;
     static void SetRunner(Runner runner);
 
 private:
-    void ShowValues();
+    float* Member(int id);
 };

@@ -406,9 +406,9 @@ void CGprsLink::OnGprsResume()
 
 // ---- port choice
 
-void CGprsLink::OnGprsPortChoice(QWidget* parent)
+void CGprsLink::OnGprsPortChoice(QWidget*)
 {
-    CGPRSPort dialog(parent);
+    CGPRSPort dialog;
     if (dialog.DoModal() != IDOK) return;
     OpenPortAndStart(dialog.m_strPort);
 }

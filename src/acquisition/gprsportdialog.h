@@ -1,30 +1,23 @@
 #pragma once
 // Dialog 169 "GPRS串口号选择": the modem's serial port, chosen from the machine's ports or
-// typed as a device path.
+// typed as a device path. The window that shows it installs itself as the runner.
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QComboBox;
-
-class CGPRSPort : public QDialog {
-    Q_OBJECT
+class CGPRSPort {
 public:
     enum { IDD = 169, IDC_PORT = 1011 };
 
-    explicit CGPRSPort(QWidget* parent = nullptr);
-
-    QComboBox* m_comboPort = nullptr;
     QString m_strPort;
 
-    // The machine's serial ports as device paths, in name order.
-    void FillPortList();
-    // Empty choice: "请选择串口号" and the dialog stays; otherwise closes with OK.
-    void OnOK();
-    // IDOK or IDCANCEL; the installed runner decides in place of the user when there is one.
+    // The ports offered: the machine's serial ports as device paths, in name order.
+    static QStringList PortList();
+    // The check of OK: an empty choice shows "请选择串口号" and is refused (the dialog stays).
+    bool AcceptChoice(const QString& choice);
+    // IDOK or IDCANCEL; IDCANCEL when no runner is installed.
     int DoModal();
 
     using Runner = std::function<int(CGPRSPort&)>;

@@ -1,5 +1,7 @@
 #include "acquisition/gprsregister.h"
 
+#include "platform/prompt.h"
+
 #include <QSettings>
 
 namespace {
@@ -20,7 +22,15 @@ const Field kFields[] = {
     {&CGPRSREGISTER::m_strModel, CGPRSREGISTER::IDC_MODEL, u"请输入设备型号"},
 };
 
+CGPRSREGISTER::Runner& runner()
+{
+    static CGPRSREGISTER::Runner installed;
+    return installed;
+}
+
 } // namespace
+
+void CGPRSREGISTER::SetRunner(Runner r) { runner() = std::move(r); }
 
 CGPRSREGISTER::CGPRSREGISTER()
 {
@@ -54,4 +64,13 @@ void CGPRSREGISTER::SaveAsDefaults() const
     settings.setValue(QStringLiteral("Inspector"), m_strInspector);
     settings.setValue(QStringLiteral("SiteAddress"), m_strSiteAddress);
     settings.setValue(QStringLiteral("UserName"), m_strUserName);
+}
+
+int CGPRSREGISTER::DoModal()
+{
+    if (!runner()) return IDCANCEL;
+    CGPRSREGISTER edited = *this;
+    const int answer = runner()(edited);
+    if (answer == IDOK) *this = edited;
+    return answer;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The registration data of one test for the upload server: who and where, and the
-// instrument. The document owns one; dialog 171 (CGprsRegisterDialog) edits it and the
-// GPRS packets read it. The identity fields start from this installation's settings
-// (QSettings "VOK_QKIV", group "GprsRegister"), empty until the user has registered once.
+// instrument. The document owns one; dialog 171 edits it (its window installs itself as the
+// runner) and the GPRS packets read it. The identity fields start from this installation's
+// settings (QSettings "VOK_QKIV", group "GprsRegister"), empty until the user has registered
+// once.
 
 #include <QString>
+
+#include <functional>
 
 class CGPRSREGISTER {
 public:
@@ -44,4 +47,10 @@ public:
 
     // The identity texts as the next test's start values.
     void SaveAsDefaults() const;
+
+    // Runs dialog 171 on a copy, which the record takes on IDOK; IDCANCEL when no runner is
+    // installed.
+    int DoModal();
+    using Runner = std::function<int(CGPRSREGISTER&)>;
+    static void SetRunner(Runner runner);
 };

@@ -3,6 +3,7 @@
 
 #include "acquisition/gprslink.h"
 #include "acquisition/netlib/serialport.h"
+#include "acquisition/ui/gprsdialogs.h"
 #include "acquisition/ui/rundialogs.h"
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
@@ -142,6 +143,8 @@ void CVOK_QKIVApp::InstallHooks()
     installRunDialogs();
     // The output settings' header page opens the report table-header editor.
     installTableHeadEditor();
+    // The GPRS link's commands open their dialogs; the port choice opens over the frame.
+    installGprsDialogs([this]() -> QWidget* { return m_pMainWnd.get(); });
     // A failing acquisition port is told from its own thread: the box shows on the window
     // thread and the port thread goes on.
     CSerialPort::SetErrorHandler([](const std::string& text) {

@@ -6,15 +6,9 @@
 #include "acquisition/gprslink.h"
 #include "acquisition/gprsportdialog.h"
 #include "acquisition/gprsregister.h"
-#include "acquisition/ui/gprsregisterdialog.h"
 #include "document/cmdui.h"
 #include "document/docfixture.h"
 #include "test_gprs_server.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 namespace {
 
@@ -35,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        CGprsRegisterDialog::SetRunner(nullptr);
+        CGPRSREGISTER::SetRunner(nullptr);
         CGPRSPort::SetRunner(nullptr);
         CGPRSPort::SetPortLister(nullptr);
         CDlgGpsInfo::SetRunner(nullptr);
@@ -44,7 +38,7 @@ protected:
         DocumentTest::TearDown();
     }
     void openPort() { ASSERT_TRUE(link->m_gprsPort.Open(server.QPath())); link->m_bGprsPortOpen = true; }
-    static void dialogAnswers(int answer) { CGprsRegisterDialog::SetRunner([answer](CGPRSREGISTER&) { return answer; }); }
+    static void dialogAnswers(int answer) { CGPRSREGISTER::SetRunner([answer](CGPRSREGISTER&) { return answer; }); }
     CGprsDocState& state() { return CGprsDocState::Of(*doc); }
     bool registerEnabled()
     {
@@ -60,63 +54,44 @@ protected:
 
 } // namespace
 
-TEST_F(GprsRegisterTest, DialogRefusesEmptyTextsInOrderAndKeepsTheRecord)
+TEST_F(GprsRegisterTest, RecordsAreCancelledWithoutAWindow)
 {
-    CGPRSREGISTER record;
-    // Start values may come from an earlier registration's settings.
-    record.m_strDeviceId.clear();
-    record.m_strInspector.clear();
-    record.m_strSiteAddress.clear();
-    record.m_strUserName.clear();
-    CGprsRegisterDialog dialog(record);
-    dialog.show();
-    const struct {
-        int control;
-        QString text;
-        QString message;   // after filling this field, the message of the next empty one
-    } steps[] = {
-        {0, QString(), QStringLiteral("请输入设备ID")},
-        {CGPRSREGISTER::IDC_DEVICE_ID, QStringLiteral("DEV"), QStringLiteral("请输入检测人员")},
-        {CGPRSREGISTER::IDC_INSPECTOR, QStringLiteral("A"), QStringLiteral("请输入工地地址")},
-        {CGPRSREGISTER::IDC_SITE_ADDRESS, QStringLiteral("B"), QStringLiteral("请输入检测用户名")},
-        {CGPRSREGISTER::IDC_USER_NAME, QStringLiteral("u"), QString()},
-    };
-    dialog.Edit(CGPRSREGISTER::IDC_MODEL)->clear();
-    for (const auto& step : steps) {
-        if (step.control) dialog.Edit(step.control)->setText(step.text);
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        if (!step.message.isEmpty()) EXPECT_EQ(m_prompt.lastText(), step.message);
-        else EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请输入设备型号"));
-        EXPECT_TRUE(record.m_strDeviceId.isEmpty());
-    }
-    dialog.Edit(CGPRSREGISTER::IDC_MODEL)->setText(QStringLiteral("M1"));
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(record.m_strDeviceId, QStringLiteral("DEV"));
-    EXPECT_EQ(record.m_strModel, QStringLiteral("M1"));
+    // No window installed: every dialog of the link answers IDCANCEL and changes nothing.
+    CGPRSREGISTER reg = doc->m_GprsRegister;
+    EXPECT_EQ(reg.DoModal(), int(IDCANCEL));
+    EXPECT_EQ(reg.m_strDeviceId, QStringLiteral("DEV0001"));
+    CGPRSPort port;
+    EXPECT_EQ(port.DoModal(), int(IDCANCEL));
+    EXPECT_TRUE(port.m_strPort.isEmpty());
+    CDlgGpsInfo position;
+    EXPECT_EQ(position.DoModal(), int(IDCANCEL));
+    gprscmd::OnGprsRegister(*doc);
+    EXPECT_TRUE(m_prompt.shown.empty());
 }
 
-TEST_F(GprsRegisterTest, DialogLimitsAndReadOnlyPosition)
+TEST_F(GprsRegisterTest, RegistrationTakesTheEditsOnOkOnly)
 {
-    CGPRSREGISTER record;
-    CGprsRegisterDialog dialog(record);
-    const struct {
-        int control;
-        int limit;
-    } limits[] = {{1207, 20}, {1208, 20}, {1209, 60}, {1006, 10}, {1009, 16}};
-    for (const auto& l : limits) EXPECT_EQ(dialog.Edit(l.control)->maxLength(), l.limit) << l.control;
-    EXPECT_FALSE(dialog.Edit(CGPRSREGISTER::IDC_LONGITUDE)->isEnabled());
-    EXPECT_EQ(dialog.Edit(CGPRSREGISTER::IDC_LATITUDE)->text(), QStringLiteral("99.99"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("GPRS注册信息"));
+    CGPRSREGISTER::SetRunner([](CGPRSREGISTER& r) {
+        r.m_strDeviceId = QStringLiteral("DEV0002");
+        return int(IDCANCEL);
+    });
+    gprscmd::OnGprsRegister(*doc);
+    EXPECT_EQ(doc->m_GprsRegister.m_strDeviceId, QStringLiteral("DEV0001"));
+
+    CGPRSREGISTER::SetRunner([](CGPRSREGISTER& r) {
+        r.m_strDeviceId = QStringLiteral("DEV0002");
+        return int(IDOK);
+    });
+    gprscmd::OnGprsRegister(*doc);
+    EXPECT_EQ(doc->m_GprsRegister.m_strDeviceId, QStringLiteral("DEV0002"));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请先打开GPRS串口号"));
 }
 
 TEST_F(GprsRegisterTest, RegistrationNeedsTheOpenPort)
 {
     doc->m_dLongitude = 113.5;
     double shown = 0.0;
-    CGprsRegisterDialog::SetRunner([&](CGPRSREGISTER& r) {
+    CGPRSREGISTER::SetRunner([&](CGPRSREGISTER& r) {
         shown = r.m_dLongitude;
         return int(IDOK);
     });
@@ -204,24 +179,20 @@ TEST_F(GprsRegisterTest, RestoredProjectMayGoOnAfterAServerError)
     EXPECT_EQ(state().m_nGprsLogsSent, 3);
 }
 
-TEST_F(GprsRegisterTest, PortDialogNeedsAChoice)
+TEST_F(GprsRegisterTest, PortChoiceNeedsAChoiceFromTheListedPorts)
 {
-    CGPRSPort::SetPortLister([] { return QStringList(); });
-    CGPRSPort empty;
-    empty.show();
-    EXPECT_EQ(empty.m_comboPort->count(), 0);
-    QTest::mouseClick(empty.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请选择串口号"));
-    EXPECT_TRUE(empty.isVisible());
-
     CGPRSPort::SetPortLister([] { return QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}; });
-    CGPRSPort listed;
-    EXPECT_EQ(listed.m_comboPort->currentText(), QStringLiteral("/dev/ttyS0"));
-    EXPECT_TRUE(listed.m_comboPort->isEditable());
-    listed.m_comboPort->setEditText(QStringLiteral("/dev/pts/9"));
-    listed.OnOK();
-    EXPECT_EQ(listed.result(), QDialog::Accepted);
-    EXPECT_EQ(listed.m_strPort, QStringLiteral("/dev/pts/9"));
+    EXPECT_EQ(CGPRSPort::PortList(), (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}));
+    CGPRSPort::SetPortLister(nullptr);
+    EXPECT_EQ(CGPRSPort::PortList(), CGPRSPort::SystemPorts());
+
+    CGPRSPort port;
+    EXPECT_FALSE(port.AcceptChoice(QString()));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请选择串口号"));
+    m_prompt.shown.clear();
+    EXPECT_TRUE(port.AcceptChoice(QStringLiteral("/dev/pts/9")));
+    EXPECT_EQ(port.m_strPort, QStringLiteral("/dev/pts/9"));
+    EXPECT_TRUE(m_prompt.shown.empty());
 }
 
 TEST_F(GprsRegisterTest, PortChoiceOpensThePortAndStartsOneUploadThread)
@@ -232,9 +203,7 @@ TEST_F(GprsRegisterTest, PortChoiceOpensThePortAndStartsOneUploadThread)
     EXPECT_FALSE(link->IsUploadThreadRunning());
 
     CGPRSPort::SetRunner([](CGPRSPort& d) {
-        d.m_comboPort->setEditText(QStringLiteral("/dev/no-such-modem"));
-        d.OnOK();
-        return d.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        return d.AcceptChoice(QStringLiteral("/dev/no-such-modem")) ? int(IDOK) : int(IDCANCEL);
     });
     link->OnGprsPortChoice();
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("打开串口失败"));
@@ -242,11 +211,7 @@ TEST_F(GprsRegisterTest, PortChoiceOpensThePortAndStartsOneUploadThread)
     EXPECT_FALSE(link->IsUploadThreadRunning());
 
     const QString path = server.QPath();
-    CGPRSPort::SetRunner([path](CGPRSPort& d) {
-        d.m_comboPort->setEditText(path);
-        d.OnOK();
-        return int(IDOK);
-    });
+    CGPRSPort::SetRunner([path](CGPRSPort& d) { return d.AcceptChoice(path) ? int(IDOK) : int(IDCANCEL); });
     link->OnGprsPortChoice();
     EXPECT_TRUE(link->m_gprsPort.IsOpen());
     EXPECT_EQ(link->m_gprsPort.DeviceName(), path);
@@ -282,19 +247,21 @@ TEST_F(GprsRegisterTest, PositionDialogStoresSingleRealsOnOkOnly)
     QString shownText;
     CDlgGpsInfo::SetRunner([&](CDlgGpsInfo& d) {
         shownLongitude = d.m_fLongitude;
-        shownText = d.Edit(CDlgGpsInfo::IDC_LATITUDE)->text();
-        d.Edit(CDlgGpsInfo::IDC_LONGITUDE)->setText(QStringLiteral("99.9"));
+        shownText = d.Text(CDlgGpsInfo::IDC_LATITUDE);
+        d.SetText(CDlgGpsInfo::IDC_LONGITUDE, QStringLiteral("99.9"));
         return int(IDCANCEL);
     });
     gprscmd::OnGpsInfo(*doc);
     EXPECT_EQ(shownLongitude, 113.123456789f);
     EXPECT_EQ(shownText, QStringLiteral("23.5"));
+    CDlgGpsInfo position;
+    position.m_fLongitude = 113.123456789f;
+    EXPECT_EQ(position.Text(CDlgGpsInfo::IDC_LONGITUDE), QStringLiteral("113.123"));
     EXPECT_EQ(doc->m_dLongitude, 113.123456789);
 
     CDlgGpsInfo::SetRunner([](CDlgGpsInfo& d) {
-        d.Edit(CDlgGpsInfo::IDC_LONGITUDE)->setText(QStringLiteral("114.3"));
-        d.Edit(CDlgGpsInfo::IDC_LATITUDE)->setText(QStringLiteral("22.7x"));
-        d.OnOK();
+        d.SetText(CDlgGpsInfo::IDC_LONGITUDE, QStringLiteral("114.3"));
+        d.SetText(CDlgGpsInfo::IDC_LATITUDE, QStringLiteral("22.7x"));
         return int(IDOK);
     });
     gprscmd::OnGpsInfo(*doc);

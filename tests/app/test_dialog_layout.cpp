@@ -7,7 +7,9 @@
 #include "acquisition/gprsregister.h"
 #include "acquisition/ui/enternextloaddialog.h"
 #include "acquisition/ui/enterxiezaidialog.h"
+#include "acquisition/ui/gprsportchoicedialog.h"
 #include "acquisition/ui/gprsregisterdialog.h"
+#include "acquisition/ui/gpsinfodialog.h"
 #include "acquisition/ui/nextloaddlg.h"
 #include "acquisition/ui/senseresultdialog.h"
 #include "acquisition/ui/speedsetdialog.h"
@@ -135,6 +137,8 @@ protected:
     CEnterXieZai m_unload;
     CSenseResult m_sensorResult;
     CStartExpTypeDlg m_testKind;
+    CGPRSPort m_gprsPort;
+    CDlgGpsInfo m_gps;
     CPrintSetDlg m_output;
     float m_limits[3] = {1000.0f, 40.0f, 0.0f};
     int m_direction = 0, m_startPoint = 0;
@@ -196,8 +200,8 @@ TEST_F(DialogLayoutTest, EveryDialogOpensWithNothingOverlappedOrCut)
         {"next load", [this] { return std::unique_ptr<QDialog>(new CEnterNextLoadDialog(m_nextLoad)); }},
         {"unload", [this] { return std::unique_ptr<QDialog>(new CEnterXieZaiDialog(m_unload)); }},
         {"next level", make<CNextLoadDlg>()},
-        {"gps", make<CDlgGpsInfo>()},
-        {"gprs port", make<CGPRSPort>()},
+        {"gps", [this] { return std::unique_ptr<QDialog>(new CGpsInfoDialog(m_gps)); }},
+        {"gprs port", [this] { return std::unique_ptr<QDialog>(new CGprsPortDialog(m_gprsPort)); }},
         {"gprs register", [this] { return std::unique_ptr<QDialog>(new CGprsRegisterDialog(m_gprs)); }},
         {"sensor result", [this] { return std::unique_ptr<QDialog>(new CSenseResultDialog(m_sensorResult)); }},
         {"test kind", [this] { return std::unique_ptr<QDialog>(new CStartExpTypeDialog(m_testKind)); }},

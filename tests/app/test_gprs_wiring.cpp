@@ -10,7 +10,7 @@
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
 #include "acquisition/gprsportdialog.h"
-#include "acquisition/ui/gprsregisterdialog.h"
+#include "acquisition/gprsregister.h"
 #include "platform/prompt.h"
 #include "view/vok_qkivview.h"
 
@@ -46,7 +46,7 @@ protected:
     {
         CGPRSPort::SetRunner(nullptr);
         CGPRSPort::SetPortLister(nullptr);
-        CGprsRegisterDialog::SetRunner(nullptr);
+        CGPRSREGISTER::SetRunner(nullptr);
         CDlgGpsInfo::SetRunner(nullptr);
         ShellTest::TearDown();
     }
@@ -80,7 +80,7 @@ protected:
         });
         trigger(ID_GPRS_PORT_CHOICE);
         ASSERT_NE(script.seen, nullptr);
-        EXPECT_EQ(script.className, QByteArray("CGPRSPort"));
+        EXPECT_EQ(script.className, QByteArray("CGprsPortDialog"));
         EXPECT_EQ(script.parent, m_frame);
     }
     static bool waitFor(const std::function<bool()>& done, int ms = 5000)

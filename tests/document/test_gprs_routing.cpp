@@ -7,10 +7,8 @@
 #include "acquisition/gprsdocstate.h"
 #include "acquisition/gprsgpsinfodlg.h"
 #include "acquisition/gprslink.h"
-#include "acquisition/ui/gprsregisterdialog.h"
+#include "acquisition/gprsregister.h"
 #include "document/cmdui.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -26,7 +24,7 @@ protected:
     void TearDown() override
     {
         AfxSetGprsLink(nullptr);
-        CGprsRegisterDialog::SetRunner(nullptr);
+        CGPRSREGISTER::SetRunner(nullptr);
         CDlgGpsInfo::SetRunner(nullptr);
         DocumentTest::TearDown();
     }
@@ -76,7 +74,7 @@ TEST_F(GprsRoutingTest, CommandsRunTheirHandlersOnTheDocument)
     EXPECT_EQ(CGprsDocState::Of(doc).m_nGprsOn, 1);
 
     int registerDialogs = 0;
-    CGprsRegisterDialog::SetRunner([&](CGPRSREGISTER&) {
+    CGPRSREGISTER::SetRunner([&](CGPRSREGISTER&) {
         ++registerDialogs;
         return int(IDCANCEL);
     });
@@ -84,9 +82,8 @@ TEST_F(GprsRoutingTest, CommandsRunTheirHandlersOnTheDocument)
     EXPECT_EQ(registerDialogs, 1);
 
     CDlgGpsInfo::SetRunner([](CDlgGpsInfo& d) {
-        d.Edit(CDlgGpsInfo::IDC_LONGITUDE)->setText(QStringLiteral("114.3"));
-        d.Edit(CDlgGpsInfo::IDC_LATITUDE)->setText(QStringLiteral("22.7"));
-        d.OnOK();
+        d.SetText(CDlgGpsInfo::IDC_LONGITUDE, QStringLiteral("114.3"));
+        d.SetText(CDlgGpsInfo::IDC_LATITUDE, QStringLiteral("22.7"));
         return int(IDOK);
     });
     EXPECT_TRUE(doc.OnCmdMsg(ID_GPS_INFO));

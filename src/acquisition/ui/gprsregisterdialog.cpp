@@ -13,12 +13,6 @@
 
 namespace {
 
-CGprsRegisterDialog::Runner& runner()
-{
-    static CGprsRegisterDialog::Runner installed;
-    return installed;
-}
-
 struct EditRow {
     int id;
     const char16_t* label;
@@ -40,8 +34,6 @@ const EditRow kRows[] = {
 QString doubleText(double v) { return cnum::qformat("%.15g", v); }
 
 } // namespace
-
-void CGprsRegisterDialog::SetRunner(Runner r) { runner() = std::move(r); }
 
 CGprsRegisterDialog::CGprsRegisterDialog(CGPRSREGISTER& record, QWidget* parent) : QDialog(parent), m_record(record)
 {
@@ -87,16 +79,4 @@ void CGprsRegisterDialog::OnOK()
     }
     m_record = edited;
     accept();
-}
-
-int CGprsRegisterDialog::Run(CGPRSREGISTER& record, QWidget* parent)
-{
-    if (runner()) {
-        CGPRSREGISTER copy = record;
-        const int answer = runner()(copy);
-        if (answer == IDOK) record = copy;
-        return answer;
-    }
-    CGprsRegisterDialog dialog(record, parent);
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

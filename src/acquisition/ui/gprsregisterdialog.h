@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class CGPRSREGISTER;
 class QLineEdit;
 
@@ -17,12 +15,6 @@ public:
     // Reads the edits; the first empty text shows its message and keeps the dialog open.
     void OnOK();
     QLineEdit* Edit(int id) const;
-
-    // Runs the dialog on the record: IDOK or IDCANCEL. A test's runner edits a copy in place
-    // of the user; the record takes the copy on IDOK.
-    static int Run(CGPRSREGISTER& record, QWidget* parent = nullptr);
-    using Runner = std::function<int(CGPRSREGISTER&)>;
-    static void SetRunner(Runner runner);
 
 private:
     CGPRSREGISTER& m_record;
