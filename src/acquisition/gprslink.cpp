@@ -406,7 +406,7 @@ void CGprsLink::OnGprsResume()
 
 // ---- port choice
 
-void CGprsLink::OnGprsPortChoice(QWidget*)
+void CGprsLink::OnGprsPortChoice()
 {
     CGPRSPort dialog;
     if (dialog.DoModal() != IDOK) return;

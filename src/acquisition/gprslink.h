@@ -25,7 +25,6 @@
 #include <thread>
 
 class CVOK_QKIVDoc;
-class QWidget;
 struct GprsOutgoing;
 
 class CGprsLink : public QObject {
@@ -66,8 +65,8 @@ public:
     static int GprsLogPending(CVOK_QKIVDoc* doc);
 
     // The port choice: dialog 169, open the port, start the upload thread. The dialog's
-    // window opens over the frame the application installed it with; frame is not used.
-    void OnGprsPortChoice(QWidget* frame = nullptr);
+    // window opens over the frame the application installed it with.
+    void OnGprsPortChoice();
     // Its steps after the dialog: the chosen text is a device path or a port number.
     void OpenPortAndStart(const QString& choice);
     // Resume command: clears the suspended flag, resets the views' GPRS alarm pictures and

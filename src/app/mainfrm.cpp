@@ -493,7 +493,7 @@ void CMainFrame::OnCommand(int id)
     case netcmd::ID_NET_REFORM: case netcmd::ID_NET_DELETE_NODE:
         m_pNetForm->OnCommand(id);
         break;
-    case gprscmd::ID_GPRS_PORT_CHOICE: m_pApp->GprsLink().OnGprsPortChoice(this); break;
+    case gprscmd::ID_GPRS_PORT_CHOICE: m_pApp->GprsLink().OnGprsPortChoice(); break;
     case gprscmd::ID_GPRS_RESUME: m_pApp->GprsLink().OnGprsResume(); break;
     case ID_NEXT_DOCUMENT: m_pApp->OnNextDocument(); break;
     case ID_APP_EXIT: m_pApp->OnAppExit(); break;
