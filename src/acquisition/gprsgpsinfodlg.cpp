@@ -5,18 +5,12 @@
 
 namespace {
 
-CDlgGpsInfo::Runner& runner()
-{
-    static CDlgGpsInfo::Runner installed;
-    return installed;
-}
-
 // The class library's text of a float.
 QString floatText(float v) { return cnum::qformat("%.6g", double(v)); }
 
 } // namespace
 
-void CDlgGpsInfo::SetRunner(Runner r) { runner() = std::move(r); }
+void CDlgGpsInfo::SetRunner(Runner r) { ModalRunner<CDlgGpsInfo>::Set(std::move(r)); }
 
 float* CDlgGpsInfo::Member(int id)
 {
@@ -41,4 +35,4 @@ void CDlgGpsInfo::SetText(int id, const QString& text)
     if (float* member = Member(id)) *member = float(cnum::atof(text));
 }
 
-int CDlgGpsInfo::DoModal() { return runner() ? runner()(*this) : int(IDCANCEL); }
+int CDlgGpsInfo::DoModal() { return ModalRunner<CDlgGpsInfo>::Run(*this); }

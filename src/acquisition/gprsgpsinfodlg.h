@@ -2,6 +2,8 @@
 // Dialog 175 "GPS位置信息": shows and edits the test site's position in degrees. The window
 // that shows it installs itself as the runner.
 
+#include "acquisition/modalrunner.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,7 +25,7 @@ public:
     // installed.
     int DoModal();
 
-    using Runner = std::function<int(CDlgGpsInfo&)>;
+    using Runner = ModalRunner<CDlgGpsInfo>::Runner;
     static void SetRunner(Runner runner);
 
 private:

@@ -8,12 +8,6 @@
 
 namespace {
 
-CGPRSPort::Runner& runner()
-{
-    static CGPRSPort::Runner installed;
-    return installed;
-}
-
 CGPRSPort::PortLister& lister()
 {
     static CGPRSPort::PortLister installed;
@@ -22,7 +16,7 @@ CGPRSPort::PortLister& lister()
 
 } // namespace
 
-void CGPRSPort::SetRunner(Runner r) { runner() = std::move(r); }
+void CGPRSPort::SetRunner(Runner r) { ModalRunner<CGPRSPort>::Set(std::move(r)); }
 void CGPRSPort::SetPortLister(PortLister l) { lister() = std::move(l); }
 
 QStringList CGPRSPort::SystemPorts()
@@ -47,4 +41,4 @@ bool CGPRSPort::AcceptChoice(const QString& choice)
     return true;
 }
 
-int CGPRSPort::DoModal() { return runner() ? runner()(*this) : int(IDCANCEL); }
+int CGPRSPort::DoModal() { return ModalRunner<CGPRSPort>::Run(*this); }

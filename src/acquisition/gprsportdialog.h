@@ -2,6 +2,8 @@
 // Dialog 169 "GPRS串口号选择": the modem's serial port, chosen from the machine's ports or
 // typed as a device path. The window that shows it installs itself as the runner.
 
+#include "acquisition/modalrunner.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ public:
     // IDOK or IDCANCEL; IDCANCEL when no runner is installed.
     int DoModal();
 
-    using Runner = std::function<int(CGPRSPort&)>;
+    using Runner = ModalRunner<CGPRSPort>::Runner;
     static void SetRunner(Runner runner);
     // Where the port list comes from (the system's serial ports unless a test sets one).
     using PortLister = std::function<QStringList()>;

@@ -22,15 +22,9 @@ const Field kFields[] = {
     {&CGPRSREGISTER::m_strModel, CGPRSREGISTER::IDC_MODEL, u"请输入设备型号"},
 };
 
-CGPRSREGISTER::Runner& runner()
-{
-    static CGPRSREGISTER::Runner installed;
-    return installed;
-}
-
 } // namespace
 
-void CGPRSREGISTER::SetRunner(Runner r) { runner() = std::move(r); }
+void CGPRSREGISTER::SetRunner(Runner r) { ModalRunner<CGPRSREGISTER>::Set(std::move(r)); }
 
 CGPRSREGISTER::CGPRSREGISTER()
 {
@@ -68,9 +62,9 @@ void CGPRSREGISTER::SaveAsDefaults() const
 
 int CGPRSREGISTER::DoModal()
 {
-    if (!runner()) return IDCANCEL;
+    if (!ModalRunner<CGPRSREGISTER>::IsSet()) return IDCANCEL;
     CGPRSREGISTER edited = *this;
-    const int answer = runner()(edited);
+    const int answer = ModalRunner<CGPRSREGISTER>::Run(edited);
     if (answer == IDOK) *this = edited;
     return answer;
 }

@@ -5,6 +5,8 @@
 // settings (QSettings "VOK_QKIV", group "GprsRegister"), empty until the user has registered
 // once.
 
+#include "acquisition/modalrunner.h"
+
 #include <QString>
 
 #include <functional>
@@ -51,6 +53,6 @@ public:
     // Runs dialog 171 on a copy, which the record takes on IDOK; IDCANCEL when no runner is
     // installed.
     int DoModal();
-    using Runner = std::function<int(CGPRSREGISTER&)>;
+    using Runner = ModalRunner<CGPRSREGISTER>::Runner;
     static void SetRunner(Runner runner);
 };

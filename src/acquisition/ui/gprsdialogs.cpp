@@ -6,8 +6,8 @@
 #include "acquisition/ui/gpsinfodialog.h"
 #include "acquisition/ui/gprsportchoicedialog.h"
 #include "acquisition/ui/gprsregisterdialog.h"
+#include "acquisition/ui/rundialogskit.h"
 #include "acquisition/ui/waitingwindow.h"
-#include "platform/prompt.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ template <class Dialog, class Record>
 int runDialog(Record& record, QWidget* parent)
 {
     Dialog dialog(record, parent);
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return ExecDialog(dialog);
 }
 
 } // namespace
