@@ -88,6 +88,10 @@ public:
     BOOL SaveBitmapFile(const QImage& bitmap);
     // The bytes of that file for a bitmap and the screen's pixels per inch.
     static QByteArray BitmapFileBytes(const QImage& bitmap, int dpiX, int dpiY);
+    // The view's Q-s, s-lgQ and s-lgt charts that the style's print flags select, side by
+    // side in one bitmap of this chart's size, with a cross-hair at the last mouse position;
+    // written as SaveBitmapFile writes. FALSE when the chart has no size or the file fails.
+    BOOL SaveCrossHairPicture();
     friend class CGraphPicture;
 
     // Where the report pictures go: "bitmap%d.emf" / "bitmap%d.bmp" in the process's own
