@@ -164,7 +164,9 @@ TEST_P(ChartPictureAnalysis, ReadsBackIntoTheLinesMarkersAndTextsTheChartDrew)
     }
     const auto markers = drawn.ofKind(GdiRecord::Ellipse);
     ASSERT_EQ(meta.CountFills(FILLGRAPHARR::Ellipse), int(markers.size()));
-    if (id == CGraph::kQs) EXPECT_EQ(markers.size(), 6u);  // one a level: four loading, two unloading
+    if (id == CGraph::kQs) {
+        EXPECT_EQ(markers.size(), 6u);  // one a level: four loading, two unloading
+    }
     const auto texts = drawn.ofKind(GdiRecord::Text);
     ASSERT_EQ(meta.m_texts.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
