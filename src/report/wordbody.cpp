@@ -61,7 +61,8 @@ void CWordOffice::beginBlock(int blockKind)
     if (blockKind < 1 || blockKind > 7)
         throw office::DispatchError(QStringLiteral("此命令无效。"));
     m_selection->EndKey();
-    if (blockKind == 6) {
+    // The block before may already end the page.
+    if (blockKind == 6 && !m_selection->FollowsPageBreak()) {
         m_selection->InsertBreak(7);
         m_selection->EndKey();
     }

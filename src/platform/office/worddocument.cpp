@@ -861,6 +861,14 @@ void WordDocument::Selection::InsertBreak(int type)
     ++m_offset;
 }
 
+bool WordDocument::Selection::FollowsPageBreak() const
+{
+    if (m_table || m_offset < 1)
+        return false;
+    const pugi::xml_node before = wordxml::contentAt(m_paragraph, m_offset - 1);
+    return !std::strcmp(before.name(), "w:br") && !std::strcmp(before.attribute("w:type").as_string(), "page");
+}
+
 void WordDocument::Selection::MoveLeft(int count)
 {
     m_table = {};

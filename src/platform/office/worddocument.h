@@ -33,6 +33,8 @@ public:
         void TypeText(const QString& text);
         void TypeParagraph();
         void InsertBreak(int type);          // 7 page break; others a line break
+        // The character before the insertion point is a page break.
+        bool FollowsPageBreak() const;
         void MoveLeft(int count);            // wdCharacter, wdMove
         void MoveRight(int count);
         void Delete(int count);              // wdCharacter

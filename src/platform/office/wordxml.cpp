@@ -191,6 +191,26 @@ int paragraphLength(pugi::xml_node paragraph)
     return n;
 }
 
+pugi::xml_node contentAt(pugi::xml_node paragraph, int offset)
+{
+    int pos = 0;
+    for (pugi::xml_node c : paragraph.children()) {
+        const int n = atomCount(c);
+        if (offset >= pos + n) {
+            pos += n;
+            continue;
+        }
+        if (std::strcmp(c.name(), "w:r") != 0)
+            return c;
+        for (pugi::xml_node a : c.children()) {
+            pos += contentAtoms(a);
+            if (offset < pos)
+                return a;
+        }
+    }
+    return {};
+}
+
 pugi::xml_node boundaryAt(pugi::xml_node paragraph, int offset)
 {
     int pos = 0;

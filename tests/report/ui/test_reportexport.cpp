@@ -46,6 +46,40 @@ TEST_F(ReportExport, WordReportSavedWithItsBlocksAndTables)
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+// The body in document order: 'B' for a page break, 'C' for anything a page shows (text, a
+// table, a picture).
+QString pageFlow(pugi::xml_node n)
+{
+    QString flow;
+    for (pugi::xml_node c : n.children()) {
+        const std::string name = c.name();
+        if (name == "w:br" && std::string(c.attribute("w:type").as_string()) == "page") flow += u"B";
+        else if (name == "w:tbl" || name == "w:drawing" || (name == "w:t" && *c.text().get())) flow += u"C";
+        else flow += pageFlow(c);
+    }
+    return flow;
+}
+
+TEST_F(ReportExport, CurveBlocksAreSeparatedByOnePageBreak)
+{
+    // Every layout with the s-t, Q-t and lgQ-lgs block after curve blocks that end in a break.
+    struct Case { int layout; bool slgt; };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(c.layout);
+        style().m_nCurveLayout = c.layout;
+        style().m_bPrintSlgt = c.slgt;
+        style().m_bPrintOtherCurves = 1;
+        const QString file = path("breaks.docx");
+        ASSERT_TRUE(doc->ExportWordReport(file));
+        pugi::xml_document xml;
+        officetest::parseXml(xml, officetest::readZip(file)[QStringLiteral("word/document.xml")]);
+        const QString flow = pageFlow(xml.child("w:document").child("w:body"));
+        EXPECT_FALSE(flow.contains(u"BB")) << flow.toStdString();
+        // The last block (its title and header) starts a page of its own.
+        EXPECT_TRUE(flow.endsWith(u"BCC")) << flow.toStdString();
+    }
+}
+
 TEST_F(ReportExport, WordReportMessagesAndRefusals)
 {
     // A custom header that does not exist: only the message, no report.
