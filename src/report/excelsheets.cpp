@@ -94,8 +94,9 @@ int OfficeExcel::WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct>
             displacementCell(book, s, r, 7, false, z.levelSettle);
             displacementCell(book, s, r, 8, false, z.totalSettle);
         } else {
+            // The cumulative displacement always with three decimals.
             displacementCell(book, s, r, 5, f.threeDecimals, z.levelSettle);
-            displacementCell(book, s, r, 6, f.threeDecimals, z.totalSettle);
+            displacementCell(book, s, r, 6, true, z.totalSettle);
         }
     }
     book.setCell(s, R + n + 3, 1, closingLine(f, reportvalues::ClosingFigures(levels)));

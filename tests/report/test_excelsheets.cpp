@@ -23,7 +23,8 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     office::XlsxBook& b = *excel.m_Workbook;
     EXPECT_EQ(b.cell(0, 1, 1), u("数据总表"));
     EXPECT_EQ(b.cell(0, 2, 5), u("沉降(mm)"));
-    EXPECT_EQ(b.cell(0, 6, 6), u("4.00"));   // two decimals in F as in E
+    EXPECT_EQ(b.cell(0, 6, 5), u("2.00"));   // the level displacement in two decimals,
+    EXPECT_EQ(b.cell(0, 6, 6), u("4.000"));  // the cumulative one in three
     EXPECT_EQ(b.cell(0, 9, 1), u("最大沉降量:  4.00 mm 最大回弹量:  1.00 mm 回弹率: 25.00%"));
     const int r0 = 11;
     EXPECT_EQ(b.cell(0, r0, 1), u("数据详表"));
@@ -50,7 +51,7 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     EXPECT_EQ(b.cell(0, r0 + 4, 1), u("100"));
     // Loads, minutes, pressures and displacements are numbers with the tables' decimals.
     const struct { int row, col, decimals; } numbers[] = {
-        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 2},
+        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 3},
         {r0 + 4, 1, 0}, {r0 + 4, 3, 0}, {r0 + 4, 4, 2}, {r0 + 4, 5, 0}, {r0 + 4, 6, 2}, {r0 + 4, 10, 2}};
     for (const auto& n : numbers) EXPECT_EQ(b.decimalsOf(0, n.row, n.col), n.decimals) << n.row << "," << n.col;
     EXPECT_EQ(b.decimalsOf(0, r0 + 4, 2), -1);   // the observation time stays a text
@@ -75,6 +76,7 @@ TEST_F(ReportExport, ExcelRockFoundationClosingLines)
         ASSERT_EQ(excel.CreateWorkbook(), 1);
         ASSERT_EQ(excel.WriteSummarySheet(QStringLiteral("sheet1"), doc->m_WorkRecord.m_ztable, 1, doc.get()), 1);
         EXPECT_EQ(excel.m_Workbook->cell(0, 9, 1), u(c.line));
+        EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 5), 3);
         EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 6), 3);
     }
 }
