@@ -153,6 +153,28 @@ TEST(XlsxBook, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST(XlsxBook, CharactersXmlDoesNotAllowAreDroppedFromEveryText)
+{
+    QTemporaryDir dir;
+    XlsxBook book;
+    const QString bad = QString(QChar(0x03)) + QChar(0x1F) + QChar(0xFFFF) + QChar(0xDC00);
+    const int s = book.addSheet(QStringLiteral("sheet") + bad + QStringLiteral("1"));
+    book.setCell(s, 1, 1, QString::fromUtf8("工程") + bad + QString::fromUtf8("名称"));
+    book.setCell(s, 2, 1, bad);
+    book.merge(s, {1, 1, 1, 3});
+    const QString path = dir.filePath(QStringLiteral("field.xlsx"));
+    ASSERT_TRUE(book.save(path));
+    const auto parts = officetest::readZip(path);
+    for (const auto& [name, bytes] : parts)
+        if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
+            EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+        }
+    const QByteArray all = parts.at(QStringLiteral("xl/sharedStrings.xml")) + parts.at(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("工程名称").toUtf8()));
+    EXPECT_TRUE(all.contains("sheet1"));
+    EXPECT_FALSE(all.contains("_x0003_"));
+}
+
 TEST(XlsxBook, CellNames)
 {
     struct Case { const char* name; int row; int column; };

@@ -233,6 +233,42 @@ TEST_F(WordDocumentTest, BlockWithHeaderTableBookmarkAndSummaryTable)
     EXPECT_EQ(count(s, "w:tr[3]/w:tc/w:p/w:pPr/w:jc[@w:val='center']"), 6);
 }
 
+// Texts from the field carry control bytes and other characters XML 1.0 does not allow.
+QString fieldText(const char* text)
+{
+    return QString::fromUtf8(text) + QChar(0x03) + QChar(0x1F) + QChar(0xFFFE) + QChar(0xD800) + u("尾");
+}
+
+TEST_F(WordDocumentTest, CharactersXmlDoesNotAllowAreDroppedFromEveryText)
+{
+    auto doc = fromTemplate();
+    WordDocument::Selection& sel = doc->selection();
+    sel.EndKey();
+    sel.TypeText(fieldText("标题"));
+    sel.TypeParagraph();
+    doc->AddBookmark(QStringLiteral("B1"), sel.Range());
+    doc->InsertAfter(doc->BookmarkRange(QStringLiteral("B1")), fieldText("书签"));
+    WordTable t = doc->AddTable(sel.Range(), 2, 2);
+    t.cell(1, 1).setText(fieldText("单元格"));
+    WordBulkRows rows(2);
+    rows.add(fieldText("批量"));
+    rows.add(u("\t\n"));
+    doc->ReplaceLastRowByBulkRows(t, std::move(rows));
+    doc->SeekView(10);
+    sel.TypeText(fieldText("页脚"));
+
+    const QString path = m_dir.filePath(QStringLiteral("field.docx"));
+    doc->SaveAs(path);
+    const auto parts = officetest::readZip(path);
+    for (const auto& [name, bytes] : parts)
+        if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
+            EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+        }
+    for (const char* kept : {"标题尾", "书签尾", "单元格尾", "批量尾"})
+        EXPECT_TRUE(parts.at(QStringLiteral("word/document.xml")).contains(kept)) << kept;
+    EXPECT_TRUE(doc->footerText().contains(u("页脚尾")));
+}
+
 TEST_F(WordDocumentTest, WidthOfAVerticallyMergedCellHoldsForTheWholeColumn)
 {
     auto doc = WordDocument::blank();

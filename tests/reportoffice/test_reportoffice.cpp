@@ -186,17 +186,20 @@ protected:
     // The frame's output settings.
     PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
 
-    // Opens a test of the kind with the project values the cover shows.
+    // Opens a test of the kind saved with the project values the cover shows; the report is
+    // made from the test exactly as opened.
     CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile test)
     {
-        CVOK_QKIVDoc* doc = s.open(s.writeTest(name, test));
-        if (!doc) return nullptr;
-        doc->m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0);
-        doc->m_dlgInitSet.m_strTestingUnit = u("某检测中心");
-        doc->m_dlgInitSet.m_strJackNo = QStringLiteral("JD-07");
-        doc->m_dlgInitSet.m_fPileLength = 24.5f;
-        doc->UpdateRecordHeader();
-        return doc;
+        const QString file = s.writeTest(name, test);
+        CVOK_QKIVDoc saved;
+        if (file.isEmpty() || !saved.OnOpenDocument(file)) return nullptr;
+        saved.m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0);
+        saved.m_dlgInitSet.m_strTestingUnit = u("某检测中心");
+        saved.m_dlgInitSet.m_strJackNo = QStringLiteral("JD-07");
+        saved.m_dlgInitSet.m_fPileLength = 24.5f;
+        saved.UpdateRecordHeader();
+        if (saved.m_FileORG.SaveORG(file, &saved, true) != CFileORG::kSaved) return nullptr;
+        return s.open(file);
     }
 
     // Exports the active test with the given curve layout and picture format; the report's path.

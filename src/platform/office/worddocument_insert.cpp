@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/office/dispatcherror.h"
 #include "platform/office/wordxml.h"
+#include "platform/office/xmltext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -403,7 +404,7 @@ void WordDocument::AddHyperlink(const WordRange& anchor, const QString& address,
     pugi::xml_document proto;
     pugi::xml_node link = proto.append_child("w:hyperlink");
     link.append_attribute("r:id") = id.toUtf8().constData();
-    link.append_attribute("w:tooltip") = screenTip.toUtf8().constData();
+    link.append_attribute("w:tooltip") = xmlUtf8(screenTip).constData();
     link.append_attribute("w:history") = 1;
     pugi::xml_node run = wordxml::appendTextRun(link, text.isEmpty() ? address : text,
                                                 paragraph.child("w:pPr").child("w:rPr"));

@@ -2,6 +2,7 @@
 
 #include "platform/office/dispatcherror.h"
 #include "platform/office/wordxml.h"
+#include "platform/office/xmltext.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -130,7 +131,7 @@ void WordBulkRows::add(const QString& text, Merge merge)
 {
     ++m_count;
     m_cells += char(merge);
-    m_cells += text.toUtf8();
+    m_cells += xmlUtf8(text);
     m_cells += '\0';
 }
 

@@ -1,5 +1,7 @@
 #include "platform/office/xlsxbook.h"
 
+#include "platform/office/xmltext.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -274,7 +276,7 @@ bool XlsxBook::save(const QString& path, QString* error) const
         return f;
     };
     for (const Sheet& s : m_sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, xmlUtf8(s.name).constData());
         if (!ws) {
             workbook_close(wb);
             if (error) *error = QStringLiteral("invalid sheet name %1").arg(s.name);
@@ -295,7 +297,7 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), c.value, format);
             else
                 worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                       s.texts[size_t(c.text)].toUtf8().constData(), format);
+                                       xmlUtf8(s.texts[size_t(c.text)]).constData(), format);
         };
         for (const Area& m : s.merges) {
             int h, v;

@@ -4,9 +4,11 @@
 #include "report/reporttestdoc.h"
 
 #include "document/cmdui.h"
+#include "platform/programdir.h"
 #include "platform/office/documentopener.h"
 #include "report/ui/reportupload.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -77,6 +79,66 @@ TEST_F(ReportExport, CurveBlocksAreSeparatedByOnePageBreak)
         EXPECT_FALSE(flow.contains(u"BB")) << flow.toStdString();
         // The last block (its title and header) starts a page of its own.
         EXPECT_TRUE(flow.endsWith(u"BCC")) << flow.toStdString();
+    }
+}
+
+// The texts behind the cover's bookmarks (the bookmark name without its number).
+std::map<QString, QString> coverValues(pugi::xml_document& xml)
+{
+    std::map<QString, QString> values;
+    for (pugi::xpath_node b : xml.select_nodes("//w:bookmarkStart")) {
+        QString text;
+        for (pugi::xml_node r = b.node().next_sibling(); r; r = r.next_sibling())
+            for (pugi::xpath_node t : r.select_nodes(".//w:t")) text += QString::fromUtf8(t.node().text().get());
+        values[QString::fromUtf8(b.node().attribute("w:name").as_string()).chopped(1)] = text;
+    }
+    return values;
+}
+
+TEST_F(ReportExport, WordCoverShowsTheTestAsOpenedAndEveryPartIsXml)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE),
+                            QDir(GetProgramDir()).filePath(u("竖向静载模板.dotx"))));
+    for (const int kind : {0, 3}) {
+        SCOPED_TRACE(kind);
+        // A test saved with its project values; the name carries a control byte as files
+        // from the field do.
+        CInitSetDlg& p = doc->m_dlgInitSet;
+        p.m_nTestType = kind;
+        p.m_strTestType = CInitSetDlg::testKindNames().value(kind);
+        p.m_strProjectName = u("南站") + QChar(0x03) + u("二期");
+        p.m_strPileNo = u("S-7");
+        p.m_fDesignCapacity = 3000.0f;
+        p.m_fPileLength = 24.5f;
+        p.m_fPileDiameter = 800.0f;
+        p.m_strJackNo = u("JD-07");
+        p.m_strTestingUnit = u("某检测中心");
+        doc->m_WorkRecord.m_testType = p.m_strTestType;
+        doc->UpdateRecordHeader();
+        const QString test = path("cover.VOK");
+        QFile::remove(test);
+        ASSERT_EQ(doc->m_FileORG.SaveORG(test, doc.get(), true), CFileORG::kSaved);
+
+        CVOK_QKIVDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(test));
+        const QString report = path("cover.docx");
+        ASSERT_TRUE(opened.ExportWordReport(report));
+        const auto parts = officetest::readZip(report);
+        for (const auto& [name, bytes] : parts)
+            if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels")))
+                EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+        pugi::xml_document xml;
+        officetest::parseXml(xml, parts.at(QStringLiteral("word/document.xml")));
+        std::map<QString, QString> cover = coverValues(xml);
+        EXPECT_TRUE(cover[u("TestType")].startsWith(p.m_strTestType)) << cover[u("TestType")].toStdString();
+        EXPECT_EQ(cover[u("ProjectName")], u("南站二期"));
+        EXPECT_EQ(cover[u("Stakeno")], u("S-7"));
+        EXPECT_EQ(cover[u("TestTime")], p.m_dateTest.Format("%Y-%m-%d"));
+        EXPECT_EQ(cover[u("MaxPower")], u("3000"));
+        EXPECT_EQ(cover[u("StakeLength")], u("24.50"));
+        EXPECT_EQ(cover[u("StakeDimeter")], u("800.00"));
+        EXPECT_EQ(cover[u("Jackno")], u("JD-07"));
+        EXPECT_EQ(cover[u("CorpName")], u("某检测中心"));
     }
 }
 
