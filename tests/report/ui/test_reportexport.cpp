@@ -125,8 +125,9 @@ TEST_F(ReportExport, WordCoverShowsTheTestAsOpenedAndEveryPartIsXml)
         ASSERT_TRUE(opened.ExportWordReport(report));
         const auto parts = officetest::readZip(report);
         for (const auto& [name, bytes] : parts)
-            if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels")))
+            if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
                 EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+            }
         pugi::xml_document xml;
         officetest::parseXml(xml, parts.at(QStringLiteral("word/document.xml")));
         std::map<QString, QString> cover = coverValues(xml);
