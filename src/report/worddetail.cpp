@@ -128,6 +128,8 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             merges[size_t(run.first)] = office::WordBulkRows::kRestart;
             for (int i = run.first + 1; i <= run.last; ++i) merges[size_t(i)] = office::WordBulkRows::kContinue;
         }
+    const std::vector<float> pressures = layout.pressure ? reportvalues::ShownPressures(view, readings)
+                                                         : std::vector<float>();
     std::vector<QString> cells(size_t(K + 1));
     office::WordBulkRows rows(K);
     for (int i = 0; i < R; ++i) {
@@ -139,11 +141,8 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         if (intervalColumn)
             cells[size_t(intervalColumn)] =
                 cnum::qformat("%d", size_t(i) < layout.minutes.size() ? layout.minutes[size_t(i)] : 0);
-        if (pressureColumn) {
-            float p = view ? view->GetOilPressureOfReading(i) : -1.0f;
-            if (p < 0.0f) p = d.pressure;
-            cells[size_t(pressureColumn)] = cnum::qformat("%.2f", double(p));
-        }
+        if (pressureColumn)
+            cells[size_t(pressureColumn)] = cnum::qformat("%.2f", double(pressures[size_t(i)]));
         if (loadColumn) cells[size_t(loadColumn)] = reportvalues::LoadText(f, d.load);
         column = firstGauge;
         for (const DetailLayout::GaugeGroup& g : layout.gauges)

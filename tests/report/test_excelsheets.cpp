@@ -3,6 +3,7 @@
 
 #include "report/reporttestdoc.h"
 
+#include "document/test_undo_fakeview.h"
 #include "report/officeexcel.h"
 
 using namespace reporttest;
@@ -112,6 +113,35 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     for (const auto& m : b.merges(0)) title = title || (m.row1 == 1 && m.col1 == 1 && m.col2 == 19);
     EXPECT_TRUE(title);
     EXPECT_EQ(office::XlsxBook::columnName(27), QStringLiteral("AA"));
+}
+
+// A view that computes the oil pressures of a whole table: a value for the first readings,
+// none (negative) for the rest.
+class PressureView : public FakeDocView {
+public:
+    std::vector<float> GetOilPressuresOfReadings() override { return {31.5f, -1.0f}; }
+};
+
+TEST_F(ReportExport, DetailTablesShowTheViewsOilPressuresElseTheStoredOnes)
+{
+    PressureView view;
+    doc->AttachView(&view);
+    OfficeExcel excel;
+    ASSERT_EQ(excel.CreateWorkbook(), 1);
+    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data,
+                                       doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
+                                       doc->m_WorkRecord.m_gaugeKind, 1, doc.get()));
+    const char* expected[] = {"31.50", "1.25", "1.25"};   // the view's, then stored ones
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(excel.m_Workbook->cell(0, 4 + i, 4), u(expected[i])) << i;
+
+    auto w = wordWithBookmark(QStringLiteral("XTable0001"));
+    char inUse[16];
+    for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+                        doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
+    const Table t = saved(*w, "pressures.docx").at(0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(t[size_t(2 + i)], 4).text, u(expected[i])) << i;
+    doc->AttachView(nullptr);
 }
 
 } // namespace
