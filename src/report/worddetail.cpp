@@ -15,6 +15,9 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 const char* const kFigureNames[3] = {"本次", "累计", "本级"};
 
+// The paragraph style of the detail tables' reading cells.
+const char kReadingStyle[] = "VokReading";
+
 float figureOf(const Xtable_Struct& x, int figure)
 {
     return figure == 0 ? x.increment : (figure == 1 ? x.average : x.inLevel);
@@ -115,9 +118,12 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         }
     if (R == 0) return;
 
-    // The prototype row: every reading cell is Calibri 10.5; the time (or, for Word 2000,
-    // the interval) column keeps its width.
+    // The prototype row: every reading cell is Calibri 10.5 through a paragraph style, so that
+    // the many reading cells carry their text only; the time (or, for Word 2000, the
+    // interval) column keeps its width.
     for (int c = 1; c <= K; ++c) dataText(3, c, QString());
+    m_document->AddParagraphStyle(QString::fromLatin1(kReadingStyle), m_table.cell(3, 1));
+    for (int c = 1; c <= K; ++c) m_table.cell(3, c).setStyle(QString::fromLatin1(kReadingStyle));
     if (timeColumn && !layout.v9) m_table.cell(3, timeColumn).setWidth(55);
     if (intervalColumn && layout.v9) m_table.cell(3, intervalColumn).setWidth(70);
 

@@ -183,6 +183,37 @@ TEST_F(WordTables, OrdinaryDetailTableColumnsAndLevels)
     EXPECT_EQ(at(b[2], 4).text, QString());
 }
 
+TEST_F(WordTables, ReadingCellsTakeTheirFormattingFromOneStyle)
+{
+    useGauges({1, 2});
+    readings({0, 100, 100, 200});
+    auto w = wordWithBookmark(QStringLiteral("XTable0001"));
+    char inUse[16];
+    for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+                        doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
+    ASSERT_TRUE(w->SaveAs(path("styled.docx")));
+    auto parts = officetest::readZip(path("styled.docx"));
+    pugi::xml_document xml, styles;
+    officetest::parseXml(xml, parts[QStringLiteral("word/document.xml")]);
+    ASSERT_TRUE(officetest::parseXml(styles, parts[QStringLiteral("word/styles.xml")]));
+    const pugi::xpath_node_set rows = xml.select_nodes("//w:tbl/w:tr[position() > 2]");
+    ASSERT_EQ(rows.size(), 4u);
+    std::string style;
+    for (pugi::xpath_node r : rows) {
+        EXPECT_EQ(r.node().select_nodes(".//w:rPr").size(), 0u);   // text only: no run formatting
+        for (pugi::xpath_node p : r.node().select_nodes(".//w:p")) {
+            EXPECT_EQ(std::distance(p.node().child("w:pPr").begin(), p.node().child("w:pPr").end()), 1);
+            style = p.node().child("w:pPr").child("w:pStyle").attribute("w:val").as_string();
+        }
+    }
+    const pugi::xml_node def = styles.select_node(("//w:style[@w:styleId='" + style + "']").c_str()).node();
+    ASSERT_TRUE(def) << style;
+    EXPECT_STREQ(def.select_node("w:rPr/w:rFonts").node().attribute("w:ascii").as_string(), "Calibri");
+    EXPECT_EQ(def.select_node("w:rPr/w:sz").node().attribute("w:val").as_int(), 21);
+    EXPECT_STREQ(def.select_node("w:pPr/w:jc").node().attribute("w:val").as_string(), "center");
+}
+
 TEST_F(WordTables, SelfBalancedDetailTableHeadings)
 {
     doc->m_WorkRecord.m_testType = u("自平衡");

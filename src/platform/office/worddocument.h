@@ -89,6 +89,11 @@ public:
     // the document is saved.
     void ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows);
 
+    // Styles.Add: a paragraph style of that id holding the paragraph and character formatting
+    // of the cell's first paragraph (it replaces a style of that id). A document without
+    // style definitions gets them.
+    void AddParagraphStyle(const QString& id, const WordCell& like);
+
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
     // embedded at its own size (times the scale), made smaller when it is wider than its table
     // cell or the page's text, or taller than the page's text. An .emf stays a metafile; BMP,

@@ -312,6 +312,18 @@ void WordCell::setFont(const WordFont& font)
     }
 }
 
+void WordCell::setStyle(const QString& id)
+{
+    const QByteArray styleId = xmlUtf8(id);
+    for (pugi::xml_node p : m_cell.children("w:p")) {
+        if (pugi::xml_node own = p.child("w:pPr"))
+            p.remove_child(own);
+        p.prepend_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = styleId.constData();
+        for (pugi::xml_node r : p.children("w:r"))
+            r.remove_child("w:rPr");
+    }
+}
+
 void WordCell::setWidth(double points)
 {
     const int twips = int(std::lround(points * 20.0));
