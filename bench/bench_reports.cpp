@@ -1,9 +1,15 @@
 // The Word report and the Excel workbook of a long test: 20,000 and 200,000 readings of
 // eight gauges in 50 levels, with the summary and detail tables. The counters give the
 // size of the file written and the growth of the process's peak memory during the first run.
+// The "EqualPressures" cases export the same test shown in a view with every stored oil
+// pressure equal (a file that recorded none), so that the tables take the pressures the view
+// computes from the loads: their time grows with the readings, not with their square.
+#include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/office/documentopener.h"
+#include "print/printsetdlg.h"
 #include "record/testrecord.h"
+#include "view/vok_qkivview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +35,9 @@ struct Test {
     QTemporaryDir dir;
     std::unique_ptr<CVOK_QKIVDoc> doc;
 
-    explicit Test(int readings)
+    std::unique_ptr<CVOK_QKIVView> view;
+
+    Test(int readings, bool equalPressures)
     {
         qputenv("VOK_QKIV_HOME", dir.path().toLocal8Bit());
         doc = std::make_unique<CVOK_QKIVDoc>();
@@ -46,7 +54,7 @@ struct Test {
             const int s = i * 7;
             d.time = QString::asprintf("%02d:%02d:%02d", (s / 3600) % 24, (s / 60) % 60, s % 60);
             d.load = d.control + 0.5f;
-            d.pressure = d.control / 40.0f;
+            d.pressure = equalPressures ? 0.0f : d.control / 40.0f;
             for (int g = 0; g < 8; ++g) d.gauge[g] = 0.001f * float(i % 20000) + 0.1f * float(g);
             w.m_data.push_back(d);
         }
@@ -54,20 +62,37 @@ struct Test {
         w.m_bReload = true;
         w.RecalculateAll();
         doc->UpdateRecordHeader();
+        if (equalPressures) {
+            view = std::make_unique<CVOK_QKIVView>(doc.get());
+            view->resize(1600, 900);
+            view->OnInitialUpdate();
+        }
     }
 };
 
-Test& test(int readings)
+// The output settings the view and the exports read.
+struct Settings {
+    Settings()
+    {
+        app.m_pOutputSettings = &printSet;
+        AfxSetAppContext(&app);
+    }
+    CAppContext app;
+    CPrintSetDlg printSet;
+};
+
+Test& test(int readings, bool equalPressures = false)
 {
-    static std::map<int, std::unique_ptr<Test>> tests;
-    auto& t = tests[readings];
-    if (!t) t = std::make_unique<Test>(readings);
+    static Settings settings;
+    static std::map<std::pair<int, bool>, std::unique_ptr<Test>> tests;
+    auto& t = tests[{readings, equalPressures}];
+    if (!t) t = std::make_unique<Test>(readings, equalPressures);
     return *t;
 }
 
 void BM_WordReport(benchmark::State& state)
 {
-    Test& t = test(int(state.range(0)));
+    Test& t = test(int(state.range(0)), state.range(1) != 0);
     const QString file = t.dir.filePath(QStringLiteral("report.docx"));
     const double before = peakMegabytes();
     for (auto _ : state) {
@@ -79,7 +104,7 @@ void BM_WordReport(benchmark::State& state)
 
 void BM_ExcelReport(benchmark::State& state)
 {
-    Test& t = test(int(state.range(0)));
+    Test& t = test(int(state.range(0)), state.range(1) != 0);
     QString shown;
     const office::DocumentOpener previous = office::setDocumentOpener([&](const QString& p) {
         shown = p;
@@ -97,7 +122,10 @@ void BM_ExcelReport(benchmark::State& state)
     state.counters["peak_growth_MB"] = peakMegabytes() - before;
 }
 
-BENCHMARK(BM_WordReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ExcelReport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: readings, and 1 for the all-equal pressures shown in a view.
+BENCHMARK(BM_WordReport)->ArgNames({"readings", "equalPressures"})
+    ->ArgsProduct({{20000, 200000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExcelReport)->ArgNames({"readings", "equalPressures"})
+    ->ArgsProduct({{20000, 200000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

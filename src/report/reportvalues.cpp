@@ -90,6 +90,15 @@ std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
     return out;
 }
 
+std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings)
+{
+    const std::vector<float> fromView = view ? view->GetOilPressuresOfReadings() : std::vector<float>();
+    std::vector<float> shown(readings.size());
+    for (size_t i = 0; i < readings.size(); ++i)
+        shown[i] = i < fromView.size() && fromView[i] >= 0.0f ? fromView[i] : readings[i].pressure;
+    return shown;
+}
+
 std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings)
 {
     std::vector<Run> runs;

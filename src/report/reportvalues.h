@@ -13,6 +13,8 @@
 class CVOK_QKIVDoc;
 class IDocView;
 
+class IDocView;
+
 namespace reportvalues {
 
 // What the report writers read of a document, taken once.
@@ -48,6 +50,10 @@ inline int DisplacementDecimals(bool threeDecimals) { return threeDecimals ? 3 :
 std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
                                   const std::vector<int>& loadIntervals,
                                   const std::vector<int>& unloadIntervals, bool dbj15);
+
+// The oil pressure a table shows for every reading: the view's, else the stored one. The
+// view is asked once for the whole table.
+std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings);
 
 // Runs of consecutive readings with the same control load: first and last index.
 struct Run { int first; int last; };

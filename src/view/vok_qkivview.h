@@ -174,6 +174,7 @@ public:
 
     // ---- oil pressure of a reading
     float GetOilPressureOfReading(int n) override;
+    std::vector<float> GetOilPressuresOfReadings() override;
     float ConvertLoadToPressure(int n);
     // Stores the shown oil pressure of every reading (those that follow the loads too), so
     // that an edit of some readings leaves the others as they were shown.
