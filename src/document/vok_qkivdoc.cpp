@@ -134,7 +134,8 @@ void CVOK_QKIVDoc::StopRunThread()
 
 bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const
 {
-    const std::vector<Data_Struct>& now = m_WorkRecord.m_data;
+    // The filtered view of a DBJ15 standard is no change: the full set is compared.
+    const std::vector<Data_Struct> now = m_WorkRecord.FullReadings();
     const std::vector<Data_Struct>& saved = m_WorkRecord.m_savedData;
     if (now.size() != saved.size()) return true;
     for (size_t i = 0; i < now.size(); ++i)

@@ -254,4 +254,4 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
     SetTitle(path);
 }
 
-void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.m_data; }
+void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.FullReadings(); }
