@@ -328,8 +328,9 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, conv.m_fShownLoad, 5);
     const float storedFactor = r.f32();
     const bool factored = std::isfinite(storedFactor) && storedFactor > 0.0f;
+    // No factor stored: the loads carry none, and the measured ratio of the settings stays.
     doc->m_fLoadFactor = factored ? storedFactor : 1.0f;
-    conv.m_fMeanRatio = factored ? storedFactor : 0.0f;
+    if (factored) conv.m_fMeanRatio = storedFactor;
     r.skip(kPerJackZeroSize - kLoadFactorSize);
     conv.m_nMethod = r.i32();
     const QString standardCode = readText(r, 40);
