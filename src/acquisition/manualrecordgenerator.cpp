@@ -132,7 +132,8 @@ bool CManualRecordGenerator::BuildScheme()
     const float maxLoad = s.m_fMaxLoad;
     float curHezai = maxLoad;
     if (s.m_bCustomLoads) {
-        for (int i = 0; i < CDataSetDlg::kLoadEntries; ++i) {
+        // The list ends at the maximum or at its first unset entry.
+        for (int i = 0; i < s.CustomLoadCount(); ++i) {
             m_loadingLoads.push_back(s.m_fCustomLoad[i]);
             if (s.m_fCustomLoad[i] == maxLoad) break;
         }
@@ -172,7 +173,7 @@ bool CManualRecordGenerator::BuildScheme()
     const int top = static_cast<int>(curHezai);
     const int step = unloadLevels != 0 ? top / unloadLevels : top;
     if (s.m_bCustomLoads) {
-        for (int i = 0; i < CDataSetDlg::kUnloadEntries; ++i) {
+        for (int i = 0; i < s.CustomUnloadCount(); ++i) {
             m_unloadingLoads.push_back(s.m_fCustomUnload[i]);
             if (s.m_fCustomUnload[i] == 0.0f) break;
         }

@@ -103,10 +103,15 @@ void CVOK_QKIVDoc::TakeGaugesIntoRecord()
         m_bRunGaugeInUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
         enable[i] = m_dlgSensorSet.m_bEnable[i];
     }
-    m_WorkRecord.SetChannelsInUse(enable);
-    for (int i = 0; i < 16; ++i) {
-        m_WorkRecord.m_inUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
-        m_WorkRecord.m_gaugeKind[i] = m_dlgSensorSet.m_bSettlement[i] ? '2' : '3';
+    // A new test is of the current layout: its header lines come from the settings and are
+    // never parsed back (that would cut texts at a blank and take in-use flags from letters).
+    for (CTestRecord* record : {&m_WorkRecord, &m_FileRecord}) {
+        record->SetChannelsInUse(enable);
+        record->m_version = 1;
+        for (int i = 0; i < 16; ++i) {
+            record->m_gaugeFlag[i] = m_dlgSensorSet.m_bEnable[i] ? 'T' : 'F';
+            record->m_gaugeKind[i] = m_dlgSensorSet.m_bSettlement[i] ? '2' : '3';
+        }
     }
 }
 
@@ -134,7 +139,8 @@ void CVOK_QKIVDoc::StopRunThread()
 
 bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const
 {
-    const std::vector<Data_Struct>& now = m_WorkRecord.m_data;
+    // The filtered view of a DBJ15 standard is no change: the full set is compared.
+    const std::vector<Data_Struct> now = m_WorkRecord.FullReadings();
     const std::vector<Data_Struct>& saved = m_WorkRecord.m_savedData;
     if (now.size() != saved.size()) return true;
     for (size_t i = 0; i < now.size(); ++i)

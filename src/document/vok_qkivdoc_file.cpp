@@ -175,6 +175,9 @@ void CVOK_QKIVDoc::TakeGaugesFromRecord()
         m_bRunGaugeInUse[i] = inUse;
         if (m_WorkRecord.m_gaugeKind[i] == '2') m_dlgSensorSet.m_bSettlement[i] = true;
         else if (m_WorkRecord.m_gaugeKind[i] == '3') m_dlgSensorSet.m_bSettlement[i] = false;
+        // Older layouts store no direction codes: a settlement gauge reads downward.
+        m_dlgSensorSet.m_nDirection[i] = m_dlgSensorSet.m_bSettlement[i] ? CSensorSetDlg::kDownward
+                                                                         : CSensorSetDlg::kUpward;
     }
 }
 
@@ -254,4 +257,4 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
     SetTitle(path);
 }
 
-void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.m_data; }
+void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.FullReadings(); }

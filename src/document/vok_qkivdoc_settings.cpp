@@ -111,9 +111,9 @@ void CVOK_QKIVDoc::TakeStoredGauges()
         m_dlgSensorSet.m_bEnable[i] = r.m_gaugeEnable[i] ? TRUE : FALSE;
         m_dlgSensorSet.m_bPresent[i] = r.m_gaugeMark[i] != 0;
         m_dlgSensorSet.m_bSettlement[i] = r.m_gaugeSettle[i] != 0;
-        // The packed layout stores no directions and no run values.
+        // No older layout stores directions (they follow the gauge kinds); the packed one
+        // stores no run values either.
         if (r.m_storedSettings != CTestRecord::storedAll) continue;
-        m_dlgSensorSet.m_nDirection[i] = r.m_gaugeDirection[i];
         m_fGaugeValues[i] = r.m_gaugeRun[i];
     }
 }

@@ -328,8 +328,9 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     readFloats(r, conv.m_fShownLoad, 5);
     const float storedFactor = r.f32();
     const bool factored = std::isfinite(storedFactor) && storedFactor > 0.0f;
+    // No factor stored: the loads carry none, and the measured ratio of the settings stays.
     doc->m_fLoadFactor = factored ? storedFactor : 1.0f;
-    conv.m_fMeanRatio = factored ? storedFactor : 0.0f;
+    if (factored) conv.m_fMeanRatio = storedFactor;
     r.skip(kPerJackZeroSize - kLoadFactorSize);
     conv.m_nMethod = r.i32();
     const QString standardCode = readText(r, 40);
@@ -880,34 +881,9 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
     const CConversionDlg& conv = scheme.m_conversion;
     const CSensorSetDlg& gauges = doc->m_dlgSensorSet;
 
-    // saveData: under a DBJ15-60-2008 standard the first reading of every level, which the
-    // filtered view leaves out, goes back in front of the level's kept readings.
-    const std::vector<Data_Struct>& data = rec.m_data;
-    std::vector<const Data_Struct*> saveData;
-    saveData.reserve(data.size() + 16);
-    const bool dbj15 = doc->IsDBJ15Standard();
-    for (size_t i = 0; i < data.size(); ++i) {
-        const float c = data[i].control;
-        const bool levelStart = i == 0 ? c > 0.0001f : (c > 0.1f && std::fabs(c - data[i - 1].control) > 0.1f);
-        if (dbj15 && levelStart) {
-            const Data_Struct* insert = nullptr;
-            const Data_Struct* firstNear = nullptr;
-            const auto& all = rec.m_allData;
-            for (size_t k = 0; k < all.size(); ++k) {
-                if (std::fabs(all[k].control - c) > 0.0001f)
-                    continue;
-                if (!firstNear)
-                    firstNear = &all[k];
-                if (k == 0 || std::fabs(all[k].control - all[k - 1].control) > 0.1f) {
-                    insert = &all[k];
-                    break;
-                }
-            }
-            // No level start at that load: the earliest reading at it stands in.
-            saveData.push_back(insert ? insert : (firstNear ? firstNear : &data[i]));
-        }
-        saveData.push_back(&data[i]);
-    }
+    // saveData: every reading of the test, the level openings the filtered view left out
+    // back in front of their levels.
+    const std::vector<Data_Struct> saveData = rec.FullReadings();
     const qsizetype n = qsizetype(saveData.size());
     const qsizetype m = qsizetype(rec.m_log.size());
     const int tailSize = bVokFile ? kVokTailSize : kOrgTailSize;
@@ -1040,14 +1016,14 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
         ByteWriter::le32(column, ByteWriter::floatToBits(v));
         column += 4;
     };
-    for (const Data_Struct* d : saveData) {
-        put(control, d->control);
-        putText(times, d->time, kTimeText);
+    for (const Data_Struct& d : saveData) {
+        put(control, d.control);
+        putText(times, d.time, kTimeText);
         times += kTimeText;
-        put(load, d->load);
-        put(pressure, d->pressure);
+        put(load, d.load);
+        put(pressure, d.pressure);
         for (int g = 0; g < kGauges; ++g) {
-            const float v = d->gauge[g];
+            const float v = d.gauge[g];
             char* at = gauge + (qsizetype(g) * n) * 4;
             put(at, !gauges.m_bPresent[g] && std::fabs(v) < 0.01f ? kNoReading : v);
         }

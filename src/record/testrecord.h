@@ -34,6 +34,9 @@ public:
     int Recalculate();
     int RecalculateAll();
     void BuildGroupRows(int mode);
+    // Every reading of the test: under the filtered view the level openings it left out go
+    // back in front of their levels. What a save writes and what "unchanged" compares.
+    std::vector<Data_Struct> FullReadings() const;
 
     // ---- readings and rows
     std::vector<Data_Struct> m_data;       // readings in use
@@ -174,6 +177,9 @@ private:
     void computeObservedDurations();
     void fixLiveRow();
     void appendLiveCopy();
+    void leaveFilteredView();
+    void clearDerived();
+    int computeDerived();
     void syncIntakeVectors();
     void closeLastLevel(float control);
 };

@@ -80,10 +80,23 @@ void CTestRecord::closeLastLevel(float control)
                        m_totalSettle.back()};
 }
 
+// Samples go into the full set: a filtered record first takes every reading back and the next
+// recalculation filters again, so that nothing recorded is left out of what the test keeps.
+void CTestRecord::leaveFilteredView()
+{
+    m_data = FullReadings();
+    m_allData.clear();
+    m_bFiltered = false;
+    clearDerived();
+    computeDerived();
+}
+
 bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool append)
 {
     for (int i = 0; i < 16; ++i)
         m_inUse[i] = inUse[i];
+    if (m_bFiltered)
+        leaveFilteredView();
 
     if (m_data.empty()) {
         // A new recording: the series start with the single reading at 0.
@@ -165,6 +178,8 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
 
 bool CTestRecord::RemoveLastReading()
 {
+    if (m_bFiltered)
+        leaveFilteredView();
     if (m_data.empty() || m_xtable.empty())
         return false;
     m_data.pop_back();

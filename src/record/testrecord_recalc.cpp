@@ -5,6 +5,9 @@
 
 #include "document/vok_qkivdoc.h"
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // Indices of the gauges that enter one group's mean.
@@ -60,22 +63,50 @@ void computeSeries(const std::vector<Data_Struct>& data, const Group& group, con
 
 // Keeps zero-load readings, readings within 0.01 of the one before (not the first or last),
 // and the last reading: every non-zero level loses its opening reading.
+bool keptByFilter(const std::vector<Data_Struct>& all, size_t i)
+{
+    const float c = all[i].control;
+    if (c == 0.0f || i + 1 == all.size())
+        return true;
+    if (i == 0)
+        return false;
+    const float prev = all[i - 1].control;
+    return c - prev < 0.01 && prev - c < 0.01;
+}
+
 std::vector<Data_Struct> filterView(const std::vector<Data_Struct>& all)
 {
     std::vector<Data_Struct> kept;
-    const size_t n = all.size();
-    kept.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float c = all[i].control;
-        bool keep = c == 0.0f || i == n - 1;
-        if (!keep && i > 0) {
-            const float prev = all[i - 1].control;
-            keep = c - prev < 0.01 && prev - c < 0.01;
-        }
-        if (keep)
+    kept.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        if (keptByFilter(all, i))
             kept.push_back(all[i]);
-    }
     return kept;
+}
+
+// A level start as the file writer sees it: the 0.1 threshold, a zero-load start excluded.
+bool opensLevel(const std::vector<Data_Struct>& data, size_t i)
+{
+    const float c = data[i].control;
+    if (i == 0)
+        return c > 0.0001f;
+    return c > 0.1f && std::fabs(c - data[i - 1].control) > 0.1f;
+}
+
+// The reading of the full set, from `from` on, that opens the level at control c and that the
+// filter left out; a reading at c that opens no level stands in when none does.
+std::optional<size_t> leftOutOpening(const std::vector<Data_Struct>& all, size_t from, float c)
+{
+    std::optional<size_t> near;
+    for (size_t k = from; k < all.size(); ++k) {
+        if (std::fabs(all[k].control - c) > 0.0001f || keptByFilter(all, k))
+            continue;
+        if (k == 0 || std::fabs(all[k].control - all[k - 1].control) > 0.1f)
+            return k;
+        if (!near)
+            near = k;
+    }
+    return near;
 }
 
 void appendRows(std::vector<Xtable_Struct>& rows, const std::vector<float>& increment,
@@ -87,6 +118,25 @@ void appendRows(std::vector<Xtable_Struct>& rows, const std::vector<float>& incr
 }
 
 } // namespace
+
+std::vector<Data_Struct> CTestRecord::FullReadings() const
+{
+    if (!m_bFiltered)
+        return m_data;
+    std::vector<Data_Struct> full;
+    full.reserve(m_allData.size() + m_data.size());
+    size_t from = 0;
+    for (size_t i = 0; i < m_data.size(); ++i) {
+        if (opensLevel(m_data, i)) {
+            if (const std::optional<size_t> k = leftOutOpening(m_allData, from, m_data[i].control)) {
+                full.push_back(m_allData[*k]);
+                from = *k + 1;
+            }
+        }
+        full.push_back(m_data[i]);
+    }
+    return full;
+}
 
 void CTestRecord::applyFilteredView()
 {
@@ -106,6 +156,9 @@ void CTestRecord::applyFilteredView()
         m_bRegenerate = false;
     }
     if (!m_bFiltered && dbj) {
+        // Unfiltered, the readings in use are every reading the test has: a live or new test
+        // never went through a reader, and edits made since the last switch count.
+        m_allData = m_data;
         m_data = filterView(m_allData);
         m_bFiltered = true;
     } else if (m_bFiltered && !dbj) {
@@ -118,7 +171,13 @@ int CTestRecord::Recalculate()
 {
     if (m_version < 1)
         ParseHeader();
+    clearDerived();
+    applyFilteredView();
+    return computeDerived();
+}
 
+void CTestRecord::clearDerived()
+{
     for (std::vector<float>* v : {&m_increment, &m_inLevel, &m_average, &m_levelTime, &m_totalTime,
                                   &m_levelSettle, &m_totalSettle, &m_upIncrement, &m_upInLevel,
                                   &m_upAverage, &m_upLevelSettle, &m_upTotalSettle, &m_topIncrement,
@@ -129,8 +188,10 @@ int CTestRecord::Recalculate()
     m_topXtable.clear();
     m_ztable.clear();
     m_upZtable.clear();
+}
 
-    applyFilteredView();
+int CTestRecord::computeDerived()
+{
     if (m_data.empty())
         return 0;
 

@@ -496,3 +496,32 @@ void CDataSetDlg::ParseLoadTexts(float scale)
     scheme(m_strFirstLoad, m_fFirstLoad);
     scheme(m_strLoadStep, m_fLoadStep);
 }
+
+namespace {
+
+int entriesInUse(const float* entries, int size)
+{
+    int n = 0;
+    while (n < size && entries[n] >= 0.0f)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int CDataSetDlg::CustomLoadCount() const { return entriesInUse(m_fCustomLoad, kLoadEntries); }
+
+int CDataSetDlg::CustomUnloadCount() const { return entriesInUse(m_fCustomUnload, kUnloadEntries); }
+
+QString CDataSetDlg::CustomListProblem() const
+{
+    if (!m_bCustomLoads)
+        return {};
+    const int loads = CustomLoadCount();
+    if (loads == 0 || std::fabs(m_fCustomLoad[loads - 1] - m_fMaxLoad) > 0.01f)
+        return QStringLiteral("自定义加载的最后一级荷载值不等于最大荷载值，请重新输入！");
+    const int unloads = CustomUnloadCount();
+    if (unloads > 0 && m_fCustomUnload[unloads - 1] > 0.01f)
+        return QStringLiteral("自定义卸载的最后一级荷载值不为0，请重新输入！");
+    return {};
+}

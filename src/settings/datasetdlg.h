@@ -135,6 +135,13 @@ public:
     // as its slow block; false when another standard is selected.
     bool StoreCustomStandard(CExp& kind) const;
 
+    // Custom levels in use: the entries before the first unset one (-1.0).
+    int CustomLoadCount() const;
+    int CustomUnloadCount() const;
+    // With custom loads, the message when the loading list does not end at the maximum load
+    // or a non-empty unloading list does not end at 0; empty when both do.
+    QString CustomListProblem() const;
+
     // ---- load texts in display units: scale is the plate area (m²) in kPa mode, else 1
     // save FALSE side of UpdateLoads: "%.0f" texts of the level and scheme loads.
     void FormatLoadTexts(float scale);

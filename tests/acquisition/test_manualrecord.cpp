@@ -160,12 +160,19 @@ TEST_F(ManualRecordTest, GradingRulesForLoadsAndUnloadingReference)
         s.m_fCustomUnload[1] = 0;
         CManualRecordGenerator g = fixedGenerator();
         g.BuildScheme();
-        ASSERT_EQ(g.m_loadingLoads.size(), 20u);
-        EXPECT_EQ(g.m_loadingLoads[1], 300.0f);
-        EXPECT_EQ(g.m_loadingLoads[19], -1.0f);
+        // A list ends at its first unset entry: no level at -1.0 kN.
+        expectFloats(g.m_loadingLoads, {100, 300}, 0.0f, "custom loads stop at the first unset entry");
         expectFloats(g.m_unloadingLoads, {150, 0}, 0.0f, "custom unloads stop at 0");
         // Five unloading displacements, two unloading loads: two unloading levels are made.
         EXPECT_EQ(g.UnloadLevelCount(), 2);
+    }
+    {
+        SCOPED_TRACE("custom unloads not ending at 0");
+        s.m_fCustomUnload[1] = 50;
+        for (int i = 2; i < 10; ++i) s.m_fCustomUnload[i] = -1.0f;
+        CManualRecordGenerator g = fixedGenerator();
+        g.BuildScheme();
+        expectFloats(g.m_unloadingLoads, {150, 50}, 0.0f, "custom unloads stop at the first unset entry");
     }
 }
 
@@ -219,6 +226,19 @@ TEST_F(ManualRecordTest, SettingsOutsideTheDialogRulesStayBounded)
             ASSERT_TRUE(g.GenerateRows());
             EXPECT_FALSE(doc->m_WorkRecord.m_data.empty());
         }
+    }
+    {
+        SCOPED_TRACE("custom loads with no entry set");
+        s = CDataSetDlg();
+        s.m_bCustomLoads = 1;
+        CManualRecordGenerator g = fixedGenerator();
+        g.BuildScheme();
+        EXPECT_TRUE(g.m_loadingLoads.empty());
+        EXPECT_TRUE(g.m_unloadingLoads.empty());
+        doc->m_WorkRecord = CTestRecord(doc.get());
+        doc->m_FileRecord = CTestRecord(doc.get());
+        g.GenerateRows();
+        for (const Data_Struct& d : doc->m_WorkRecord.m_data) EXPECT_GE(d.control, 0.0f);
     }
     {
         SCOPED_TRACE("unloading intervals of 0 never reach the hold time");

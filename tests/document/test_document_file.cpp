@@ -214,6 +214,24 @@ TEST_F(DocumentFileTest, TheOldestLayoutsTakeOverOnlyWhatTheyHold)
     }
 }
 
+// A self-balanced test of the older coordinates variant, which stores no direction codes,
+// keeps its downward and upward groups apart: settlement gauges go down, uplift gauges up.
+TEST_F(DocumentFileTest, OlderSelfBalancedFileKeepsItsGaugeDirections)
+{
+    m_app.m_nUserLevel = 2;
+    const QString file = path(QStringLiteral("coords.ORG"));
+    writeFile(file, orgfixture::coordinatesFile(2, 0, QStringLiteral("传感器通道 T T T T 2 2 3 3"),
+                                                QStringLiteral("自平衡     0.07")));
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    const int expected[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.m_dlgSensorSet.m_nDirection[i], expected[i]) << i;
+    const CTestRecord& r = doc.m_WorkRecord;
+    ASSERT_TRUE(r.HasUpAndDownGauges());
+    EXPECT_FLOAT_EQ(r.m_average.at(0), 0.5001f);    // gauges 1 and 2 at 0 and 1
+    EXPECT_FLOAT_EQ(r.m_upAverage.at(0), 2.5001f);  // gauges 3 and 4 at 2 and 3
+}
+
 TEST_F(DocumentFileTest, StoredGaugeFlagsComeFromTheirOwnFields)
 {
     CVOK_QKIVDoc doc;

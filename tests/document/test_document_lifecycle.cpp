@@ -135,3 +135,38 @@ TEST_F(DocumentTest, TheRecordHeaderFollowsTheSettings)
               QStringLiteral("传感器表 T T T T T T T T F F F F F F F F      2 3 2 2 2 2 2 2 2 2 2 2 2 2 2 2"));
     EXPECT_EQ(doc.m_WorkRecord.m_head[13], doc.m_FileRecord.m_head[13]);
 }
+
+// A new test's record carries the wizard's gauges and whole texts: a recalculation (any
+// settings command) neither drops the gauges from the means nor cuts a text at a blank.
+TEST_F(DocumentTest, ANewTestKeepsItsGaugesAndWholeTextsThroughRecalculation)
+{
+    m_app.m_bManualRecord = 1;
+    wizardAnswersOk([](CWizard& w) {
+        w.m_initPage.m_strProjectName = QStringLiteral("南站 二期");
+        w.m_initPage.m_strPileNo = QStringLiteral("A 7");
+        w.m_initPage.m_strTestingUnit = QStringLiteral("检测 中心");
+        for (int i = 0; i < 16; ++i) w.m_sensorPage.m_bEnable[i] = i < 2;
+    });
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    Data_Struct r;
+    r.control = 100.0f;
+    r.load = 100.0f;
+    r.pressure = 10.0f;
+    r.time = QStringLiteral("08:00:00");
+    r.gauge[0] = 0.4f;
+    r.gauge[1] = 0.6f;
+    const bool inUse[16] = {true, true};
+    doc.AddReading(inUse, r, false);
+    doc.AddReading(inUse, r, true);
+    doc.RemoveLastReading();
+
+    for (CTestRecord* rec : {&doc.m_WorkRecord, &doc.m_FileRecord}) {
+        ASSERT_EQ(rec->RecalculateAll(), 1);
+        ASSERT_EQ(rec->m_average.size(), 1u);
+        EXPECT_FLOAT_EQ(rec->m_average[0], 0.5001f);
+        EXPECT_EQ(rec->m_head[0], QStringLiteral("南站 二期"));
+        EXPECT_EQ(rec->m_head[1], QStringLiteral("A 7"));
+        EXPECT_EQ(rec->m_head[10], QStringLiteral("检测 中心"));
+    }
+}

@@ -586,3 +586,54 @@ TEST_F(SettingsCommandTest, FactorTakenFromTheArchiveIsNoneTheLoadsCarry)
     EXPECT_EQ(doc->m_fLoadFactor, 1.0f);
     for (size_t i = 0; i < base.size(); ++i) EXPECT_EQ(doc->m_WorkRecord.m_data[i].load, base[i]);
 }
+
+// Readings stored while a factor is in force carry it, as the earlier ones do: a change of
+// factor then rescales every reading once and right.
+TEST_F(SettingsCommandTest, ReadingsStoredUnderAFactorCarryIt)
+{
+    script([](CVOK_QKIVDoc& d) {
+        d.m_dlgDataSet.m_conversion.m_nMethod = CConversionDlg::methodMeasured;
+        d.m_dlgDataSet.m_conversion.m_fMeanRatio = 1.05f;
+        return int(IDOK);
+    });
+    run(doccmd::ID_DATA_SETTINGS);
+    // A recording from the start, as the acquisition run makes it.
+    doc->m_WorkRecord = CTestRecord(doc.get());
+    doc->m_FileRecord = CTestRecord(doc.get());
+    const bool inUse[16] = {true, true};
+    for (float load : {100.0f, 200.0f}) {
+        Data_Struct r;
+        r.control = r.load = load;
+        r.pressure = load / 10.0f;
+        r.time = QStringLiteral("11:00:00");
+        doc->AddReading(inUse, r, false);
+        doc->AddReading(inUse, r, true);
+    }
+    doc->RemoveLastReading();
+    auto expectLoads = [](const CTestRecord& rec, std::vector<float> wanted) {
+        ASSERT_EQ(rec.m_data.size(), wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i) EXPECT_FLOAT_EQ(rec.m_data[i].load, wanted[i]) << i;
+    };
+    expectLoads(doc->m_WorkRecord, {105.0f, 210.0f});
+    expectLoads(doc->m_FileRecord, {105.0f, 210.0f});
+
+    script([](CVOK_QKIVDoc& d) {
+        d.m_dlgDataSet.m_conversion.m_fMeanRatio = 0.0f;
+        return int(IDOK);
+    });
+    run(doccmd::ID_DATA_SETTINGS);
+    expectLoads(doc->m_WorkRecord, {100.0f, 200.0f});
+}
+
+// A file that stores no factor carries none; the measured ratio the settings had stays, so
+// the settings archive written at close keeps it for the next test.
+TEST_F(SettingsCommandTest, OpeningAFileWithoutAFactorKeepsTheMeasuredRatio)
+{
+    const QString file = path(QStringLiteral("plain.VOK"));
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CVOK_QKIVDoc reopened;
+    reopened.m_dlgDataSet.m_conversion.m_fMeanRatio = 1.05f;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    EXPECT_EQ(reopened.m_fLoadFactor, 1.0f);
+    EXPECT_EQ(reopened.m_dlgDataSet.m_conversion.m_fMeanRatio, 1.05f);
+}

@@ -164,6 +164,46 @@ inline QByteArray channelFile(int n, int blanks = 0)
     return b;
 }
 
+// A line-header file of the coordinates variant: readings, m log entries and the settings
+// snapshot, gauges 1-4 in use and 1-2 settlement gauges.
+inline QByteArray coordinatesFile(int n, int m, const QString& channelLine = kChannelLine,
+                                  const QString& kindLine = QStringLiteral("xx自平衡"))
+{
+    QStringList lines(15);
+    lines[2] = QStringLiteral("实验经纬度 113.000000 22.000000");
+    lines[11] = channelLine;
+    lines[12] = kindLine;
+    QByteArray b = headerLines(lines);
+    appendOldReadings(b, n);
+    Out o{b};
+    o.i32(m);
+    for (int i = 0; i < m; ++i) o.u8(uint8_t(i % 2));
+    for (int i = 0; i < m; ++i) { QByteArray t = "entry " + QByteArray::number(i); t.append(30 - t.size(), '\0'); b.append(t); }
+    for (int i = 0; i < m; ++i) o.f64(COleDateTime(2019, 3, 4, 5, 6, 7).m_dt);
+    for (int i = 0; i < m; ++i) o.f32(1.0f + i);
+    for (int i = 0; i < m; ++i) o.f32(2.0f + i);
+    // settings snapshot, 336 bytes
+    for (int i = 0; i < 19; ++i) {
+        if (i == 4 || i == 6 || (i >= 9 && i <= 14) || i >= 16)
+            o.f32(1000.0f + i);
+        else
+            o.i32(i + 1);
+    }
+    for (int i = 0; i < 18; ++i) o.i32(30 + i);
+    o.i32(1);
+    o.i32(0);
+    for (int i = 0; i < 16; ++i) o.i32(i < 4);
+    for (int i = 0; i < 16; ++i) o.u8(i < 4);
+    for (int i = 0; i < 16; ++i) o.u8(i < 2);
+    o.f32(63.0f);
+    o.f32(70.0f);
+    o.f32(200.0f);
+    o.i32(0);      // A/D high below 1: the default comes in
+    o.i32(300);
+    for (int i = 0; i < 16; ++i) o.f32(0.5f * i);
+    return b;
+}
+
 // A packed file: 128-byte header and 69-byte records, floats most significant byte first.
 inline QByteArray packedFile(int records, int extra, const uint8_t date[3] = nullptr)
 {

@@ -5,47 +5,6 @@
 
 using namespace orgfixture;
 
-namespace {
-
-QByteArray coordinatesFile(int n, int m)
-{
-    QStringList lines(15);
-    lines[2] = QStringLiteral("实验经纬度 113.000000 22.000000");
-    lines[11] = kChannelLine;
-    lines[12] = QStringLiteral("xx自平衡");
-    QByteArray b = headerLines(lines);
-    appendOldReadings(b, n);
-    Out o{b};
-    o.i32(m);
-    for (int i = 0; i < m; ++i) o.u8(uint8_t(i % 2));
-    for (int i = 0; i < m; ++i) { QByteArray t = "entry " + QByteArray::number(i); t.append(30 - t.size(), '\0'); b.append(t); }
-    for (int i = 0; i < m; ++i) o.f64(COleDateTime(2019, 3, 4, 5, 6, 7).m_dt);
-    for (int i = 0; i < m; ++i) o.f32(1.0f + i);
-    for (int i = 0; i < m; ++i) o.f32(2.0f + i);
-    // settings snapshot, 336 bytes
-    for (int i = 0; i < 19; ++i) {
-        if (i == 4 || i == 6 || (i >= 9 && i <= 14) || i >= 16)
-            o.f32(1000.0f + i);
-        else
-            o.i32(i + 1);
-    }
-    for (int i = 0; i < 18; ++i) o.i32(30 + i);
-    o.i32(1);
-    o.i32(0);
-    for (int i = 0; i < 16; ++i) o.i32(i < 4);
-    for (int i = 0; i < 16; ++i) o.u8(i < 4);
-    for (int i = 0; i < 16; ++i) o.u8(i < 2);
-    o.f32(63.0f);
-    o.f32(70.0f);
-    o.f32(200.0f);
-    o.i32(0);      // A/D high below 1: the default comes in
-    o.i32(300);
-    for (int i = 0; i < 16; ++i) o.f32(0.5f * i);
-    return b;
-}
-
-} // namespace
-
 TEST_F(FileOrgTest, ChannelLineVariantReadsLinesLettersAndReadings)
 {
     ASSERT_EQ(parse(channelFile(2), false), 1);

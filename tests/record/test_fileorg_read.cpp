@@ -403,10 +403,14 @@ TEST_F(FileOrgTest, PressureCoefficientAndLoadFactorAreTakenOnlyWhenSound)
         CurrentFile f;
         f.f32(1009, stored);
         f.f32(1305, stored);   // the load factor the loads carry
+        doc->m_dlgDataSet.m_conversion.m_fMeanRatio = 1.5f;  // the settings' own ratio
         ASSERT_EQ(parse(f.bytes()), 1);
         EXPECT_EQ(doc->m_dlgDataSet.m_fPressureCoef, taken);
         EXPECT_EQ(doc->m_FileRecord.m_pressureCoef, taken);
-        EXPECT_EQ(doc->m_dlgDataSet.m_conversion.m_fMeanRatio, std::isfinite(stored) && stored > 0 ? stored : 0.0f);
+        // An unsound factor is none: the loads carry 1 and the settings keep their ratio.
+        const bool sound = std::isfinite(stored) && stored > 0;
+        EXPECT_EQ(doc->m_fLoadFactor, sound ? stored : 1.0f);
+        EXPECT_EQ(doc->m_dlgDataSet.m_conversion.m_fMeanRatio, sound ? stored : 1.5f);
     }
 }
 

@@ -141,17 +141,20 @@ TEST_F(FileOrgTest, TextFieldsAreBlankFilledAndRepeatedFieldsMatch)
     EXPECT_EQ(cut, gbk::encode(QString(40, QChar(0x6869))));
 }
 
+// Chooses a DBJ15-60-2008 standard of the document's kind.
+static bool selectDbj15(CVOK_QKIVDoc& doc)
+{
+    for (int s = 0; s < 14; ++s) {
+        doc.m_dlgDataSet.m_nStandard = s;
+        if (doc.IsDBJ15Standard())
+            return true;
+    }
+    return false;
+}
+
 TEST_F(FileOrgTest, Dbj15TestWritesTheFirstReadingOfEveryLevelBack)
 {
-    const int dbj = [this] {
-        for (int s = 0; s < 14; ++s) {
-            doc->m_dlgDataSet.m_nStandard = s;
-            if (doc->IsDBJ15Standard())
-                return s;
-        }
-        return -1;
-    }();
-    ASSERT_GE(dbj, 0);
+    ASSERT_TRUE(selectDbj15(*doc));
     CTestRecord& r = doc->m_FileRecord;
     for (int level = 1; level <= 3; ++level)
         for (int k = 0; k < 4; ++k)
@@ -159,16 +162,38 @@ TEST_F(FileOrgTest, Dbj15TestWritesTheFirstReadingOfEveryLevelBack)
     for (size_t i = 0; i < r.m_allData.size(); ++i)
         if (i % 4 != 0)
             r.m_data.push_back(r.m_allData[i]);
+    r.m_bFiltered = true;
     const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
     ASSERT_EQ(getI32(b, 1685), 12);
     const int gauge0 = 1685 + 4 + 20 * 12;
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), float(10 * (i / 4 + 1) + i % 4)) << i;
 
-    // Not under that standard, the file holds exactly the readings in use.
+    // Readings not filtered are written as they stand, whatever the standard: a test that
+    // was never recalculated under it saves each reading once.
+    r.m_bFiltered = false;
+    EXPECT_EQ(getI32(doc->m_FileORG.BuildORG(doc.get(), true), 1685), 9);
     doc->m_dlgDataSet.m_nStandard = 0;
     ASSERT_FALSE(doc->IsDBJ15Standard());
     EXPECT_EQ(getI32(doc->m_FileORG.BuildORG(doc.get(), true), 1685), 9);
+}
+
+// The openings put back are the ones the filter dropped, each once and at its own level, even
+// where unloading returns to a load the loading passed through.
+TEST_F(FileOrgTest, Dbj15OpeningsGoBackOnceEachAtTheirOwnLevel)
+{
+    ASSERT_TRUE(selectDbj15(*doc));
+    CTestRecord& r = doc->m_FileRecord;
+    r.m_allData = {reading(0, "08:00:00", 0), reading(100, "08:10:00", 1), reading(100, "08:20:00", 2),
+                   reading(200, "08:30:00", 3), reading(200, "08:40:00", 4), reading(100, "08:50:00", 5),
+                   reading(100, "09:00:00", 6)};
+    r.m_data = {r.m_allData[0], r.m_allData[2], r.m_allData[4], r.m_allData[6]};
+    r.m_bFiltered = true;
+    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
+    ASSERT_EQ(getI32(b, 1685), 7);
+    const int gauge0 = 1685 + 4 + 20 * 7;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), float(i)) << i;
 }
 
 TEST_F(FileOrgTest, RoundTripKeepsEveryStoredValue)

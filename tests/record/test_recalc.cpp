@@ -323,3 +323,62 @@ TEST_F(RecordTest, DBJ15StandardFiltersAndSwitchingBackRestores)
     EXPECT_EQ(controlsOf(rec().m_data), (std::vector<float>{100, 100, 50, 50, 0, 0}));
     EXPECT_EQ(rec().m_levelTime, (std::vector<float>{5 + 10, 15 + 15, 0 + 15}));
 }
+
+// A test recorded live or made new never went through a reader: its readings in use are the
+// whole test, and no recalculation under a DBJ15-60-2008 standard may empty it.
+TEST_F(RecordTest, Dbj15ViewOfARecordedTestKeepsEveryReading)
+{
+    const int dbj = findStandard(true);
+    const int other = findStandard(false);
+    if (dbj < 0 || other < 0)
+        GTEST_SKIP() << "no DBJ15-60-2008 standard for single-pile compression";
+    useGauge(0);
+    doc->m_dlgDataSet.m_nStandard = dbj;
+    bool inUse[16] = {true};
+    const auto record = [&](float control, const char* time, float gauge) {
+        rec().AddReading(inUse, makeReading(control, time, {gauge}), false);
+        rec().AddReading(inUse, makeReading(control, time, {gauge}), true);
+    };
+    record(0, "08:00:00", 0);
+    record(100, "08:10:00", 1);
+    record(100, "08:20:00", 2);
+    record(200, "08:30:00", 3);
+    ASSERT_EQ(rec().m_data.size(), 5u);  // with the live copy
+
+    ASSERT_EQ(rec().RecalculateAll(), 1);
+    EXPECT_TRUE(rec().m_bFiltered);
+    EXPECT_EQ(controlsOf(rec().m_data), (std::vector<float>{0, 100, 200}));
+    EXPECT_EQ(controlsOf(rec().FullReadings()), (std::vector<float>{0, 100, 100, 200, 200}));
+
+    // Samples that arrive under the filtered view join the full set, and a second
+    // recalculation (the next settings command) loses none of them.
+    record(200, "08:40:00", 4);
+    record(300, "08:50:00", 5);
+    rec().RemoveLastReading();
+    ASSERT_EQ(rec().RecalculateAll(), 1);
+    const std::vector<Data_Struct> full = rec().FullReadings();
+    ASSERT_EQ(full.size(), 6u);
+    for (size_t i = 0; i < full.size(); ++i)
+        EXPECT_EQ(full[i].gauge[0], float(i)) << i;
+
+    doc->m_dlgDataSet.m_nStandard = other;
+    ASSERT_EQ(rec().RecalculateAll(), 1);
+    EXPECT_EQ(rec().m_data.size(), 6u);
+}
+
+// Edits made under another standard are part of the full set the filter starts from.
+TEST_F(RecordTest, EditsBeforeSwitchingToDbj15Survive)
+{
+    const int dbj = findStandard(true);
+    const int other = findStandard(false);
+    if (dbj < 0 || other < 0)
+        GTEST_SKIP() << "no DBJ15-60-2008 standard for single-pile compression";
+    doc->m_dlgDataSet.m_nStandard = other;
+    useGauge(0);
+    load({makeReading(0, "", {0}), makeReading(100, "", {1}), makeReading(100, "", {2})});
+    ASSERT_EQ(rec().Recalculate(), 1);
+    rec().m_data[1].gauge[0] = 1.5f;
+    doc->m_dlgDataSet.m_nStandard = dbj;
+    ASSERT_EQ(rec().Recalculate(), 1);
+    EXPECT_EQ(rec().FullReadings().at(1).gauge[0], 1.5f);
+}

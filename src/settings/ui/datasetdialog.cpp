@@ -674,6 +674,11 @@ void CDataSetDialog::OnOK()
         m_rec.m_fMaxLoad = maxLoad;
         m_rec.m_fFirstLoad = firstLoad;
         m_rec.m_fLoadStep = step;
+        // A list that stops short would record a test that never reaches its maximum or 0.
+        if (const QString problem = m_rec.CustomListProblem(); !problem.isEmpty()) {
+            AfxMessageBox(problem);
+            return;
+        }
     }
     QDialog::accept();
 }

@@ -204,6 +204,7 @@ QString CWizardDialog::CheckLoadingPage(const CDataSetDlg& r)
             if (r.m_fCustomUnload[k - 2] < r.m_fCustomUnload[k - 1])
                 return cnum::qformat("第%d级的卸载值大于第%d级的卸载值，请重新输入自定义卸载第%d级的卸载值或第%d级的卸载值！",
                                      k, k - 1, k - 1, k);
+        if (const QString problem = r.CustomListProblem(); !problem.isEmpty()) return problem;
         return checkTimes(r);
     }
     // The level count divides by the step: a step of zero is refused before it is used.

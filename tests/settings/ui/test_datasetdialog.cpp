@@ -423,3 +423,36 @@ TEST_F(DataSetDialogTest, CommandCancelPutsBackTheSchemeAndItsConversion)
     EXPECT_EQ(after.m_pControls, nullptr);
     CVOK_QKIVDoc::SetSettingsDialogRunner({});
 }
+
+// A custom list that stops short of the maximum or of 0 is refused at OK, with the reason.
+TEST_F(DataSetDialogTest, OkRefusesACustomListThatStopsShort)
+{
+    doc.m_dlgDataSet.m_fMaxLoad = 1000.0f;
+    open();
+    click(child<QCheckBox>(dialog.get(), D::IDC_CUSTOM_LOADS));
+    ASSERT_TRUE(rec().m_bCustomLoads);
+    for (int i = 0; i < 20; ++i)
+        field(D::IDC_CUSTOM_LOAD_FIRST + i)->clear();
+    for (int i = 0; i < 10; ++i)
+        field(D::IDC_CUSTOM_UNLOAD_FIRST + i)->clear();
+    typeAndLeave(field(D::IDC_CUSTOM_LOAD_FIRST), QStringLiteral("200"));
+    typeAndLeave(field(D::IDC_CUSTOM_LOAD_FIRST + 1), QStringLiteral("600"));
+    typeAndLeave(field(D::IDC_CUSTOM_UNLOAD_FIRST), QStringLiteral("500"));
+    QPushButton* ok = child<QPushButton>(dialog.get(), IDOK);
+    ASSERT_NE(ok, nullptr);
+
+    struct Step { int id; const char* text; const char* message; };
+    const Step steps[] = {
+        {D::IDC_CUSTOM_LOAD_FIRST + 1, "600", "自定义加载的最后一级荷载值不等于最大荷载值，请重新输入！"},
+        {D::IDC_CUSTOM_LOAD_FIRST + 2, "1000", "自定义卸载的最后一级荷载值不为0，请重新输入！"},
+        {D::IDC_CUSTOM_UNLOAD_FIRST + 1, "0", ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        typeAndLeave(field(s.id), QString::fromUtf8(s.text));
+        prompt.shown.clear();
+        click(ok);
+        EXPECT_EQ(prompt.lastText(), QString::fromUtf8(s.message));
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, *s.message == 0);
+    }
+}

@@ -220,6 +220,11 @@ TEST(WizardLoadingChecks, MessagesOfTheLoadingPage)
         {"custom first above max", customScheme(100, {200}, {}),
          QStringLiteral("第一级荷载值大于自定义荷载的最大值，请重新输入！")},
         {"custom passes", customScheme(300, {100, 200, 300}, {200, 100, 0}), QString()},
+        {"custom short of max", customScheme(300, {100, 200}, {100, 0}),
+         QStringLiteral("自定义加载的最后一级荷载值不等于最大荷载值，请重新输入！")},
+        {"custom unloading short of 0", customScheme(300, {100, 200, 300}, {200, 100}),
+         QStringLiteral("自定义卸载的最后一级荷载值不为0，请重新输入！")},
+        {"custom without unloading", customScheme(300, {100, 200, 300}, {}), QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(W::CheckLoadingPage(c.page), c.message) << c.what;
 
