@@ -319,8 +319,15 @@ void CMainFrame::UpdateShowLogItem()
 
 // ---------------------------------------------------------------- update pass
 
-CMainFrame::CmdUI CMainFrame::CommandState(int id) const
+// The frame's undo key and item reach the undo of the active test.
+int CMainFrame::RoutedCommand(int id) const
 {
+    return id == ID_EDIT_UNDO && GetActiveView() ? int(ID_UNDO) : id;
+}
+
+CMainFrame::CmdUI CMainFrame::CommandState(int commandId) const
+{
+    const int id = RoutedCommand(commandId);
     const CAppContext& ctx = AfxGetAppContext();
     CVOK_QKIVDoc* doc = GetActiveDocument();
     CChildFrame* child = MDIGetActive();
@@ -453,9 +460,10 @@ void CMainFrame::UpdateRecentFileMenus()
 
 // ---------------------------------------------------------------- routing
 
-void CMainFrame::OnCommand(int id)
+void CMainFrame::OnCommand(int commandId)
 {
-    if (!CommandState(id).enabled) return;
+    if (!CommandState(commandId).enabled) return;
+    const int id = RoutedCommand(commandId);
     // Save As in touch mode brings up the on-screen keyboard before the dialog.
     if (id == ID_FILE_SAVE_AS && AfxGetAppContext().m_bSoftKeyboard) osk::show();
 

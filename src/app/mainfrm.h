@@ -49,7 +49,8 @@ public:
     // ---- commands
     // Routes a command like a menu click: nothing happens while it is disabled.
     void OnCommand(int id);
-    CmdUI CommandState(int id) const;
+    CmdUI CommandState(int commandId) const;
+    int RoutedCommand(int id) const;
     // The update pass: enables and checks every action, refreshes the recent files.
     void UpdateCommandUI();
     // Every action that raises the command (menu items, toolbar button, accelerators).
