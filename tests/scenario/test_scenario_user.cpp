@@ -4,9 +4,15 @@
 
 #include "app/mainfrm.h"
 #include "document/vok_qkivdoc.h"
+#include "app/recentfilelist.h"
+#include "app/vok_qkiv.h"
 #include "res/resource.h"
 
+#include <QAction>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,6 +29,32 @@ void press(Scenario& s, const QKeySequence& keys)
     const QKeyCombination k = keys[0];
     QTest::keyClick(target, k.key(), k.keyboardModifiers());
     Scenario::settle();
+}
+
+// Items of one popup (and of its sub-popups, each on its own) that share a mnemonic letter.
+QStringList mnemonicClashes(const QMenu& menu)
+{
+    QStringList clashes;
+    QHash<QChar, QString> taken;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (a->menu()) clashes << mnemonicClashes(*a->menu());
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        if (key.isEmpty()) continue;
+        const QChar letter = key.toString().back().toUpper();
+        if (taken.contains(letter)) clashes << taken[letter] + QStringLiteral(" / ") + a->text();
+        taken.insert(letter, a->text());
+    }
+    return clashes;
+}
+
+QStringList menuBarClashes(Scenario& s)
+{
+    s.frame().UpdateCommandUI();
+    QStringList clashes;
+    for (const QAction* popup : s.frame().menuBar()->actions())
+        if (popup->menu()) clashes << mnemonicClashes(*popup->menu());
+    return clashes;
 }
 
 } // namespace
@@ -43,4 +75,27 @@ TEST(ScenarioUser, UndoKeysUndoTheLastEditOfTheActiveTest)
         // Nothing left to undo: the key and the item are grey again.
         EXPECT_FALSE(s.enabled(res::ID_EDIT_UNDO));
     }
+}
+
+TEST(ScenarioUser, NoTwoItemsOfAMenuShareTheirMnemonic)
+{
+    Scenario s;
+    EXPECT_EQ(menuBarClashes(s).join(QLatin1Char('\n')).toStdString(), "") << "without a test";
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("m.VOK"))), nullptr);
+    EXPECT_EQ(menuBarClashes(s).join(QLatin1Char('\n')).toStdString(), "") << "with a test open";
+}
+
+TEST(ScenarioUser, RecentFilesBelongToTheProgramFolder)
+{
+    Scenario s;
+    const QString file = s.writeTest(QStringLiteral("r.VOK"));
+    ASSERT_NE(s.open(file), nullptr);
+    ASSERT_EQ(s.app().RecentFiles().Files(), QStringList{file});
+    // Another program folder of the same user keeps a list of its own.
+    const QByteArray home = qgetenv("VOK_QKIV_HOME");
+    QTemporaryDir other;
+    qputenv("VOK_QKIV_HOME", other.path().toLocal8Bit());
+    EXPECT_EQ(CRecentFileList(4).Files(), QStringList());
+    qputenv("VOK_QKIV_HOME", home);
+    EXPECT_EQ(CRecentFileList(4).Files(), QStringList{file});
 }
