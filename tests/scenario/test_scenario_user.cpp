@@ -2,6 +2,8 @@
 // tests, the menus and the screens after the first steps.
 #include "scenariokit.h"
 
+#include "app/doctemplate.h"
+#include "app/filedialogex.h"
 #include "app/mainfrm.h"
 #include "document/vok_qkivdoc.h"
 #include "app/recentfilelist.h"
@@ -9,6 +11,8 @@
 #include "res/resource.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,4 +102,25 @@ TEST(ScenarioUser, RecentFilesBelongToTheProgramFolder)
     EXPECT_EQ(CRecentFileList(4).Files(), QStringList());
     qputenv("VOK_QKIV_HOME", home);
     EXPECT_EQ(CRecentFileList(4).Files(), QStringList{file});
+}
+
+TEST(ScenarioUser, FileDialogNamesFoldersInChinese)
+{
+    Scenario s;
+    const QString folder = s.path(QStringLiteral("桩基"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CFileDialogEx dlg(true, QStringLiteral("VOK"), QString(), s.app().GetDocTemplate()->OpenFilter(), &s.frame());
+    dlg.setDirectory(s.path(QString()));
+    dlg.show();
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(folder).isValid(); }));
+    EXPECT_EQ(model->type(model->index(folder)), QStringLiteral("文件夹"));
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
+}
+
+TEST(ScenarioUser, QtModulesInUseSpeakChinese)
+{
+    Scenario s;
+    EXPECT_EQ(QCoreApplication::translate("QSerialPort", "Device is not open"), QStringLiteral("设备未打开"));
 }
