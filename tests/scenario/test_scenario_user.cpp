@@ -5,12 +5,14 @@
 #include "app/doctemplate.h"
 #include "app/filedialogex.h"
 #include "app/mainfrm.h"
+#include "app/modalscript.h"
 #include "document/vok_qkivdoc.h"
 #include "app/recentfilelist.h"
 #include "app/vok_qkiv.h"
 #include "res/resource.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QKeySequence>
@@ -123,4 +125,32 @@ TEST(ScenarioUser, QtModulesInUseSpeakChinese)
 {
     Scenario s;
     EXPECT_EQ(QCoreApplication::translate("QSerialPort", "Device is not open"), QStringLiteral("设备未打开"));
+}
+
+TEST(ScenarioUser, EscCancelsDialogsUnlessTheyKeepItForTheirFields)
+{
+    // The settings dialogs are filled in with Enter moving on; Esc there must not throw the
+    // entries away. Every other dialog closes on Esc, as with its Cancel.
+    const struct {
+        int command;
+        bool closes;
+    } cases[] = {
+        {res::ID_APP_ABOUT, true},           {res::ID_AXIS_LIMITS, true},
+        {res::ID_INIT_SETTINGS, false},      {res::ID_DATA_SETTINGS, false},
+        {res::ID_SENSOR_SETTINGS, false},    {res::ID_FILE_PRINT_SETUP, false},
+    };
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("e.VOK"))), nullptr);
+    for (const auto& c : cases) {
+        bool closed = false;
+        ModalScript script([&](QWidget* dialog) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !dialog->isVisible();
+            if (!closed) static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(s.trigger(c.command)) << c.command;
+        EXPECT_FALSE(script.title.isEmpty()) << c.command;
+        EXPECT_EQ(closed, c.closes) << script.title.toStdString();
+    }
 }
