@@ -15,6 +15,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +27,9 @@
 #include <gtest/gtest.h>
 
 using scenario::Scenario;
+
+// Readable texts in the failure messages.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -61,6 +67,29 @@ QStringList menuBarClashes(Scenario& s)
     for (const QAction* popup : s.frame().menuBar()->actions())
         if (popup->menu()) clashes << mnemonicClashes(*popup->menu());
     return clashes;
+}
+
+QMenu* windowMenu(Scenario& s)
+{
+    s.frame().UpdateCommandUI();
+    for (const QAction* popup : s.frame().menuBar()->actions())
+        if (popup->text() == QStringLiteral("窗口(&W)")) return popup->menu();
+    return nullptr;
+}
+
+// The open tests as the window menu lists them: the item texts, a '*' after the checked one.
+QStringList listedWindows(Scenario& s)
+{
+    QStringList out;
+    QMenu* menu = windowMenu(s);
+    if (!menu) return out;
+    emit menu->aboutToShow();
+    bool afterSeparator = false;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) afterSeparator = true;
+        else if (afterSeparator && a->isVisible()) out << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    }
+    return out;
 }
 
 } // namespace
@@ -153,4 +182,68 @@ TEST(ScenarioUser, EscCancelsDialogsUnlessTheyKeepItForTheirFields)
         EXPECT_FALSE(script.title.isEmpty()) << c.command;
         EXPECT_EQ(closed, c.closes) << script.title.toStdString();
     }
+}
+
+TEST(ScenarioUser, FirstStartFillsTheWorkingAreaAndTheNextRestoresTheLastPlace)
+{
+    QTemporaryDir home;
+    const QRect chosen(120, 90, 900, 640);
+    {
+        Scenario s({}, home.path());
+        ASSERT_TRUE(s.waitMaximized());
+        const QRect area = s.frame().screen()->availableGeometry();
+        EXPECT_TRUE(s.frame().frameGeometry().contains(area) || s.frame().isMaximized());
+        // The user makes it smaller and quits.
+        s.frame().showNormal();
+        s.frame().setGeometry(chosen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.frame().geometry() == chosen; }));
+        s.frame().close();
+        Scenario::settle();
+    }
+    Scenario again({}, home.path());
+    EXPECT_FALSE(again.frame().isMaximized());
+    EXPECT_EQ(again.frame().geometry(), chosen);
+}
+
+TEST(ScenarioUser, CascadeLeavesEveryTestWindowUsable)
+{
+    Scenario s;
+    for (const char* name : {"a.VOK", "b.VOK", "c.VOK"})
+        ASSERT_NE(s.open(s.writeTest(QString::fromLatin1(name))), nullptr) << name;
+    ASSERT_TRUE(s.trigger(res::ID_WINDOW_CASCADE));
+    Scenario::settle();
+    const QSize area = s.frame().MDIClient()->viewport()->size();
+    const QList<QMdiSubWindow*> windows = s.frame().MDIClient()->subWindowList();
+    ASSERT_EQ(windows.size(), 3);
+    QSet<int> tops;
+    for (const QMdiSubWindow* w : windows) {
+        EXPECT_GE(w->width(), area.width() / 2) << w->windowTitle().toStdString();
+        EXPECT_GE(w->height(), area.height() / 2) << w->windowTitle().toStdString();
+        EXPECT_TRUE(QRect(QPoint(), area).contains(w->geometry())) << w->windowTitle().toStdString();
+        tops << w->y();
+    }
+    EXPECT_EQ(tops.size(), 3) << "each title bar stays in sight";
+}
+
+TEST(ScenarioUser, WindowMenuListsTheOpenTestsWithTheActiveOneChecked)
+{
+    Scenario s;
+    EXPECT_TRUE(listedWindows(s).isEmpty());
+    CVOK_QKIVDoc* a = s.open(s.writeTest(QStringLiteral("a.VOK")));
+    ASSERT_NE(a, nullptr);
+    const QString first = QStringLiteral("&1 ") + a->GetTitle();
+    CVOK_QKIVDoc* b = s.open(s.writeTest(QStringLiteral("b.VOK")));
+    ASSERT_NE(b, nullptr);
+    const QString second = QStringLiteral("&2 ") + b->GetTitle();
+    EXPECT_EQ(listedWindows(s), (QStringList{first, second + QLatin1Char('*')}));
+    // Choosing an entry activates its window.
+    QMenu* menu = windowMenu(s);
+    ASSERT_NE(menu, nullptr);
+    for (QAction* item : menu->actions())
+        if (item->text() == first) item->trigger();
+    Scenario::settle();
+    EXPECT_EQ(s.document(), a);
+    EXPECT_EQ(listedWindows(s), (QStringList{first + QLatin1Char('*'), second}));
+    s.closeActive();
+    EXPECT_EQ(listedWindows(s), QStringList{QStringLiteral("&1 ") + b->GetTitle() + QLatin1Char('*')});
 }
