@@ -6,7 +6,9 @@
 #include "app/filedialogex.h"
 #include "app/mainfrm.h"
 #include "app/modalscript.h"
+#include "chart/graph.h"
 #include "document/vok_qkivdoc.h"
+#include "view/vok_qkivview.h"
 #include "app/recentfilelist.h"
 #include "app/vok_qkiv.h"
 #include "res/resource.h"
@@ -90,6 +92,18 @@ QStringList listedWindows(Scenario& s)
         else if (afterSeparator && a->isVisible()) out << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
     }
     return out;
+}
+
+// How many pixels of the chart's plot differ from its background.
+int drawnPixels(CGraph& chart)
+{
+    const QImage image = chart.grab().toImage();
+    const QRgb background = image.pixel(2, 2);
+    int drawn = 0;
+    for (int y = chart.m_rcPlot.top; y < chart.m_rcPlot.bottom; ++y)
+        for (int x = chart.m_rcPlot.left; x < chart.m_rcPlot.right; ++x)
+            drawn += image.pixel(x, y) != background;
+    return drawn;
 }
 
 } // namespace
@@ -246,4 +260,24 @@ TEST(ScenarioUser, WindowMenuListsTheOpenTestsWithTheActiveOneChecked)
     EXPECT_EQ(listedWindows(s), (QStringList{first + QLatin1Char('*'), second}));
     s.closeActive();
     EXPECT_EQ(listedWindows(s), QStringList{QStringLiteral("&1 ") + b->GetTitle() + QLatin1Char('*')});
+}
+
+TEST(ScenarioUser, GeneratedManualRecordShowsItsQsCurveAtOnce)
+{
+    Scenario s;
+    ModalScript wizard([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    ASSERT_TRUE(s.trigger(res::ID_MANUAL_RECORD));
+    ASSERT_EQ(wizard.className, "CWizardDialog");
+    Scenario::settle();
+    CVOK_QKIVDoc* doc = s.document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->m_bManualTest);
+    CGraph* qs = s.chart(0);
+    const int blank = drawnPixels(*qs);
+    // Started at once, before the view's clock has handed the record to the charts.
+    ASSERT_TRUE(s.trigger(res::ID_START_GENERATION));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_bGenerated; }, 20000));
+    Scenario::settle();
+    ASSERT_TRUE(qs->isVisible());
+    EXPECT_GT(drawnPixels(*qs), blank + 200) << "the curve of the generated readings";
 }
