@@ -7,7 +7,10 @@
 #include "app/mainfrm.h"
 #include "app/modalscript.h"
 #include "chart/graph.h"
+#include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
+#include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 #include "app/recentfilelist.h"
 #include "app/vok_qkiv.h"
@@ -104,6 +107,29 @@ int drawnPixels(CGraph& chart)
         for (int x = chart.m_rcPlot.left; x < chart.m_rcPlot.right; ++x)
             drawn += image.pixel(x, y) != background;
     return drawn;
+}
+
+// The table the view shows, and the text of the table tab that is selected.
+struct ShownTable {
+    CGridCtrl* grid = nullptr;
+    QString tab;
+};
+
+ShownTable shownTable(CVOK_QKIVView& view)
+{
+    ShownTable shown;
+    for (CGridCtrl* g : {view.DetailGrid(), view.SummaryGrid(), view.LogGrid()})
+        if (g && g->isVisible()) shown.grid = shown.grid ? nullptr : g;   // two at once: none
+    shown.tab = view.TableTabs()->tabText(view.TableTabs()->currentIndex());
+    return shown;
+}
+
+void clickTableTab(CVOK_QKIVView& view, const QString& text)
+{
+    CTabCtrl& tabs = *view.TableTabs();
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.tabText(i) == text) QTest::mouseClick(tabs.bar(), Qt::LeftButton, {}, tabs.bar()->tabRect(i).center());
+    Scenario::settle();
 }
 
 } // namespace
@@ -280,4 +306,31 @@ TEST(ScenarioUser, GeneratedManualRecordShowsItsQsCurveAtOnce)
     Scenario::settle();
     ASSERT_TRUE(qs->isVisible());
     EXPECT_GT(drawnPixels(*qs), blank + 200) << "the curve of the generated readings";
+}
+
+TEST(ScenarioUser, LogTableGoesWithTheHigherUserLevel)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("l.VOK"))), nullptr);
+    CVOK_QKIVView& view = *s.view();
+    const QString summaryTab = QStringLiteral("数据总表"), detailTab = QStringLiteral("数据详表");
+    clickTableTab(view, summaryTab);
+    ASSERT_EQ(shownTable(view).grid, view.SummaryGrid());
+    // The higher level's key chord shows the log.
+    press(s, QKeySequence(Qt::ALT | Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
+    ASSERT_EQ(shownTable(view).grid, view.LogGrid());
+    ASSERT_EQ(shownTable(view).tab, QStringLiteral("日志记录"));
+
+    // An ordinary account takes over: the log goes, the table shown is the selected tab's.
+    AfxGetAppContext().m_nUserLevel = 1;
+    s.frame().OnAccessLevelChanged();
+    Scenario::settle();
+    EXPECT_FALSE(view.LogGrid()->isVisible());
+    const ShownTable after = shownTable(view);
+    EXPECT_EQ(after.grid, after.tab == summaryTab ? view.SummaryGrid() : view.DetailGrid()) << after.tab.toStdString();
+    // Each tab shows its own table again.
+    for (const QString& tab : {summaryTab, detailTab, summaryTab}) {
+        clickTableTab(view, tab);
+        EXPECT_EQ(shownTable(view).grid, tab == summaryTab ? view.SummaryGrid() : view.DetailGrid()) << tab.toStdString();
+    }
 }
