@@ -82,6 +82,12 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
     connect(doc, &CVOK_QKIVDoc::maximizeRequested, this, [this] {
         QWidget* main = m_pMDIClient ? m_pMDIClient->window() : nullptr;
         if (!main) return;
+        // A window not shown yet (a test named on the command line) shows at its full size
+        // at once, so that the test's tables are laid out at the size they are seen at.
+        if (!main->isVisible()) {
+            CMainFrame::FillWorkingArea(*main);
+            return;
+        }
         main->showNormal();
         QMetaObject::invokeMethod(main, [main] { CMainFrame::FillWorkingArea(*main); }, Qt::QueuedConnection);
     });

@@ -461,6 +461,8 @@ void CMainFrame::UpdateWindowList()
 
 void CMainFrame::ShowAtStart()
 {
+    // A test opened from the command line has shown the frame over the working area already.
+    if (isVisible()) return;
     const QByteArray saved = programSettings().value(QLatin1String(kGeometryKey)).toByteArray();
     if (!saved.isEmpty() && restoreGeometry(saved)) {
         show();

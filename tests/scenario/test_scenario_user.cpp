@@ -132,6 +132,22 @@ void clickTableTab(CVOK_QKIVView& view, const QString& text)
     Scenario::settle();
 }
 
+QList<int> columnWidths(const CGridCtrl& grid)
+{
+    QList<int> widths;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) widths << grid.GetColumnWidth(c);
+    return widths;
+}
+
+// Column widths alike but for the odd pixel that shares out the width.
+bool sameLayout(const QList<int>& a, const QList<int>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 1) return false;
+    return true;
+}
+
 } // namespace
 
 TEST(ScenarioUser, UndoKeysUndoTheLastEditOfTheActiveTest)
@@ -213,7 +229,8 @@ TEST(ScenarioUser, EscCancelsDialogsUnlessTheyKeepItForTheirFields)
     for (const auto& c : cases) {
         bool closed = false;
         ModalScript script([&](QWidget* dialog) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            // The key goes where the dialog's keyboard is, as the window manager hands it over.
+            QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
             QTest::keyClick(target, Qt::Key_Escape);
             closed = !dialog->isVisible();
             if (!closed) static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
@@ -332,5 +349,37 @@ TEST(ScenarioUser, LogTableGoesWithTheHigherUserLevel)
     for (const QString& tab : {summaryTab, detailTab, summaryTab}) {
         clickTableTab(view, tab);
         EXPECT_EQ(shownTable(view).grid, tab == summaryTab ? view.SummaryGrid() : view.DetailGrid()) << tab.toStdString();
+    }
+}
+
+TEST(ScenarioUser, TestNamedOnTheCommandLineLaysItsTablesOutAsFileOpenDoes)
+{
+    for (const int kind : {0, 3}) {
+        const scenario::TestFile test{.kind = kind, .levels = 6, .gauges = 4};
+        QList<int> summary, detail;
+        {
+            Scenario opened;
+            ASSERT_NE(opened.open(opened.writeTest(QStringLiteral("o.VOK"), test)), nullptr);
+            Scenario::settle();
+            summary = columnWidths(*opened.summaryGrid());
+            detail = columnWidths(*opened.detailGrid());
+        }
+        // The program last closed in a small window.
+        QTemporaryDir home;
+        {
+            Scenario small({}, home.path());
+            small.frame().showNormal();
+            small.frame().setGeometry(100, 100, 640, 480);
+            small.frame().close();
+        }
+        const QString file = scenario::writeTestFile(QDir(home.path()).filePath(QStringLiteral("c.VOK")), test);
+        Scenario s({file}, home.path());
+        ASSERT_TRUE(s.started());
+        ASSERT_TRUE(s.waitMaximized());
+        Scenario::settle();
+        ASSERT_NE(s.summaryGrid(), nullptr);
+        EXPECT_PRED2(sameLayout, columnWidths(*s.summaryGrid()), summary) << kind;
+        EXPECT_PRED2(sameLayout, columnWidths(*s.detailGrid()), detail) << kind;
+        EXPECT_TRUE(s.frame().isMaximized()) << kind;
     }
 }
