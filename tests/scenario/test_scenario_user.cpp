@@ -15,12 +15,16 @@
 #include "app/recentfilelist.h"
 #include "app/vok_qkiv.h"
 #include "res/resource.h"
+#include "settings/ui/sensorsetdialog.h"
+#include "settings/ui/sensorsetgrid.h"
+#include "widgets/inputnumdlg.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QKeySequence>
@@ -382,4 +386,42 @@ TEST(ScenarioUser, TestNamedOnTheCommandLineLaysItsTablesOutAsFileOpenDoes)
         EXPECT_PRED2(sameLayout, columnWidths(*s.detailGrid()), detail) << kind;
         EXPECT_TRUE(s.frame().isMaximized()) << kind;
     }
+}
+
+TEST(ScenarioUser, TouchModeTypesCalibrationCellsOnTheKeypad)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("t.VOK"))), nullptr);
+    ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
+    QStringList editors;   // the entry dialog of each cell tried, by class
+    std::unique_ptr<ModalScript> table;
+    ModalScript gauges([&](QWidget* dialog) {
+        table = std::make_unique<ModalScript>([&](QWidget* calibration) {
+            auto* grid = calibration->findChild<CGridCtrl*>();
+            for (int col : {1, 2}) {
+                if (!grid) break;
+                CRect r;
+                grid->GetCellRect(3, col, &r);
+                const QPoint centre(r.left + r.Width() / 2, r.top + r.Height() / 2);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+                ModalScript entry([&](QWidget* editor) {
+                    editors << QString::fromLatin1(editor->metaObject()->className());
+                    static_cast<QDialog*>(editor)->reject();
+                });
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+                if (!entry.seen) editors << (grid->GetInPlaceEdit() ? QStringLiteral("in-place edit") : QStringLiteral("none"));
+                QTest::keyClick(grid, Qt::Key_Escape);
+            }
+            static_cast<QDialog*>(calibration)->reject();
+        });
+        // The calibration table opens from its button, which the dialog keeps hidden.
+        auto* button = dialog->findChild<QPushButton*>(QString::number(CSensorSetDialog::IDC_CALIBRATION));
+        if (button) button->click();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(s.trigger(res::ID_SENSOR_SETTINGS));
+    ASSERT_TRUE(table && table->seen);
+    EXPECT_EQ(table->className, "CSensorSetGrid");
+    EXPECT_EQ(editors, (QStringList{QStringLiteral("CInputNumDlg"), QStringLiteral("CInputNumDlg")}));
+    ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
 }
