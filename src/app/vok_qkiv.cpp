@@ -93,7 +93,7 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     const QString file = arguments.value(0);
     if (!file.isEmpty() && !m_pTemplate->OpenDocumentFile(file)) return false;
 
-    m_pMainWnd->show();
+    m_pMainWnd->ShowAtStart();
     m_pMainWnd->UpdateCommandUI();
     g_bNetworkFormed = false;
     return true;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -96,12 +97,14 @@ QString writeTestFile(const QString& path, const TestFile& file)
     return QFileInfo(path).canonicalFilePath();
 }
 
-Scenario::Scenario(const QStringList& arguments)
-    : m_dir(std::make_unique<QTemporaryDir>()), m_previousHome(qgetenv("VOK_QKIV_HOME"))
+Scenario::Scenario(const QStringList& arguments, const QString& programDir)
+    : m_dir(std::make_unique<QTemporaryDir>()),
+      m_home(programDir.isEmpty() ? m_dir->path() : programDir),
+      m_previousHome(qgetenv("VOK_QKIV_HOME"))
 {
     // Program folder and profile of this scenario alone.
-    qputenv("VOK_QKIV_HOME", m_dir->path().toLocal8Bit());
-    const QString profile = m_dir->filePath(QStringLiteral("profile"));
+    qputenv("VOK_QKIV_HOME", m_home.toLocal8Bit());
+    const QString profile = QDir(m_home).filePath(QStringLiteral("profile"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile);
     m_prompt = std::make_unique<ScriptedPrompt>();

@@ -62,8 +62,9 @@ QString writeTestFile(const QString& path, const TestFile& file);
 class Scenario {
 public:
     // Starts the application with a command line (arguments without the program name), with
-    // Qt's Chinese translations installed as the program's main does.
-    explicit Scenario(const QStringList& arguments = {});
+    // Qt's Chinese translations installed as the program's main does. The program folder and
+    // profile are the scenario's own, or `programDir` to start again where another left off.
+    explicit Scenario(const QStringList& arguments = {}, const QString& programDir = {});
     ~Scenario();
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
@@ -77,6 +78,7 @@ public:
 
     // A file name in the scenario's private folder.
     QString path(const QString& name) const;
+    QString programDir() const { return m_home; }
     QString writeTest(const QString& name, const TestFile& file = {});
     // Opens a file through the frame's File Open command; the active document, or null
     // when the open failed (the prompts hold why).
@@ -107,6 +109,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home;
     QByteArray m_previousHome;
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<CVOK_QKIVApp> m_app;
