@@ -24,6 +24,13 @@ QString vokNameOf(const QString& path)
     return dot > 0 ? path.left(dot) + QStringLiteral(".VOK") : QString();
 }
 
+// What an older layout keeps in its header lines (gauge flags and kinds, texts) is taken
+// apart at once; the tables are computed once the standard is chosen.
+void readOlderHeader(CTestRecord& record)
+{
+    if (record.m_version < 1 && !record.m_data.empty()) record.ParseHeader();
+}
+
 } // namespace
 
 bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
@@ -72,9 +79,10 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     }
     SelectStandard(kind, m_dlgDataSet.m_nStandard);
     // The standard just selected brings its intervals: the tables shown after opening are
-    // computed with them, as the first edit or save would.
+    // computed once, with them, as the first edit or save would; the working copy is the
+    // file's image until the first edit.
     m_FileRecord.RecalculateAll();
-    m_WorkRecord.RecalculateAll();
+    m_WorkRecord = m_FileRecord;
     return true;
 }
 
@@ -102,7 +110,7 @@ bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
         return false;
     }
     if (m_FileRecord.m_version < 1) ApplyLegacyFixups();
-    m_FileRecord.RecalculateAll();
+    readOlderHeader(m_FileRecord);
     if (m_bRestore)
         m_bAcquisition = true;
     else
@@ -122,7 +130,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
                           MB_ICONWARNING);
             return false;
         }
-        m_WorkRecord.RecalculateAll();
+        readOlderHeader(m_WorkRecord);
         m_bOpened = true;
         m_FileRecord = m_WorkRecord;
         return true;
@@ -136,7 +144,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         AfxMessageBox(kVersionMessage);
         return false;
     case CFileORG::kRead:
-        m_FileRecord.RecalculateAll();
+        readOlderHeader(m_FileRecord);
         m_bOpened = true;
         m_WorkRecord = m_FileRecord;
         return true;
