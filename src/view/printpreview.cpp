@@ -1,5 +1,7 @@
 #include "view/printpreview.h"
 
+#include "view/pagerecorder.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -286,7 +288,9 @@ const QPicture& CPrintPreview::PagePicture(int page)
     }
     CPagePicture picture(m_measures);
     if (m_jobPainter) {
-        QPainter dc(&picture);
+        QPainter target(&picture);
+        CPageRecorder recorder(picture, target);
+        QPainter dc(&recorder);
         m_job.PreviewPage(&dc, page);
         ++m_nDrawn;
     }

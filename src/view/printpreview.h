@@ -45,6 +45,7 @@ protected:
     int metric(PaintDeviceMetric m) const override;
 
 private:
+    friend class CPageRecorder;   // it draws with these measures
     Measures m_measures;
 };
 

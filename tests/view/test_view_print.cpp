@@ -496,7 +496,7 @@ double unmatchedShare(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const int grey = qGray(a.pixel(x, y));
-            bool matched = false;
+            bool matched = std::abs(grey - qGray(b.pixel(x, y))) <= 96;
             for (int dy = -1; dy <= 1 && !matched; ++dy)
                 for (int dx = -1; dx <= 1 && !matched; ++dx)
                     matched = b.valid(x + dx, y + dy) && std::abs(grey - qGray(b.pixel(x + dx, y + dy))) <= 96;
@@ -558,8 +558,10 @@ TEST_F(ViewPrintTest, PreviewPagesAreThePrintedPages)
     allCurves(0);
     m_printSet.m_bDetailHeadBlock = 1;
     style().m_bColRemarks = 1;
+    // Fine enough that no line of a table is lost between pixels.
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(200);
 
     // The job printed straight onto page images, and the same job through the preview.
     std::vector<QImage> printed;
@@ -585,14 +587,16 @@ TEST_F(ViewPrintTest, PreviewPagesAreThePrintedPages)
         EXPECT_EQ(preview.PageCount(), int(printed.size()));
         EXPECT_EQ(detail().GetColumnCount(), columns + 1) << "the remarks column lives while the preview shows";
         for (int p = 1; p <= preview.PageCount() && p <= int(printed.size()); ++p) {
-            QImage shown = pageImage(printer);
+            // Played as the window plays it: onto a screen device, in the printer's pixels.
+            QImage shown(printer.width(), printer.height(), QImage::Format_RGB32);
+            shown.fill(Qt::white);
             QPainter dc(&shown);
             dc.drawPicture(0, 0, preview.PagePicture(p));
             dc.end();
             SCOPED_TRACE(p);
             EXPECT_GT(inkOf(shown), 1000) << "the page carries its table or curves";
-            EXPECT_LT(unmatchedShare(shown, printed[size_t(p - 1)]), 0.005);
-            EXPECT_LT(unmatchedShare(printed[size_t(p - 1)], shown), 0.005);
+            EXPECT_LT(unmatchedShare(shown, printed[size_t(p - 1)]), 0.001);
+            EXPECT_LT(unmatchedShare(printed[size_t(p - 1)], shown), 0.001);
         }
         return false;
     };
