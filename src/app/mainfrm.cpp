@@ -16,6 +16,7 @@
 #include "platform/onscreenkeyboard.h"
 #include "platform/programdir.h"
 #include "platform/prompt.h"
+#include "print/ui/cprintdoing.h"
 #include "print/ui/printsetdialog.h"
 #include "res/accelerators.h"
 #include "res/menus.h"
@@ -155,6 +156,10 @@ void CMainFrame::OnCreate()
     m_wndStatusBar = new CMyStatusBar(this);
     m_wndStatusBar->setObjectName(QStringLiteral("statusBar"));
     setStatusBar(m_wndStatusBar);
+
+    // The named-printer test is made with the frame as its owner and goes again unused: the
+    // program prints on the printer of its print dialog.
+    { const CPrintDoing printerTest(this); }
 
     // Accelerator table 128.
     for (const Accelerator& acc : acceleratorTable()) {

@@ -53,7 +53,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPrinter;
-class QPrintPreviewDialog;
+class IPreviewJob;
 class QScrollBar;
 
 class CVOK_QKIVView : public CResizableFormView, public CGraphHost, public IDocView {
@@ -430,16 +430,16 @@ public:
     void OnPrint(QPainter* dc, CPrintInfo* pInfo);
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo);
     void PrintReportHeader(CPrintInfo* pInfo, QPainter* dc);
+    // One page of a begun job on the device's whole page.
+    void PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page);
     // Begin, the pages of the chosen range, end; newPage starts every page after the first.
     void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage);
     void OnFilePrint();
     void OnFilePrintPreview();
-    // The print dialog (true to print) and the preview window; tests replace them.
+    // The print dialog (true to print) and the preview window (true when its "打印..." asks
+    // for the real job); tests replace them.
     static std::function<bool(QPrinter&, CPrintInfo&)>& printDialogRunner();
-    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& previewRunner();
-    // The preview window's tool bar with the program's texts (打印..., 下一页, 上一页, 放大,
-    // 缩小, 关闭); its two-page switch is hidden.
-    static void LabelPreviewToolbar(QPrintPreviewDialog& dialog);
+    static std::function<bool(const QPrinter&, IPreviewJob&)>& previewRunner();
     bool OnNotifyCommand(int id);
     bool UpdateNotifyCommand(int id, CommandState& state);
     // Pages of the detail and summary tables in the last job.
