@@ -9,6 +9,7 @@
 #include "record/bytestream.h"
 #include "record/orglayout.h"
 #include "record/testrecord.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -861,11 +862,7 @@ int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return kSaveFailed;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return kSaveFailed;
-    }
-    return file.commit() ? kSaved : kSaveFailed;
+    return commitWhole(file, bytes) ? kSaved : kSaveFailed;
 }
 
 QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)

@@ -1,10 +1,17 @@
 #include "docfixture.h"
+#include "platform/fulldisk.h"
 #include "record/test_fileorg_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 void expectSameReadings(const std::vector<Data_Struct>& a, const std::vector<Data_Struct>& b)
 {
@@ -285,4 +292,35 @@ TEST_F(DocumentFileTest, OpeningClampsTheStandardIndexAndShowsWhatAnEditGives)
     for (const Ztable_Struct& z : doc.m_WorkRecord.m_ztable) edited.push_back(z.levelTime);
     EXPECT_EQ(shown, edited);
     EXPECT_NE(doc.m_dlgDataSet.m_nLoadInterval[1], 7);
+}
+
+TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    qputenv("VOK_QKIV_HOME", QFile::encodeName(disk.path(QString())));
+    CVOK_QKIVDoc doc;
+    addReadings(doc);
+    const QString test = disk.path(QStringLiteral("t.VOK"));
+    const QString log = disk.path(QStringLiteral("log.txt"));
+    ASSERT_TRUE(doc.OnSaveDocument(test));
+    ASSERT_TRUE(doc.WriteSettingsFile());
+    m_prompt.fileAnswers.push_back(log);
+    doc.OnExportLog();
+    const QString archive = disk.path(QStringLiteral("VOK_QKIVINFO.ini"));
+    const QByteArray before[] = {readBytes(test), readBytes(archive), readBytes(log)};
+    ASSERT_TRUE(disk.fill());
+
+    doc.m_WorkRecord.m_data[1].gauge[0] = 9.0f;
+    doc.m_dlgInitSet.m_strPileNo = QStringLiteral("changed");
+    EXPECT_FALSE(doc.OnSaveDocument(test));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
+    EXPECT_FALSE(doc.WriteSettingsFile());
+    m_prompt.fileAnswers.push_back(log);
+    doc.OnExportLog();
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(log));
+    EXPECT_EQ(readBytes(test), before[0]);
+    EXPECT_EQ(readBytes(archive), before[1]);
+    EXPECT_EQ(readBytes(log), before[2]);
+    EXPECT_TRUE(doc.ReadingsDifferFromSaved());
 }
