@@ -1,0 +1,112 @@
+// Closing and quitting with readings not yet in a file: nothing goes without a question, and
+// 取消 keeps the test and the program.
+
+#include "liverun.h"
+#include "scenariokit.h"
+
+#include "app/childfrm.h"
+#include "app/mainfrm.h"
+#include "document/vok_qkivdoc.h"
+#include "res/resource.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using scenario::Scenario;
+
+namespace {
+
+// The one question shown since the last clear, with its buttons.
+void expectOneCloseQuestion(const ScriptedPrompt& prompts, const QString& text)
+{
+    ASSERT_EQ(prompts.shown.size(), 1u) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts.shown[0].text, text);
+    EXPECT_EQ(prompts.shown[0].type & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
+}
+
+} // namespace
+
+TEST(ScenarioSaveClose, AnEndedLiveTestAsksBeforeItsReadingsGo)
+{
+    LiveRun live;
+    Scenario s;
+    ASSERT_TRUE(s.started());
+    live.prepare();
+    live.connectWired(s);
+    CVOK_QKIVDoc* doc = live.newTest(s);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(live.runToEnd(s, doc));
+    Scenario::settle();
+    const size_t readings = doc->m_WorkRecord.m_data.size();
+    ASSERT_GE(readings, 10u);
+    const QString question = QStringLiteral("数据已修改,是否保存试桩编号为:Z2 的文件?");
+
+    // File > Close and quitting, each answered 取消: the test and the program stay.
+    s.prompts().shown.clear();
+    s.prompts().answers = {IDCANCEL};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_CLOSE));
+    Scenario::settle();
+    expectOneCloseQuestion(s.prompts(), question);
+    EXPECT_EQ(s.document(), doc);
+
+    s.prompts().shown.clear();
+    s.prompts().answers = {IDCANCEL};
+    EXPECT_FALSE(s.frame().close());
+    Scenario::settle();
+    expectOneCloseQuestion(s.prompts(), question);
+    EXPECT_TRUE(s.frame().isVisible());
+    EXPECT_EQ(s.document(), doc);
+
+    // 是 with the save dialog cancelled keeps it too; with a file name the readings are
+    // written and the test closes.
+    s.prompts().answers = {IDYES};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_CLOSE));
+    Scenario::settle();
+    EXPECT_EQ(s.document(), doc);
+    const QString file = s.path(QStringLiteral("live.VOK"));
+    s.prompts().answers = {IDYES};
+    s.prompts().fileAnswers = {file};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_CLOSE));
+    Scenario::settle();
+    EXPECT_EQ(s.document(), nullptr);
+    CVOK_QKIVDoc* reopened = s.open(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), readings);
+}
+
+TEST(ScenarioSaveClose, CancelAtTheCloseAndQuitQuestionsKeepsAnEditedTest)
+{
+    Scenario s;
+    const QString file = s.writeTest(QStringLiteral("a.VOK"), {.pileNo = QStringLiteral("5")});
+    CVOK_QKIVDoc* doc = s.open(file);
+    ASSERT_NE(doc, nullptr);
+    doc->m_WorkRecord.m_data[1].gauge[0] += 1.0f;
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString question = QStringLiteral("数据已修改,是否保存实验编号为:5 的文件?");
+
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "File > Close");
+        s.prompts().shown.clear();
+        s.prompts().answers = {IDCANCEL};
+        if (quit)
+            s.frame().close();
+        else
+            s.trigger(res::ID_FILE_CLOSE);
+        Scenario::settle();
+        expectOneCloseQuestion(s.prompts(), question);
+        EXPECT_TRUE(s.frame().isVisible());
+        EXPECT_EQ(s.document(), doc);
+    }
+
+    // 否 closes it and leaves the file as it was.
+    s.prompts().answers = {IDNO};
+    s.closeActive();
+    EXPECT_EQ(s.document(), nullptr);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
