@@ -4,6 +4,7 @@
 #include "platform/onscreenkeyboard.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,11 +18,40 @@ const QString kVokFilter = QStringLiteral("VOK(*.VOK)|*.VOK||");
 
 bool touchMode() { return AfxGetAppContext().m_bSoftKeyboard != 0; }
 
-// The path up to its last "." followed by ".VOK"; empty when no "." follows the first character.
+bool endsInVok(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("VOK"), Qt::CaseInsensitive) == 0;
+}
+
+// A file of the folder whose name differs from the path's only in case: Windows sees one file
+// there, and so does the user who saves it again.
+QString existingCaseVariant(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) return path;
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
+    return path;
+}
+
+// The file a save of the path writes: the path itself when it ends in ".VOK" in any case, else
+// the path up to its last "." followed by ".VOK"; empty when no "." follows the first character.
 QString vokNameOf(const QString& path)
 {
+    if (endsInVok(path)) return existingCaseVariant(path);
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? path.left(dot) + QStringLiteral(".VOK") : QString();
+    return dot > 0 ? existingCaseVariant(path.left(dot) + QStringLiteral(".VOK")) : QString();
+}
+
+// The characters of a text that a file name may hold on the systems the files travel to.
+QString fileNameCharacters(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString name;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && !forbidden.contains(c)) name += c;
+    return name;
 }
 
 } // namespace
@@ -188,6 +218,8 @@ bool CVOK_QKIVDoc::OnSaveDocument(const QString& pathName)
         AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
         return false;
     }
+    // A test from an ".ORG" file now lives in the ".VOK" file beside it.
+    SetPathName(name);
     SetTitle(name);
     SetModifiedFlag(false);
     return true;
@@ -215,10 +247,7 @@ void CVOK_QKIVDoc::OnFileSave()
         choice.filter = kVokFilter;
         choice.defaultExt = QStringLiteral("VOK");
         const QString chosen = prompt().GetSaveFileName(choice);
-        if (!chosen.isEmpty() && OnSaveDocument(chosen)) {
-            SetPathName(chosen);
-            RefreshSavedData();
-        }
+        if (!chosen.isEmpty() && OnSaveDocument(chosen)) RefreshSavedData();
     }
     if (!m_bGenerated) osk::close();
 }
@@ -228,7 +257,10 @@ void CVOK_QKIVDoc::OnFileSaveAs()
     FileChoice choice;
     choice.filter = kVokFilter;
     choice.defaultExt = QStringLiteral("VOK");
-    choice.fileName = QStringLiteral("Pile") + m_dlgInitSet.m_strPileNo;
+    choice.confirmOverwrite = false;
+    // The dialog starts in the test's folder; a pile number may hold characters no file name may.
+    const QString name = QStringLiteral("Pile") + fileNameCharacters(m_dlgInitSet.m_strPileNo);
+    choice.fileName = GetPathName().isEmpty() ? name : QFileInfo(GetPathName()).dir().filePath(name);
     const QString chosen = prompt().GetSaveFileName(choice);
     if (!chosen.isEmpty()) SaveAsChosen(chosen);
     osk::close();
@@ -236,9 +268,7 @@ void CVOK_QKIVDoc::OnFileSaveAs()
 
 void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 {
-    QString path = chosen;
-    if (QFileInfo(chosen).suffix() != QStringLiteral("VOK")) path += QStringLiteral(".VOK");
-    SetPathName(path);
+    const QString path = existingCaseVariant(endsInVok(chosen) ? chosen : chosen + QStringLiteral(".VOK"));
     if (QFileInfo::exists(path)
         && AfxMessageBox(QStringLiteral("文件已存在,是否要覆盖文件: %1 ?是=保存,否=不保存").arg(path),
                          MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -248,9 +278,10 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
         AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
         return;
     }
+    // Only a file written becomes the test's path and title, with the ending it was given.
+    SetPathName(path);
     RefreshSavedData();
     SetModifiedFlag(false);
-    // The title names the file written, also where ".VOK" was appended to the chosen name.
     SetTitle(path);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/fulldisk.h"
 #include "record/test_fileorg_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -323,4 +324,112 @@ TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
     EXPECT_EQ(readBytes(archive), before[1]);
     EXPECT_EQ(readBytes(log), before[2]);
     EXPECT_TRUE(doc.ReadingsDifferFromSaved());
+}
+
+namespace {
+
+QStringList testFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.vok"), QStringLiteral("*.org")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, SaveWritesTheFileThatWasOpenedAndNamesItInTitleAndPath)
+{
+    m_app.m_nUserLevel = 2;
+    struct Case {
+        const char* opened;
+        const char* beside;     // a test file already there, or null
+        std::vector<int> answers;
+        const char* written;    // the file written and named afterwards, or null
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"x.vok", nullptr, {IDYES}, "x.vok", {"x.vok"}},
+        {"y.org", "y.vok", {IDYES}, "y.vok", {"y.org", "y.vok"}},
+        {"z.ORG", nullptr, {}, "z.VOK", {"z.ORG", "z.VOK"}},
+        // 否 at the overwrite question and the Save As that follows cancelled: nothing changes.
+        {"w.ORG", "w.VOK", {IDNO}, nullptr, {"w.ORG", "w.VOK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        const QString folder = path(QString::fromLatin1(c.opened) + QStringLiteral(".d"));
+        QDir().mkpath(folder);
+        const QString opened = QDir(folder).filePath(QString::fromLatin1(c.opened));
+        const bool org = opened.endsWith(QStringLiteral("org"), Qt::CaseInsensitive);
+        QFile::copy(savedTest(org ? QStringLiteral("source.org") : QStringLiteral("source.VOK")), opened);
+        if (c.beside) QFile::copy(savedTest(QStringLiteral("source.VOK")), QDir(folder).filePath(QString::fromLatin1(c.beside)));
+        CVOK_QKIVDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(opened));
+        ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 5u);
+        doc.m_WorkRecord.m_data[1].gauge[0] = 7.0f;
+        m_prompt.answers.assign(c.answers.begin(), c.answers.end());
+        m_prompt.shown.clear();
+        doc.OnFileSave();
+
+        EXPECT_EQ(testFilesIn(folder), c.files);
+        const QString named = c.written ? QDir(folder).filePath(QString::fromLatin1(c.written)) : opened;
+        EXPECT_EQ(doc.GetPathName(), named);
+        EXPECT_EQ(doc.GetTitle(), named);
+        if (c.beside) EXPECT_EQ(m_prompt.shown.at(0).text, QStringLiteral("是否要覆盖文件: %1 ?").arg(QDir(folder).filePath(QString::fromLatin1(c.beside))));
+        if (!c.written) continue;
+        CVOK_QKIVDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(named));
+        EXPECT_EQ(reopened.m_WorkRecord.m_data[1].gauge[0], 7.0f);
+    }
+}
+
+TEST_F(DocumentFileTest, SaveAsKeepsAVokEndingInAnyCaseAndAsksOnceBeforeReplacing)
+{
+    savedTest(QStringLiteral("e.VOK"));
+    struct Case { const char* chosen; const char* written; int questions; };
+    const Case cases[] = {
+        {"b.vok", "b.vok", 0},
+        {"c.Vok", "c.Vok", 0},
+        {"d.org", "d.org.VOK", 0},
+        {"e.vok", "e.VOK", 1},   // the file there is replaced, no second one made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CVOK_QKIVDoc doc;
+        addReadings(doc);
+        m_prompt.shown.clear();
+        m_prompt.fileAnswers = {path(QString::fromLatin1(c.chosen))};
+        doc.OnFileSaveAs();
+        EXPECT_FALSE(m_prompt.fileChoices.back().confirmOverwrite) << "the file dialog does not ask as well";
+        EXPECT_EQ(int(m_prompt.shown.size()), c.questions);
+        EXPECT_EQ(doc.GetPathName(), path(QString::fromLatin1(c.written)));
+        EXPECT_EQ(doc.GetTitle(), path(QString::fromLatin1(c.written)));
+    }
+    EXPECT_EQ(testFilesIn(m_dir.path()), (QStringList{"b.vok", "c.Vok", "d.org.VOK", "e.VOK"}));
+}
+
+TEST_F(DocumentFileTest, SaveAsProposesACleanNameInTheTestsFolderAndChangesNothingUnwritten)
+{
+    const QString opened = savedTest(QStringLiteral("t.VOK"));
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(opened));
+    doc.m_dlgInitSet.m_strPileNo = QStringLiteral("x/../../a\\b:c*d?e\"f<g>h|i\tj");
+    struct Case { const char* answer; int overwrite; };
+    const Case cases[] = {
+        {nullptr, 0},                   // cancelled
+        {"missing/dir/u.VOK", 0},       // cannot be written
+        {"t.VOK", IDNO},                // 否 at the overwrite question
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "cancelled");
+        m_prompt.fileAnswers.clear();
+        if (c.answer) m_prompt.fileAnswers = {path(QString::fromLatin1(c.answer))};
+        if (c.overwrite) m_prompt.answers = {c.overwrite};
+        doc.OnFileSaveAs();
+        EXPECT_EQ(m_prompt.fileChoices.back().fileName, QDir(m_dir.path()).filePath(QStringLiteral("Pilex....abcdefghij")));
+        EXPECT_EQ(doc.GetPathName(), opened);
+        EXPECT_EQ(doc.GetTitle(), opened);
+    }
+    // A new test without a file proposes the name alone.
+    CVOK_QKIVDoc fresh;
+    fresh.m_dlgInitSet.m_strPileNo = QStringLiteral("../7");
+    fresh.OnFileSaveAs();
+    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("Pile..7"));
 }

@@ -1,5 +1,5 @@
-// Closing and quitting with readings not yet in a file: nothing goes without a question, and
-// 取消 keeps the test and the program.
+// Closing and quitting with readings not yet in a file, and saving under the names the user
+// meets: nothing goes without a question, and 取消 keeps the test and the program.
 
 #include "liverun.h"
 #include "scenariokit.h"
@@ -9,6 +9,7 @@
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -109,4 +110,30 @@ TEST(ScenarioSaveClose, CancelAtTheCloseAndQuitQuestionsKeepsAnEditedTest)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(ScenarioSaveClose, SaveKeepsTheOpenedFileAndSaveAsStartsBesideItWithACleanName)
+{
+    Scenario s;
+    QDir().mkpath(s.path(QStringLiteral("site")));
+    const QString file = s.writeTest(QStringLiteral("site/x.vok"), {.pileNo = QStringLiteral("x/../../a")});
+    CVOK_QKIVDoc* doc = s.open(file);
+    ASSERT_NE(doc, nullptr);
+    doc->m_WorkRecord.m_data[1].gauge[0] = 4.0f;
+
+    // Ctrl+S asks before it replaces the file that was opened, and writes that file.
+    s.prompts().shown.clear();
+    s.prompts().answers = {IDYES};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_SAVE));
+    Scenario::settle();
+    EXPECT_EQ(s.prompts().texts(), QStringList{QStringLiteral("是否要覆盖文件: %1 ?").arg(file)});
+    EXPECT_EQ(QDir(s.path(QStringLiteral("site"))).entryList(QDir::Files), QStringList{QStringLiteral("x.vok")});
+    EXPECT_EQ(s.childFrame()->windowTitle(), file);
+
+    // Save As proposes a name a file may have, in the test's folder; cancelled, it changes nothing.
+    ASSERT_TRUE(s.trigger(res::ID_FILE_SAVE_AS));
+    Scenario::settle();
+    EXPECT_EQ(s.prompts().fileChoices.back().fileName, s.path(QStringLiteral("site/Pilex....a")));
+    EXPECT_EQ(s.childFrame()->windowTitle(), file);
+    EXPECT_EQ(doc->GetPathName(), file);
 }
