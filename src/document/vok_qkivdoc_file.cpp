@@ -3,8 +3,10 @@
 #include "document/appcontext.h"
 #include "platform/onscreenkeyboard.h"
 #include "platform/prompt.h"
+#include "record/fileorg.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -54,6 +56,42 @@ QString fileNameCharacters(const QString& text)
     return name;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A current binary file of the other form than its name says: read in the named form its
+// counts would be taken from the wrong place.
+bool otherFormUnderName(const QByteArray& bytes, bool vokName)
+{
+    return !CFileORG::FillsLayout(bytes, vokName) && CFileORG::FillsLayout(bytes, !vokName);
+}
+
+// What is wrong with a file that did not open, in the user's words.
+QString failureReason(const QString& path, bool vokName)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("这是一个文件夹，不是试验数据文件。");
+    if (!info.exists()) return QStringLiteral("文件不存在。");
+    if (!info.isReadable()) return QStringLiteral("没有读取此文件的权限。");
+    const QByteArray bytes = fileBytes(path);
+    if (bytes.isEmpty()) return QStringLiteral("文件是空的。");
+    if (otherFormUnderName(bytes, vokName))
+        return vokName ? QStringLiteral("这是.ORG格式的采集记录，文件名却以.VOK结尾。")
+                       : QStringLiteral("这是.VOK格式的分析文件，文件名却以.ORG结尾。");
+    if (bytes.startsWith("VOK")) return QStringLiteral("文件不完整（可能被截断）或已损坏。");
+    return QStringLiteral("这不是试验数据文件。");
+}
+
+// The message of a failed open, followed by the file and what is wrong with it.
+QString openFailure(const QString& message, const QString& path, bool vokName)
+{
+    return message + QStringLiteral("\n文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+         + failureReason(path, vokName);
+}
+
 } // namespace
 
 bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
@@ -69,8 +107,10 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         app.m_nRestoreRequest = 3;
         return false;
     }
-    if (!QFileInfo(pathName).isFile()) {
-        AfxMessageBox(QStringLiteral("无法打开文件 %1 。").arg(pathName), MB_ICONEXCLAMATION);
+    const bool vokName = ext == QStringLiteral("VOK");
+    if ((vokName || ext == QStringLiteral("ORG"))
+        && (!QFileInfo(pathName).isFile() || otherFormUnderName(fileBytes(pathName), vokName))) {
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, vokName), MB_ICONWARNING);
         return false;
     }
 
@@ -79,7 +119,9 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     } else if (ext == QStringLiteral("VOK")) {
         if (!OpenVokFile(pathName)) return false;
     } else {
-        AfxMessageBox(QStringLiteral("不能识别的文件类型，打开文件失败!"), MB_ICONWARNING);
+        AfxMessageBox(QStringLiteral("不能识别的文件类型，打开文件失败!\n文件：%1\n只能打开.VOK和.ORG文件。")
+                          .arg(QDir::toNativeSeparators(pathName)),
+                      MB_ICONWARNING);
         return false;
     }
 
@@ -122,13 +164,13 @@ bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(QStringLiteral("不能识别的文件格式，文件可能已损坏！"));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件可能已损坏！"), pathName, false));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
         return false;
     default:
-        AfxMessageBox(kOpenFailedMessage, MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, false), MB_ICONWARNING);
         return false;
     }
     if (m_FileRecord.m_version < 1) ApplyLegacyFixups();
@@ -148,7 +190,8 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
     switch (result) {
     case CFileORG::kNotBinary:
         if (m_FileVOK.ParseVOK(pathName) != 1) {
-            AfxMessageBox(QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+            AfxMessageBox(openFailure(QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+                                      pathName, true),
                           MB_ICONWARNING);
             return false;
         }
@@ -160,7 +203,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"), pathName, true));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
@@ -171,7 +214,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         m_WorkRecord = m_FileRecord;
         return true;
     default:
-        AfxMessageBox(kOpenFailedMessage, MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, true), MB_ICONWARNING);
         return false;
     }
 }

@@ -122,7 +122,7 @@ TEST_F(DocumentFileTest, RefusalsAndReaderFailuresShowTheirMessages)
         m_app.m_nRestoreRequest = c.restore;
         CVOK_QKIVDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(c.file)) << c.file.toStdString();
-        EXPECT_EQ(m_prompt.lastText(), c.message);
+        EXPECT_EQ(m_prompt.lastText().section(QLatin1Char('\n'), 0, 0), c.message);
         EXPECT_EQ(m_app.m_nRestoreRequest, c.requestAfter);
     }
 }
@@ -432,4 +432,37 @@ TEST_F(DocumentFileTest, SaveAsProposesACleanNameInTheTestsFolderAndChangesNothi
     fresh.m_dlgInitSet.m_strPileNo = QStringLiteral("../7");
     fresh.OnFileSaveAs();
     EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("Pile..7"));
+}
+
+TEST_F(DocumentFileTest, OpenMessagesNameTheFileAndWhatIsWrongWithIt)
+{
+    m_app.m_nUserLevel = 2;
+    QDir().mkpath(path(QStringLiteral("folder.VOK")));
+    writeFile(path(QStringLiteral("empty.VOK")), QByteArray());
+    writeFile(path(QStringLiteral("notes.VOK")), "readings to type in later\n");
+    writeFile(path(QStringLiteral("notes.txt")), "x");
+    writeFile(path(QStringLiteral("cut.VOK")), readBytes(savedTest(QStringLiteral("whole.VOK"))).left(1700));
+    QFile::copy(savedTest(QStringLiteral("form.VOK")), path(QStringLiteral("vokform.ORG")));
+    QFile::copy(savedTest(QStringLiteral("form.ORG")), path(QStringLiteral("orgform.VOK")));
+    const QString failed = QStringLiteral("打开文件失败!");
+    struct Case { const char* file; QString message; const char* reason; };
+    const Case cases[] = {
+        {"folder.VOK", failed, "这是一个文件夹，不是试验数据文件。"},
+        {"missing.ORG", failed, "文件不存在。"},
+        {"empty.VOK", failed, "文件是空的。"},
+        {"cut.VOK", failed, "文件不完整（可能被截断）或已损坏。"},
+        {"vokform.ORG", failed, "这是.VOK格式的分析文件，文件名却以.ORG结尾。"},
+        {"orgform.VOK", failed, "这是.ORG格式的采集记录，文件名却以.VOK结尾。"},
+        {"notes.VOK", QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+         "这不是试验数据文件。"},
+        {"notes.txt", QStringLiteral("不能识别的文件类型，打开文件失败!"), "只能打开.VOK和.ORG文件。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(QString::fromLatin1(c.file));
+        CVOK_QKIVDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        EXPECT_EQ(m_prompt.lastText(), c.message + QStringLiteral("\n文件：") + file + QLatin1Char('\n') + QString::fromUtf8(c.reason));
+        EXPECT_TRUE(doc.m_WorkRecord.m_data.empty());
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,29 @@ TEST(ScenarioSaveClose, CancelAtTheCloseAndQuitQuestionsKeepsAnEditedTest)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(ScenarioSaveClose, ADamagedFileOnTheCommandLineSaysWhyAndTheProgramStaysUp)
+{
+    // The file a file manager hands over: a test cut short in copying.
+    QTemporaryDir dir;
+    const QString whole = scenario::writeTestFile(dir.filePath(QStringLiteral("whole.VOK")), {});
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString cut = dir.filePath(QStringLiteral("cut.VOK"));
+    QFile target(cut);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(source.readAll().left(1800));
+    target.close();
+
+    Scenario s({cut});
+    ASSERT_TRUE(s.started());
+    Scenario::settle();
+    EXPECT_TRUE(s.frame().isVisible());
+    EXPECT_EQ(s.document(), nullptr);
+    EXPECT_EQ(s.prompts().texts(), QStringList{QStringLiteral("打开文件失败!\n文件：%1\n文件不完整（可能被截断）或已损坏。").arg(cut)});
+    // The program goes on as after File Open: the whole file opens.
+    EXPECT_NE(s.open(whole), nullptr);
 }
 
 TEST(ScenarioSaveClose, SaveKeepsTheOpenedFileAndSaveAsStartsBesideItWithACleanName)
