@@ -1,5 +1,7 @@
 // Whole-file saves on a file system that has no room left.
 #include "platform/fulldisk.h"
+#include "platform/office/opcpackage.h"
+#include "platform/office/xlsxbook.h"
 #include "platform/savefile.h"
 
 #include <QSaveFile>
@@ -49,4 +51,26 @@ TEST(SaveFile, ACompleteWriteReplacesTheFile)
     EXPECT_EQ(readAll(target), QByteArray("new content"));
     EXPECT_TRUE(save(target, QByteArray()));
     EXPECT_EQ(readAll(target), QByteArray());
+}
+
+TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    office::OpcPackage word;
+    word.setPart(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    word.setPart(QStringLiteral("word/document.xml"), "<w:document/>");
+    office::XlsxBook excel;
+    excel.addSheet(QStringLiteral("Sheet1"));
+    const QString docx = disk.path(QStringLiteral("report.docx"));
+    const QString xlsx = disk.path(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(save(docx, "old report"));
+    ASSERT_TRUE(save(xlsx, "old book"));
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_FALSE(word.saveFile(docx));
+    EXPECT_FALSE(excel.save(xlsx));
+    EXPECT_EQ(readAll(docx), QByteArray("old report"));
+    EXPECT_EQ(readAll(xlsx), QByteArray("old book"));
+    EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
 }
