@@ -53,12 +53,13 @@ TEST_F(ShellTest, StartsWithoutDocumentOnMenu128AndWithFileOnMenu129)
     EXPECT_EQ(MenuBarTitles(), kMenu129);
 }
 
-TEST_F(ShellTest, CommandLineFileThatDoesNotOpenEndsStartUp)
+TEST_F(ShellTest, CommandLineFileThatDoesNotOpenLeavesTheProgramUp)
 {
     m_app = std::make_unique<CVOK_QKIVApp>();
     m_app->m_documentOperations.openDocument = [](CVOK_QKIVDoc&, const QString&) { return false; };
-    EXPECT_FALSE(m_app->InitInstance({MakeFile(QStringLiteral("bad.VOK"))}));
+    EXPECT_TRUE(m_app->InitInstance({MakeFile(QStringLiteral("bad.VOK"))}));
     EXPECT_EQ(m_app->GetDocTemplate()->GetDocuments().size(), 0u);
+    EXPECT_TRUE(m_app->GetMainWnd()->isVisible());
 }
 
 TEST_F(ShellTest, MenusHoldTheResourceItems)
