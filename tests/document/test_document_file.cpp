@@ -390,7 +390,10 @@ TEST_F(DocumentFileTest, SaveWritesTheFileThatWasOpenedAndNamesItInTitleAndPath)
         const QString named = c.written ? QDir(folder).filePath(QString::fromLatin1(c.written)) : opened;
         EXPECT_EQ(doc.GetPathName(), named);
         EXPECT_EQ(doc.GetTitle(), named);
-        if (c.beside) EXPECT_EQ(m_prompt.shown.at(0).text, QStringLiteral("是否要覆盖文件: %1 ?").arg(QDir(folder).filePath(QString::fromLatin1(c.beside))));
+        if (c.beside) {
+            EXPECT_EQ(m_prompt.shown.at(0).text,
+                      QStringLiteral("是否要覆盖文件: %1 ?").arg(QDir(folder).filePath(QString::fromLatin1(c.beside))));
+        }
         if (!c.written) continue;
         CVOK_QKIVDoc reopened;
         ASSERT_TRUE(reopened.OnOpenDocument(named));
