@@ -349,6 +349,7 @@ public:
 
 signals:
     void cellEdited(int row, int col);                  // WM_GRID_CELLEDITED
+    void cellsEdited(const QList<CCellID>& cells);      // after a paste or cut, in row order
     void rowHighlighted(int wParam, int lParam);        // WM_GRID_ROWHIGHLIGHT
     void contextMenuRequested(UINT keyFlags, QPoint screenPos);  // WM_GRID_CONTEXTMENU
     void commandPosted(UINT id);                        // WM_COMMAND after a left release
@@ -444,7 +445,8 @@ private:
     void PostMessageToParent(UINT message, qint64 wParam, qint64 lParam);
     QString RowAsCsvLine(int nRow) const;
     void PostRowNotice(int nRow);
-    bool CommitCellText(int nRow, int nCol, const QString& text);
+    void CommitCellText(int nRow, int nCol, const QString& text);
+    void PostCellsEdited(const QList<CCellID>& cells);
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);
     BOOL SortDataRange(CompareFunc compare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
     void SwapRows(int a, int b);
