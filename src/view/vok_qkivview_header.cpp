@@ -4,25 +4,16 @@
 
 #include "document/exp.h"
 #include "document/vok_qkivdoc.h"
-#include "platform/cnum.h"
+#include "print/headitems.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kHeadLines = 30;
-constexpr int kFullListSize = 23;
-
-// Names of the full list, in its order.
-const char* const kItemNames[kFullListSize] = {
-    "工程名称", "检测单位", "试桩编号", "试点编号", "桩径", "设计承载力", "检测日期", "检测标准",
-    "桩长", "仪器编号", "置换率", "承压板面积", "承压板形状", "最大预估荷载", "压力传感器编号",
-    "原始档案编号", "位移传感器编号", "千斤顶数量", "千斤顶合方程", "千斤顶编号", "加载读数间隔",
-    "卸载读数间隔", "检测开始时间"};
 
 // Entries of the full list that always take a header line of their own.
 constexpr int kFullWidthItems[] = {16, 18, 19, 20, 21};
@@ -30,16 +21,10 @@ constexpr int kFullWidthItems[] = {16, 18, 19, 20, 21};
 bool isFullWidth(const std::vector<QString>& allNames, const QString& name)
 {
     for (int i : kFullWidthItems) {
-        const QString known = size_t(i) < allNames.size() ? allNames[size_t(i)] : QString::fromUtf8(kItemNames[i]);
+        const QString known = size_t(i) < allNames.size() ? allNames[size_t(i)] : headitems::Names()[size_t(i)];
         if (name == known) return true;
     }
     return false;
-}
-
-QString intervals(const int* values)
-{
-    return cnum::qformat("%d,%d,%d,%d,%d,%d,%d,%d,%d(min)", values[0], values[1], values[2], values[3], values[4],
-                         values[5], values[6], values[7], values[8]);
 }
 
 // GDI's TextOut: the point is the top-left corner of the text cell.
@@ -92,57 +77,9 @@ void CVOK_QKIVView::LayoutReportHeader(TableHead_Struct head)
 void CVOK_QKIVView::BuildHeaderItems()
 {
     if (!m_pDocument) return;
-    CVOK_QKIVDoc* doc = m_pDocument;
-    const CInitSetDlg& init = doc->m_dlgInitSet;
-    const CDataSetDlg& data = doc->m_dlgDataSet;
-    const bool kPa = LoadInKPa();
-
-    QString standard;
-    const int kind = init.m_nTestType;
-    if (kind >= 0 && size_t(kind) < doc->m_vecExp.size()) {
-        const auto& list = doc->m_vecExp[size_t(kind)].m_vecStandards;
-        if (data.m_nStandard >= 0 && size_t(data.m_nStandard) < list.size())
-            standard = list[size_t(data.m_nStandard)].m_strCode;
-    }
-    const float shape = init.m_fPileDiameter;
-    QString shapeText = QStringLiteral("方形");
-    if (std::fabs(shape - 1.0f) < 0.00001f) shapeText = QStringLiteral("圆形");
-    else if (std::fabs(shape - 2.0f) < 0.00001f) shapeText = QStringLiteral("其他板形");
-    const QString date = init.m_dateTest.Format("%Y-%m-%d");
-    const CConversionDlg& jack = data.m_conversion;
-
-    const QString values[kFullListSize] = {
-        init.m_strProjectName,
-        init.m_strTestingUnit,
-        init.m_strPileNo,
-        init.m_strPileNo,
-        cnum::qformat("%.0fmm", init.m_fPileDiameter),
-        cnum::qformat("%.0f", kPa ? init.m_fDesignCapacity / PlateArea() : init.m_fDesignCapacity)
-            + (kPa ? QStringLiteral("kPa") : QStringLiteral("kN")),
-        date,
-        standard,
-        cnum::qformat("%.2fm", init.m_fPileLength),
-        init.m_strDeviceNo,
-        QString(),
-        cnum::qformat("%.2fm²", init.m_fPlateArea),
-        shapeText,
-        cnum::qformat(kPa ? "%.2fKPa" : "%.2fKN", data.m_fMaxLoad),
-        init.m_strPressSensorNo,
-        doc->m_strArchiveNo,
-        init.m_strDispSensorNo,
-        cnum::qformat("%d", jack.m_nJackCount),
-        cnum::qformat("Y(MPa)=(%.4f)*X(KN)+(%.4f)MPa", jack.m_fOilSlope, jack.m_fOilOffset),
-        init.m_strJackNo,
-        intervals(data.m_nLoadInterval),
-        intervals(data.m_nUnloadInterval),
-        date + QStringLiteral(" ") + init.m_strStartTime,
-    };
-    doc->m_headItemNames.clear();
-    doc->m_headItemValues.clear();
-    for (int i = 0; i < kFullListSize; ++i) {
-        doc->m_headItemNames.push_back(QString::fromUtf8(kItemNames[i]));
-        doc->m_headItemValues.push_back(values[i]);
-    }
+    // The same list as the header editor offers.
+    m_pDocument->m_headItemNames = headitems::Names();
+    m_pDocument->m_headItemValues = headitems::Values(*m_pDocument);
 }
 
 void CVOK_QKIVView::FillHeaderValues()
