@@ -344,6 +344,8 @@ public:
     CSize GetPrintCharSize() const { return m_CharSize; }  // 1-based page that holds a body row, 0 when none
     static QString PageNumberText(int nStyle, int nNumber, int nTotal);
     static QString PileLabel(int nTestKind);
+    // Width a cell's text takes on paper, its margins included; 0 for an empty cell.
+    int PrintedTextWidth(int nRow, int nCol) const;
     static int MarginToPixels(int mm, int dpi);
     static int PrintFontHeight(int nSizeIndex);
 
@@ -378,6 +380,7 @@ public:
     BOOL m_bTitleTips = TRUE;
     int m_nRowCount = 0, m_nFixedRowCount = 0, m_nColCount = 0, m_nFixedColCount = 0;
     std::vector<int> m_RowHeights, m_ColWidths;
+    std::vector<int> m_screenColWidths;   // kept while a print job widens the columns
     int m_nCellMargin = 0;
     int m_nDefaultColWidth = 30;
     int m_nDefaultRowHeight = 10;
@@ -459,6 +462,7 @@ private:
     void SetPrintOrigin(QPainter* dc, int x, int y);
     void EndPrintPage(QPainter* dc);
     bool IsPrinting() const { return m_pPrintDC != nullptr; }
+    void FitColumnsToPrintedText();
 
     bool m_bCreated = false;
     UINT m_nID = 0;

@@ -389,6 +389,14 @@ public:
     void BuildHeaderItems();
     void FillHeaderValues();
     void PrintHeaderText(QPainter* dc, CRect B, int mode);
+    // One printed header line: its texts, the left edge of each item's room and the font scale
+    // that lets them fit B.
+    struct HeaderLine {
+        std::vector<QString> texts;
+        std::vector<int> left;
+        double scale = 1.0;
+    };
+    std::vector<HeaderLine> LayoutHeaderLines(const QFont& font, const CRect& B) const;
     void PrintHeaderFrame(QPainter* dc, CRect B, int mode);
     // Header lines holding items in the current header.
     int HeaderLineCount() const;
