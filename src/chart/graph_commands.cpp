@@ -242,9 +242,12 @@ void CGraph::OnChangeLoad()
     const int L = m_nSelIndex;
     if (L < 0 || L >= int(list.size())) return;
     const float current = list[size_t(L)].x;
-    CDlg_Change_Hezai dlg(current, this);
+    // The dialog talks in the chart's unit; the record keeps kN.
+    const Env e = env();
+    const float area = loadUnit(e);
+    CDlg_Change_Hezai dlg(current / area, this, e.kPa ? QStringLiteral("kPa") : QStringLiteral("kN"));
     if (runDialog(dlg) != IDOK) return;
-    const float v = dlg.m_fLoad;
+    const float v = dlg.m_fLoad == current / area ? current : dlg.m_fLoad * area;
     CVOK_QKIVDoc* doc = GetDocument();
     if (v != current && doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;

@@ -60,7 +60,8 @@ struct Run { int first; int last; };
 std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings);
 
 // Largest cumulative displacement (never below 0), rebound to the last level and the rebound
-// rate in percent (0 when the largest is 0), in single precision.
+// rate in percent (0 when the largest is 0), in single precision. A test recorded with negative
+// displacements (its largest magnitude is negative) gives the figures of the magnitudes.
 struct Closing { float max = 0.0f; float rebound = 0.0f; float rate = 0.0f; };
 Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
 

@@ -375,6 +375,10 @@ void CVOK_QKIVView::ToggleLogTab()
 
 void CVOK_QKIVView::Message(const QString& text)
 {
+    if (m_pHeldMessages) {
+        m_pHeldMessages->push_back(text);
+        return;
+    }
     emit messageShown(text);
     AfxMessageBox(text, MB_OK);
 }

@@ -21,6 +21,7 @@
 #include "document/appcontext.h"
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
+#include "grid/cellid.h"
 #include "grid/griditem.h"
 #include "grid/gridpagesetup.h"
 #include "platform/wintypes.h"
@@ -30,6 +31,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -206,6 +208,8 @@ public:
 
     // ---- cell edit commit
     int OnGridCellEdited(int row, int col);
+    // The cells of a paste or cut: one undo step, one message naming each refused cell.
+    void OnGridCellsEdited(const QList<CCellID>& cells);
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
     // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
@@ -386,6 +390,14 @@ public:
     void BuildHeaderItems();
     void FillHeaderValues();
     void PrintHeaderText(QPainter* dc, CRect B, int mode);
+    // One printed header line: its texts, the left edge of each item's room and the font scale
+    // that lets them fit B.
+    struct HeaderLine {
+        std::vector<QString> texts;
+        std::vector<int> left;
+        double scale = 1.0;
+    };
+    std::vector<HeaderLine> LayoutHeaderLines(const QFont& font, const CRect& B) const;
     void PrintHeaderFrame(QPainter* dc, CRect B, int mode);
     // Header lines holding items in the current header.
     int HeaderLineCount() const;
@@ -498,6 +510,7 @@ public:
     int m_nTestKind = 0;
     int m_nPileTopGauges = 0;
     bool m_bEquivLoadMethod = false;
+    QStringList* m_pHeldMessages = nullptr;
 
 signals:
     // A message box the view showed (its text), for the shell's log and the tests.
@@ -510,8 +523,19 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
-    // Shows a message box with an OK button.
+    // Shows a message box with an OK button; held in m_pHeldMessages while that is set.
     void Message(const QString& text);
+    // What the cells of one commit did together.
+    struct CellEditBatch {
+        CUndoTicket ticket;
+        bool undoBegun = false;
+        bool accepted = false;   // a cell passed its checks
+        bool stored = false;     // a value changed
+    };
+    void CommitCells(const QList<CCellID>& cells);
+    // Checks the text of one cell and stores it; a refusal goes through Message.
+    void CommitCell(int row, int col, const QString& text, CellEditBatch& batch);
+    QString CellRefusal(const CCellID& cell, const QString& text, const QStringList& messages) const;
     void OnSize(int type, int cx, int cy);
     void CreateControls();
     void TableOnlyLayout(bool fitDetail);

@@ -125,6 +125,7 @@ void CVOK_QKIVView::BuildDetailTable()
         });
         connect(m_pDetailGrid, &CGridCtrl::cellEdited, this,
                 [this](int row, int col) { OnGridCellEdited(row, col); });
+        connect(m_pDetailGrid, &CGridCtrl::cellsEdited, this, &CVOK_QKIVView::OnGridCellsEdited);
         const int L = LeadCount(m_nColumnMode);
         m_pDetailGrid->SetRowCount(10);
         m_pDetailGrid->SetColumnCount(L + 5);

@@ -10,6 +10,7 @@
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
 #include "print/printsetdlg.h"
+#include "report/reportvalues.h"
 #include "record/testrecord.h"
 #include "view/printpreview.h"
 #include "view/viewframe.h"
@@ -124,10 +125,11 @@ CVOK_QKIVView::CurvePages CVOK_QKIVView::PlanCurvePages(int base, int layout, bo
 void CVOK_QKIVView::ReboundFigures(const std::vector<Ztable_Struct>& rows, float& maxSettle, float& rebound,
                                    float& ratio)
 {
-    maxSettle = 0.0f;
-    for (const Ztable_Struct& z : rows) maxSettle = std::max(maxSettle, z.totalSettle);
-    rebound = rows.empty() ? 0.0f : maxSettle - rows.back().totalSettle;
-    ratio = maxSettle == 0.0f ? 0.0f : rebound * 100.0f / maxSettle;
+    // The same figures as the reports' closing lines.
+    const reportvalues::Closing c = reportvalues::ClosingFigures(rows);
+    maxSettle = c.max;
+    rebound = c.rebound;
+    ratio = c.rate;
 }
 
 BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)

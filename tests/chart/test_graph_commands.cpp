@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,44 @@ TEST(ChartCommands, ChangeLoadMovesOnlyThatLevel)
     EXPECT_EQ(d[8].control, 200.0f);  // the unloading level of the same load stays
     EXPECT_EQ(d[4].control, 300.0f);
     EXPECT_EQ(host.doc().m_undo.m_vecData.size(), 1u);
+}
+
+// The dialog shows and takes the load in the chart's unit: on a 2 m² plate in kPa the
+// 200 kN level shows 100 and a typed 120 stores 240 kN.
+TEST(ChartCommands, ChangeLoadTalksInTheChartsUnit)
+{
+    struct Case {
+        int loadUnit;
+        float shown, typed;
+        const char* unit;
+    };
+    for (const Case& c : {Case{0, 200.0f, 240.0f, "kN"}, Case{1, 100.0f, 120.0f, "kPa"}}) {
+        SCOPED_TRACE(c.unit);
+        InteractionHost host;
+        host.compressionTest();
+        host.doc().m_dlgInitSet.m_nLoadUnit = c.loadUnit;
+        host.doc().m_dlgInitSet.m_fPlateArea = 2.0f;
+        host.layout(CGraph::kQs);
+        CGraph& g = host.chart(CGraph::kQs);
+        g.m_nSelIndex = 1;
+        float shown = 0.0f;
+        QStringList labels;
+        host.answer = [&](QDialog& d) {
+            auto& dlg = static_cast<CDlg_Change_Hezai&>(d);
+            shown = dlg.m_fLoad;
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) labels << l->text();
+            dlg.m_fLoad = c.typed;
+            return IDOK;
+        };
+        g.OnChangeLoad();
+        EXPECT_FLOAT_EQ(shown, c.shown);
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(c.unit))) << labels.join(',').toStdString();
+        const std::vector<Data_Struct>& d = host.record().m_data;
+        EXPECT_FLOAT_EQ(d[2].control, 240.0f);
+        EXPECT_FLOAT_EQ(d[3].load, 240.0f);
+        EXPECT_FLOAT_EQ(host.record().m_ztable[1].load, 240.0f);
+        EXPECT_FLOAT_EQ(d[4].control, 300.0f);
+    }
 }
 
 TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)

@@ -61,7 +61,7 @@ TEST_F(WordTables, SummaryTableUnitsGroupsAndPrecision)
         {"uplift gauges", 1, 0, 0, '3', false, "200", "上拔(mm)", "0.50", "最大上拔量:0.50"},
         {"rock, three decimals", 9, 0, 1, '2', false, "200", "沉降(mm)", "0.500", "最大沉降量:0.500"},
         {"rock, Word 2000", 9, 0, 1, '2', true, "200", "沉降(mm)", "0.50", ""},
-        {"all settlements negative", 0, 0, 0, '2', false, "200", "沉降(mm)", "-0.30", "最大沉降量:0.00 mm  最大回弹量:0.30 mm  回弹率:0.00%"},
+        {"all settlements negative", 0, 0, 0, '2', false, "200", "沉降(mm)", "-0.30", "最大沉降量:0.30 mm  最大回弹量:0.00 mm  回弹率:0.00%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

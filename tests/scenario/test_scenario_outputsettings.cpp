@@ -23,8 +23,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,6 +35,7 @@
 
 using scenario::rowTexts;
 using scenario::Scenario;
+using scenario::printedText;
 
 namespace {
 
@@ -140,30 +139,6 @@ int detailColumn(const CGridCtrl* grid, const QString& text)
     for (int c = 0; c < head.size(); ++c)
         if (head[c].startsWith(text)) return c;
     return -1;
-}
-
-// Prints through a frame command into a PDF file; the text of the PDF (empty when nothing
-// was printed).
-QString printedText(Scenario& s, int command, const QString& pdf)
-{
-    auto& runner = CVOK_QKIVView::printDialogRunner();
-    const auto saved = runner;
-    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    const bool ran = s.trigger(command);
-    runner = saved;
-    Scenario::settle();
-    if (!ran || !QFile::exists(pdf)) return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    // The extractor gives some characters as their radical forms ("⼯", "⻓").
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2ED3), QChar(0x957F));
 }
 
 } // namespace

@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -248,6 +251,28 @@ double idleCpuShare(int ms)
     QTest::qWait(ms);
     const double wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
     return wallSeconds > 0 ? (cpuSeconds() - cpuStart) / wallSeconds : 0.0;
+}
+
+QString printedText(Scenario& s, int command, const QString& pdf)
+{
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool ran = s.trigger(command);
+    runner = saved;
+    Scenario::settle();
+    if (!ran || !QFile::exists(pdf)) return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    // The extractor gives some characters as their radical forms ("⼯", "⻓").
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .replace(QChar(0x2ED3), QChar(0x957F));
 }
 
 } // namespace scenario

@@ -120,6 +120,10 @@ private:
 // The texts of one table row, column by column.
 QStringList rowTexts(const CGridCtrl* grid, int row);
 
+// Prints through a frame command into the PDF file `pdf` and gives the text pdftotext reads
+// from it, laid out as on the page (empty when nothing was printed).
+QString printedText(Scenario& s, int command, const QString& pdf);
+
 // Counts the paint events that reach the given widgets from now on.
 class PaintCounter : public QObject {
 public:

@@ -144,7 +144,11 @@ TEST(ViewPrintPlan, ReboundFiguresOfLevelRows)
     const std::vector<Case> cases = {
         {{2.0f, 5.0f, 12.0f, 9.5f}, 12.0f, 2.5f, 20.833334f},
         {{}, 0.0f, 0.0f, 0.0f},
-        {{0.0f, -1.0f}, 0.0f, 1.0f, 0.0f},   // no ratio of a zero maximum
+        {{0.0f, 1.0f, 0.0f}, 1.0f, 1.0f, 100.0f},
+        // A test recorded with negative displacements: its figures are the magnitudes.
+        {{-2.0f, -5.0f, -12.0f, -9.5f}, 12.0f, 2.5f, 20.833334f},
+        {{0.0f, -1.0f, -3.0f, -2.0f}, 3.0f, 1.0f, 33.333336f},
+        {{0.0f, -1.0f}, 1.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         float m = -1, r = -1, p = -1;
