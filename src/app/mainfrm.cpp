@@ -537,7 +537,7 @@ void CMainFrame::OnCoordMode(int mode)
     if (CVOK_QKIVView* view = GetActiveView())
         for (CGraph* chart : view->m_graph) {
             chart->m_bRescale = 1;
-            chart->update();
+            chart->Invalidate();
         }
 }
 
@@ -586,7 +586,7 @@ void CMainFrame::OnRefreshViews()
 {
     for (CVOK_QKIVView* view : FirstViews()) {
         view->UpdateTableLayout();
-        for (int i = 0; i < 7; ++i) view->Graph(i).update();
+        for (int i = 0; i < 7; ++i) view->Graph(i).Invalidate();
     }
 }
 

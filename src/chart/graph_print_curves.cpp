@@ -55,7 +55,7 @@ bool CGraph::printMap(const Dot_Struct& p, PrintLayout layout, bool upper, const
 
     int y = 0;
     if (equivalent) {
-        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(m_fSettleSpan);
+        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(SettleSpan());
         if (!pixelOk(v)) return false;
         y = truncInt(v);
     } else if (id == kLgQLgs) {

@@ -254,6 +254,6 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
     ExchangeTableData(true);
     m_pDetailGrid->Invalidate();
     m_graph[2]->m_bRescale = 1;
-    m_graph[2]->update();
+    m_graph[2]->Invalidate();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "chart/dlg_move_to.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -433,4 +434,24 @@ TEST(ChartPictures, SavedBitmapNameAndSize)
     g.OnSaveSlgQPicture();
     EXPECT_EQ(g.m_bSavePicture, 0);
     EXPECT_EQ(prompt.fileChoices.size(), 3u);
+}
+
+TEST(ChartPictures, AFolderThatCannotTakeThePictureIsTold)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    // A folder that is not there stands for a read-only folder or a full disk.
+    const QString file = dir.filePath(QStringLiteral("missing/qs.bmp"));
+    prompt.fileAnswers = {file, dir.filePath(QStringLiteral("qs.bmp"))};
+    g.OnSaveQsPicture();
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(prompt.texts().size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts()[0].contains(QDir::toNativeSeparators(file))) << prompt.texts()[0].toStdString();
+
+    g.OnSaveQsPicture();   // a folder that takes it: nothing more is said
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("qs.bmp"))));
+    EXPECT_EQ(prompt.texts().size(), 1);
 }

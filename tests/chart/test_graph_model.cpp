@@ -168,6 +168,14 @@ TEST(ChartPoints, EquivalentCurveWithTheEquivalentLoadMethod)
     EXPECT_NEAR(g.m_vecEquivQs[2].x, 2093.0, 1e-2);
     EXPECT_NEAR(g.m_vecEquivQs[2].y, 11.02607, 1e-4);
 
+    // One gauge chosen in the gauge list: the chart keeps the curve of the mean.
+    const std::vector<Dot_Struct> mean = g.m_vecEquivQs;
+    g.m_nChannel = 0;
+    g.BuildPoints(&host.record());
+    ASSERT_EQ(g.m_vecEquivQs.size(), mean.size());
+    for (size_t i = 0; i < mean.size(); ++i) EXPECT_EQ(g.m_vecEquivQs[i].y, mean[i].y) << i;
+    g.m_nChannel = -1;
+
     // A modulus of zero leaves no curve rather than infinite points.
     init.m_initSetAdd.m_fPileModulus = 0;
     g.BuildPoints(&host.record());
@@ -238,7 +246,7 @@ TEST(ChartScale, FitsTheAxesPerChart)
     host.record().m_ztable[0].totalTime = 0;
     qt.SetData(&host.record());
     EXPECT_EQ(qt.m_fSettleAxisMax, 0.0f);
-    EXPECT_EQ(qt.m_fSettleSpan, 1.0f);
+    EXPECT_EQ(qt.SettleSpan(), 1.0f);
 }
 
 TEST(ChartScale, SlgtTimeAxisByCoordinateMode)

@@ -24,7 +24,6 @@ CGraph& prepare(ChartHost& host, int id, int family, float loadMax, float settle
     g.m_fLoadAxisMax = loadMax;
     g.m_fSettleAxisMax = settleMax;
     g.m_fSettleAxisMin = 0.0f;
-    g.m_fSettleSpan = settleMax;
     g.m_nDivY = 5;
     g.m_style.m_bShowGrid = 1;
     g.m_style.m_nGridDensity = 1;

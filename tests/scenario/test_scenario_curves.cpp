@@ -7,22 +7,14 @@
 #include "settings/initsetdlg.h"
 #include "view/vok_qkivview.h"
 
-#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using scenario::Scenario;
+using scenario::clickCurveTab;
 
 namespace {
-
-// Clicks a tab of the curve strip as the user does.
-void clickCurveTab(CVOK_QKIVView& view, int index)
-{
-    QTabBar* bar = view.CurveTabs()->bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    Scenario::settle();
-}
 
 // The index of the one chart shown; -1 when none or several are.
 int shownChart(const Scenario& s)

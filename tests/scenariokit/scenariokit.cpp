@@ -10,16 +10,20 @@
 #include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/initsetdlg.h"
+#include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 
 #include <ctime>
@@ -210,6 +214,28 @@ QStringList rowTexts(const CGridCtrl* grid, int row)
     QStringList out;
     for (int c = 0; c < grid->GetColumnCount(); ++c) out << grid->GetItemText(row, c);
     return out;
+}
+
+void clickCurveTab(CVOK_QKIVView& view, int index)
+{
+    QTabBar* bar = view.CurveTabs()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Scenario::settle();
+}
+
+bool printToPdf(Scenario& s, int command, const QString& pdf)
+{
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool ran = s.trigger(command);
+    runner = saved;
+    Scenario::settle();
+    return ran && QFile::exists(pdf);
 }
 
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)

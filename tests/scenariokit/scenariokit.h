@@ -117,6 +117,13 @@ private:
 // The texts of one table row, column by column.
 QStringList rowTexts(const CGridCtrl* grid, int row);
 
+// Clicks a tab of the view's curve strip as the user does.
+void clickCurveTab(CVOK_QKIVView& view, int index);
+
+// Runs a print command with the print dialog answered by a PDF file; false when the command
+// did not run or wrote no file.
+bool printToPdf(Scenario& s, int command, const QString& pdf);
+
 // Counts the paint events that reach the given widgets from now on.
 class PaintCounter : public QObject {
 public:
