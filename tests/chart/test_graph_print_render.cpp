@@ -286,6 +286,28 @@ TEST(ChartPrintCurves, QsStartsAtTheAxisAndMarkersTakeTheRendererPen)
     }
 }
 
+// A zero reading first: the printed s-lgQ curve shows it on the vertical axis as the screen
+// does in the standard layout; the uplift layout leaves it out, as its screen chart does.
+TEST(ChartPrintCurves, SlgQShowsTheZeroReadingLikeTheScreen)
+{
+    ChartHost host;
+    host.setReadings({{0, 0.8f}, {100, 1}, {200, 3}, {300, 6}});
+    for (int family : {0, 1}) {
+        SCOPED_TRACE(family);
+        prepare(host, CGraph::kSlgQ, family, 1000, 10);
+        const size_t shown = host.record(CGraph::kSlgQ, 400, 300)->ofKind(GdiRecord::Ellipse).size();
+        CGraph& g = prepare(host, CGraph::kSlgQ, family, 1000, 10);
+        ASSERT_EQ(g.m_vecQsLoading.front().x, 0.0f);
+        auto dc = print(g);
+        EXPECT_EQ(dc->ofKind(GdiRecord::Ellipse).size(), shown);
+        const int zeroY = family == 0 ? T + int(0.8f * float(g.m_nAxisLenY) / 10.0f) : B - int(0.8f * float(g.m_nAxisLenY) / 10.0f);
+        bool onAxis = false;
+        for (const GdiRecord& r : dc->ofKind(GdiRecord::Ellipse))
+            onAxis = onAxis || r.box.CenterPoint() == CPoint(L, zeroY);
+        EXPECT_EQ(onAxis, family == 0);
+    }
+}
+
 TEST(ChartPrintCurves, TimeChartChainsAndLevelLabels)
 {
     // Two levels, times per reading 0, 5, 15, 30 and 0, 5, 15.

@@ -11,7 +11,9 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -63,6 +65,14 @@ int markerMiddle(const QImage& image, QPoint at, COLORREF fill)
     while (top > 0 && image.pixel(at.x(), top - 1) == want) --top;
     while (bottom + 1 < image.height() && image.pixel(at.x(), bottom + 1) == want) ++bottom;
     return (top + bottom) / 2;
+}
+
+// The mouse moves over the chart with no button held.
+void hover(CGraph& chart, QPoint at)
+{
+    const QPointF p(at);
+    QMouseEvent move(QEvent::MouseMove, p, chart.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
 }
 
 // The curve tab's chart before and after a command, with the tab chosen before or after it.
@@ -165,30 +175,57 @@ TEST(ScenarioCharts, AHiddenTabShowsWhatTheCommandsMadeOfIt)
     }
 }
 
-TEST(ScenarioCharts, APrintLeavesTheScreenChartsAsTheyWere)
+// Runs 打印预览 with the preview drawn once into a PDF file instead of a window; returns as
+// the job ends, before any event is delivered.
+bool previewToPdf(Scenario& s, const QString& pdf)
 {
-    Scenario s;
-    ASSERT_NE(s.open(s.writeTest(QStringLiteral("p.VOK"), {.levels = 4})), nullptr);
-    clickCurveTab(*s.view(), 0);
-    CGraph& qs = *s.chart(0);
-    const QImage before = shown(qs);
-    const CRect plot = qs.m_rcPlot;
-    const int lenX = qs.m_nAxisLenX, lenY = qs.m_nAxisLenY, divY = qs.m_nDivY;
-    ASSERT_TRUE(scenario::printToPdf(s, res::ID_FILE_PRINT, s.path(QStringLiteral("p.pdf")))) << s.prompts().texts().join('|').toStdString();
+    auto& runner = CVOK_QKIVView::previewRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(&printer);
+    };
+    const bool ran = s.trigger(res::ID_FILE_PRINT_PREVIEW);
+    runner = saved;
+    return ran && QFile::exists(pdf);
+}
 
-    // The read-out and the first click work on the chart the user sees.
-    EXPECT_EQ(qs.m_rcPlot, plot);
-    EXPECT_EQ(qs.m_nAxisLenX, lenX);
-    EXPECT_EQ(qs.m_nAxisLenY, lenY);
-    EXPECT_EQ(qs.m_nDivY, divY);
-    const QPoint at = byTheAxes(qs, qs.m_vecQs.back());
-    QTest::mousePress(&qs, Qt::LeftButton, {}, at);
-    EXPECT_EQ(qs.m_bPointSelected, 1);
-    EXPECT_EQ(qs.m_nSelIndex, int(qs.m_vecQs.size()) - 1);
-    QTest::mouseRelease(&qs, Qt::LeftButton, {}, at);
-    qs.m_bPointSelected = 0;
-    qs.Invalidate();
-    EXPECT_TRUE(shown(qs) == before);
+TEST(ScenarioCharts, APrintOrPreviewLeavesTheScreenChartsAsTheyWere)
+{
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "打印预览" : "打印");
+        Scenario s;
+        ASSERT_NE(s.open(s.writeTest(QStringLiteral("p.VOK"), {.levels = 4})), nullptr);
+        clickCurveTab(*s.view(), 0);
+        CGraph& qs = *s.chart(0);
+        const QImage before = shown(qs);
+        const CRect plot = qs.m_rcPlot;
+        const int lenX = qs.m_nAxisLenX, lenY = qs.m_nAxisLenY, divY = qs.m_nDivY;
+        const QString pdf = s.path(QStringLiteral("p.pdf"));
+        ASSERT_TRUE(preview ? previewToPdf(s, pdf) : scenario::printToPdf(s, res::ID_FILE_PRINT, pdf))
+            << s.prompts().texts().join('|').toStdString();
+
+        // The read-out and the first click work on the chart the user sees, whether a paint
+        // came first or not.
+        EXPECT_EQ(qs.m_rcPlot, plot);
+        EXPECT_EQ(qs.m_nAxisLenX, lenX);
+        EXPECT_EQ(qs.m_nAxisLenY, lenY);
+        EXPECT_EQ(qs.m_nDivY, divY);
+        Scenario::settle();
+        const Dot_Struct last = qs.m_vecQs.back();
+        const QPoint at = byTheAxes(qs, last);
+        hover(qs, at);
+        EXPECT_NEAR(qs.m_fCursorX, last.x, 0.01f * qs.m_fLoadAxisMax);
+        EXPECT_NEAR(qs.m_fCursorY, last.y, 0.01f * qs.m_fSettleAxisMax);
+        QTest::mousePress(&qs, Qt::LeftButton, {}, at);
+        EXPECT_EQ(qs.m_bPointSelected, 1);
+        EXPECT_EQ(qs.m_nSelIndex, int(qs.m_vecQs.size()) - 1);
+        QTest::mouseRelease(&qs, Qt::LeftButton, {}, at);
+        qs.m_bPointSelected = 0;
+        qs.Invalidate();
+        EXPECT_TRUE(shown(qs) == before);
+    }
 }
 
 TEST(ScenarioCharts, AMouseThatOnlyMovesEditsNothing)
@@ -205,10 +242,7 @@ TEST(ScenarioCharts, AMouseThatOnlyMovesEditsNothing)
     EXPECT_EQ(qs.m_bLButtonDown, 0);
     const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
     const QImage picture = shown(qs);
-    // The mouse comes back over the chart with the button up.
-    const QPointF back(at.x(), at.y() + 30);
-    QMouseEvent move(QEvent::MouseMove, back, qs.mapToGlobal(back), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&qs, &move);
+    hover(qs, QPoint(at.x(), at.y() + 30));   // back over the chart with the button up
     for (size_t k = 0; k < before.size(); ++k)
         EXPECT_EQ(doc->m_WorkRecord.m_data[k].gauge[0], before[k].gauge[0]) << k;
     EXPECT_TRUE(shown(qs) == picture);

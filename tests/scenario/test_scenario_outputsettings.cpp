@@ -145,7 +145,9 @@ int detailColumn(const CGridCtrl* grid, const QString& text)
 // was printed).
 QString printedText(Scenario& s, int command, const QString& pdf)
 {
-    if (!scenario::printToPdf(s, command, pdf)) return {};
+    const bool printed = scenario::printToPdf(s, command, pdf);
+    Scenario::settle();
+    if (!printed) return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);

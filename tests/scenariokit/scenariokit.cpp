@@ -234,7 +234,6 @@ bool printToPdf(Scenario& s, int command, const QString& pdf)
     };
     const bool ran = s.trigger(command);
     runner = saved;
-    Scenario::settle();
     return ran && QFile::exists(pdf);
 }
 

@@ -120,8 +120,8 @@ QStringList rowTexts(const CGridCtrl* grid, int row);
 // Clicks a tab of the view's curve strip as the user does.
 void clickCurveTab(CVOK_QKIVView& view, int index);
 
-// Runs a print command with the print dialog answered by a PDF file; false when the command
-// did not run or wrote no file.
+// Runs a print command with the print dialog answered by a PDF file, and returns as the job
+// ends, before any event is delivered; false when the command did not run or wrote no file.
 bool printToPdf(Scenario& s, int command, const QString& pdf);
 
 // Counts the paint events that reach the given widgets from now on.
