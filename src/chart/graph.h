@@ -406,15 +406,14 @@ private:
         CGraph& graph;
         float load, settle;
     };
-    // Keeps the screen's plot and axes across a printed page, which lays the chart out in
-    // the page's terms: the read-out and the next click meet the chart the user sees.
+    // Keeps the screen's plot and axes across a printed page or a picture, which lay the chart
+    // out in their own terms: the read-out and the next click meet the chart the user sees.
     struct ScreenLayoutScope {
         explicit ScreenLayoutScope(CGraph& g);
         ~ScreenLayoutScope();
         CGraph& graph;
         CRect plot;
         int lenX, lenY, divY;
-        unsigned char printBlack;
     };
     void drawFrame(CDC* dc, Frame frame);
     void axisLengths(bool twoSided, bool raiseX = true);

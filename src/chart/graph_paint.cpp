@@ -109,6 +109,8 @@ void CGraph::PaintSteps()
 
 bool CGraph::renderPicture(int width, int height, bool metafile, bool saved)
 {
+    // The picture lays the chart out in its own terms; the screen keeps the layout it shows.
+    const ScreenLayoutScope screen(*this);
     m_lastPictureSize = {width, height};
     const auto draw = [&](CDC* target) {
         target->SetBkMode(TRANSPARENT);

@@ -72,8 +72,7 @@ template <class F> void onViewPainter(CDC* dc, F&& f)
 } // namespace
 
 CGraph::ScreenLayoutScope::ScreenLayoutScope(CGraph& g)
-    : graph(g), plot(g.m_rcPlot), lenX(g.m_nAxisLenX), lenY(g.m_nAxisLenY), divY(g.m_nDivY),
-      printBlack(g.m_bPrintBlack)
+    : graph(g), plot(g.m_rcPlot), lenX(g.m_nAxisLenX), lenY(g.m_nAxisLenY), divY(g.m_nDivY)
 {
 }
 
@@ -83,7 +82,6 @@ CGraph::ScreenLayoutScope::~ScreenLayoutScope()
     graph.m_nAxisLenX = lenX;
     graph.m_nAxisLenY = lenY;
     graph.m_nDivY = divY;
-    graph.m_bPrintBlack = printBlack;
 }
 
 void CGraph::printTitle(CDC* dc, const QString& title, CRect rc)
