@@ -85,4 +85,15 @@ TEST(ScenarioCurves, CoordinateModeRefitsTheLogarithmicAxes)
     EXPECT_EQ(s.document()->m_nCoordMode, 1);
     EXPECT_FLOAT_EQ(slgq.m_fLoadAxisMax, 1000.0f);
     EXPECT_EQ(slgq.m_nDivX, 3) << "decades of the logarithmic load axis";
+
+    // The command given on another tab: the chart refits once its tab is chosen, also when
+    // it took the record while hidden (an undo).
+    clickCurveTab(*s.view(), 0);
+    s.document()->SaveUndo(0);
+    ASSERT_TRUE(s.trigger(res::ID_UNDO));
+    Scenario::settle();
+    ASSERT_TRUE(s.trigger(res::ID_COORD_MODE1));
+    Scenario::settle();
+    clickCurveTab(*s.view(), 1);
+    EXPECT_EQ(slgq.m_nDivX, 10) << "the linear load axis of 坐标方式1";
 }
