@@ -632,7 +632,7 @@ void CMainFrame::OnCoordMode(int mode)
     if (CVOK_QKIVView* view = GetActiveView())
         for (CGraph* chart : view->m_graph) {
             chart->m_bRescale = 1;
-            chart->update();
+            chart->Invalidate();
         }
 }
 
@@ -681,7 +681,7 @@ void CMainFrame::OnRefreshViews()
 {
     for (CVOK_QKIVView* view : FirstViews()) {
         view->UpdateTableLayout();
-        for (int i = 0; i < 7; ++i) view->Graph(i).update();
+        for (int i = 0; i < 7; ++i) view->Graph(i).Invalidate();
     }
 }
 

@@ -55,7 +55,7 @@ bool CGraph::printMap(const Dot_Struct& p, PrintLayout layout, bool upper, const
 
     int y = 0;
     if (equivalent) {
-        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(m_fSettleSpan);
+        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(SettleSpan());
         if (!pixelOk(v)) return false;
         y = truncInt(v);
     } else if (id == kLgQLgs) {
@@ -241,11 +241,12 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
         }
         break;
     case kSlgQ:
-        rule.skipFirstBelow = 0.001f;
+        // The standard layout keeps a zero reading, on the vertical axis, as the screen does.
+        rule.skipFirstBelow = layout == kPrintStandard ? 0.0f : 0.001f;
         if (oneSided) {
             rule.rendererOutline = true;
             dc->MoveTo(L, base);
-            if (!m_vecQsLoading.empty() && !(m_vecQsLoading[0].x < 0.001f)) moveToStart();
+            if (!m_vecQsLoading.empty() && !(m_vecQsLoading[0].x < rule.skipFirstBelow)) moveToStart();
             printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
         } else {
             halves(m_vecQsLoading, balanceCurve(balance, m_vecQsLoading.size()));

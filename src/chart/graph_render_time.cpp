@@ -93,7 +93,7 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
 
     drawTimeAxes(dc, frame, QStringLiteral("lgt(min)"));
 
-    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float Ly = float(m_nAxisLenY), S = SettleSpan(), min = m_fSettleAxisMin;
     const float logMin = m_fLogTimeMin;
     const float logRange = std::log10(m_fLoadAxisMax) - logMin;
     const bool reversed = e.reversed;
@@ -149,7 +149,7 @@ void CGraph::renderSt(CDC* dc, const Env& e)
 
     drawTimeAxes(dc, frame, QStringLiteral("t(min)"));
 
-    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float Ly = float(m_nAxisLenY), S = SettleSpan(), min = m_fSettleAxisMin;
     const float tmax = m_fLoadAxisMax;
     const bool reversed = e.reversed;
     const auto mapper = [&](bool upper) {

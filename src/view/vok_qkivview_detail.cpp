@@ -192,7 +192,7 @@ void CVOK_QKIVView::UpdateTableLayout()
     m_pDetailGrid->Invalidate();
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 

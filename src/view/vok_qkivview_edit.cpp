@@ -192,7 +192,7 @@ void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells)
     m_pDetailGrid->Invalidate();
     if (batch.accepted) {
         m_graph[2]->m_bRescale = 1;
-        m_graph[2]->update();
+        m_graph[2]->Invalidate();
     }
 }
 

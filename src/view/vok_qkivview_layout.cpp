@@ -29,7 +29,7 @@ void CVOK_QKIVView::PlaceTabContents()
     const CRect c = TabClientRect(m_tabCurves);
     for (CGraph* chart : m_graph) {
         MoveWidget(chart, c);
-        chart->update();
+        chart->Invalidate();
     }
     const int R = m_tabCurves->count() > 0 ? m_tabCurves->tabRect(m_tabCurves->count() - 1).right() + 1 : 0;
     MoveWidget(m_labelVert, CRect(CPoint(c.left, c.bottom + 35), CSize(60, 20)));
@@ -114,7 +114,7 @@ void CVOK_QKIVView::SplitLayout()
     const CRect c = TabClientRect(m_tabCurves);
     for (CGraph* g : m_graph) {
         MoveWidget(g, c);
-        g->update();
+        g->Invalidate();
     }
     ShowCurveTab(m_tabCurves->currentIndex());
     SetTableOnlyAnchors(false);
@@ -234,5 +234,5 @@ void CVOK_QKIVView::OnVScroll(int code, int pos)
 
 void CVOK_QKIVView::RepaintCharts()
 {
-    for (CGraph* g : m_graph) g->update();
+    for (CGraph* g : m_graph) g->Invalidate();
 }

@@ -195,5 +195,5 @@ void CVOK_QKIVView::OnRetimeReadings()
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);
     if (m_pDetailGrid) m_pDetailGrid->Invalidate();
-    m_graph[2]->update();
+    m_graph[2]->Invalidate();
 }

@@ -9,6 +9,7 @@
 #include "chart/dlg_move_to.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -472,4 +473,50 @@ TEST(ChartPictures, SavedBitmapNameAndSize)
     g.OnSaveSlgQPicture();
     EXPECT_EQ(g.m_bSavePicture, 0);
     EXPECT_EQ(prompt.fileChoices.size(), 3u);
+}
+
+TEST(ChartPictures, APictureLeavesTheScreenAxesAndTheReadOut)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    host.layout(CGraph::kQs, 700, 500);
+    const CRect plot = g.m_rcPlot;
+    const int lenX = g.m_nAxisLenX, lenY = g.m_nAxisLenY, divY = g.m_nDivY;
+    const CPoint p = host.pixelOf(CGraph::kQs, g.m_vecQs[2]);
+    // The 400 x 600 picture and the report picture lay the chart out in their own terms.
+    prompt.fileAnswers = {dir.filePath(QStringLiteral("qs.bmp"))};
+    g.OnSaveQsPicture();
+    g.m_bReportPicture = 1;
+    g.OnPaint();
+    g.m_bReportPicture = 0;
+    EXPECT_EQ(g.m_rcPlot, plot);
+    EXPECT_EQ(g.m_nAxisLenX, lenX);
+    EXPECT_EQ(g.m_nAxisLenY, lenY);
+    EXPECT_EQ(g.m_nDivY, divY);
+    g.CursorValues(p);
+    EXPECT_NEAR(g.m_fCursorX, g.m_vecQs[2].x, 0.01f * g.m_fLoadAxisMax);
+    EXPECT_NEAR(g.m_fCursorY, g.m_vecQs[2].y, 0.01f * g.m_fSettleAxisMax);
+}
+
+TEST(ChartPictures, AFolderThatCannotTakeThePictureIsTold)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    // A folder that is not there stands for a read-only folder or a full disk.
+    const QString file = dir.filePath(QStringLiteral("missing/qs.bmp"));
+    prompt.fileAnswers = {file, dir.filePath(QStringLiteral("qs.bmp"))};
+    g.OnSaveQsPicture();
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(prompt.texts().size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts()[0].contains(QDir::toNativeSeparators(file))) << prompt.texts()[0].toStdString();
+
+    g.OnSaveQsPicture();   // a folder that takes it: nothing more is said
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("qs.bmp"))));
+    EXPECT_EQ(prompt.texts().size(), 1);
 }

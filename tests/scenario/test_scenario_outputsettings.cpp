@@ -276,10 +276,13 @@ TEST(ScenarioOutputSettings, PrintedPileTestCarriesThePileHeaderAndTheFirstPageN
         EXPECT_FALSE(text.contains(QString::fromUtf8(item))) << item;
     EXPECT_TRUE(text.contains(QStringLiteral("57"))) << "the first page number";
 
-    // The chart print took the view's left margin; the curve pages' count is over.
+    // The chart print took the view's left margin and left the screen's plot as it was; the
+    // curve pages' count is over.
     CVOK_QKIVView* view = s.view();
     EXPECT_FLOAT_EQ(view->GetPrintLeftMargin(), 30.0f);
-    EXPECT_EQ(view->Graph(0).m_rcPlot.left, 50);
+    const CRect plot = view->Graph(0).m_rcPlot;
+    view->Graph(0).PaintSteps();   // the screen's own layout
+    EXPECT_EQ(plot, view->Graph(0).m_rcPlot);
     EXPECT_EQ(s.frame().m_dlgPrintSet.m_nFirstCurvePage, -1);
 
     // "打印>>" "数据详表" prints the detail table alone.

@@ -10,20 +10,22 @@
 #include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/initsetdlg.h"
+#include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 
 #include <ctime>
@@ -218,6 +220,27 @@ QStringList rowTexts(const CGridCtrl* grid, int row)
     return out;
 }
 
+void clickCurveTab(CVOK_QKIVView& view, int index)
+{
+    QTabBar* bar = view.CurveTabs()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Scenario::settle();
+}
+
+bool printToPdf(Scenario& s, int command, const QString& pdf)
+{
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool ran = s.trigger(command);
+    runner = saved;
+    return ran && QFile::exists(pdf);
+}
+
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)
 {
     for (QWidget* w : widgets) w->installEventFilter(this);
@@ -255,17 +278,9 @@ double idleCpuShare(int ms)
 
 QString printedText(Scenario& s, int command, const QString& pdf)
 {
-    auto& runner = CVOK_QKIVView::printDialogRunner();
-    const auto saved = runner;
-    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    const bool ran = s.trigger(command);
-    runner = saved;
+    const bool printed = printToPdf(s, command, pdf);
     Scenario::settle();
-    if (!ran || !QFile::exists(pdf)) return {};
+    if (!printed) return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);

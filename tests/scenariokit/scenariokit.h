@@ -120,8 +120,14 @@ private:
 // The texts of one table row, column by column.
 QStringList rowTexts(const CGridCtrl* grid, int row);
 
-// Prints through a frame command into the PDF file `pdf` and gives the text pdftotext reads
-// from it, laid out as on the page (empty when nothing was printed).
+// Clicks a tab of the view's curve strip as the user does.
+void clickCurveTab(CVOK_QKIVView& view, int index);
+
+// Runs a print command with the print dialog answered by a PDF file, and returns as the job
+// ends, before any event is delivered; false when the command did not run or wrote no file.
+bool printToPdf(Scenario& s, int command, const QString& pdf);
+// Prints as printToPdf does, lets the events settle, and gives the text pdftotext reads from
+// the file, laid out as on the page (empty when nothing was printed).
 QString printedText(Scenario& s, int command, const QString& pdf);
 
 // Counts the paint events that reach the given widgets from now on.
