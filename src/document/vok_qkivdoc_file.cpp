@@ -141,7 +141,6 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         if (!RestoreRunState()) return false;
         CreateRunThread();
     }
-    emit maximizeRequested();
 
     if (m_dlgDataSet.m_nStandard < 0 || m_dlgDataSet.m_nStandard > 100) m_dlgDataSet.m_nStandard = 0;
     int kind = m_dlgInitSet.m_nTestType;
@@ -155,6 +154,8 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     // file's image until the first edit.
     m_FileRecord.RecalculateAll();
     m_WorkRecord = m_FileRecord;
+    // The window grows to its full size with the tables it will show.
+    emit maximizeRequested();
     return true;
 }
 

@@ -185,7 +185,7 @@ void CVOK_QKIVView::PrintHeaderFrame(QPainter* dc, CRect B, int /*mode*/)
     dc->setFont(*CreatePrintFont(3));
     dc->setPen(QPen(Qt::black, 0));
     const int n = HeaderLineCount();
-    const int w = B.Width(), h = B.Height();
+    const int h = B.Height();
     line(dc, B.left, B.top, B.left, B.bottom);
     line(dc, B.left, B.top, B.right, B.top);
     line(dc, B.right, B.top, B.right, B.bottom);

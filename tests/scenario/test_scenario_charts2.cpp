@@ -7,12 +7,14 @@
 #include "chart/graphxydlg.h"
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
+#include "view/printpreview.h"
 #include "view/vok_qkivview.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,10 +183,19 @@ bool previewToPdf(Scenario& s, const QString& pdf)
 {
     auto& runner = CVOK_QKIVView::previewRunner();
     const auto saved = runner;
-    runner = [pdf](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        paint(&printer);
+    runner = [pdf](const QPrinter& printer, IPreviewJob& job) {
+        QPrinter out(QPrinter::HighResolution);
+        out.setPageLayout(printer.pageLayout());
+        out.setOutputFormat(QPrinter::PdfFormat);
+        out.setOutputFileName(pdf);
+        QPainter dc(&out);
+        const int pages = job.BeginPreview(&dc);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) out.newPage();
+            job.PreviewPage(&dc, page);
+        }
+        job.EndPreview(&dc);
+        return false;
     };
     const bool ran = s.trigger(res::ID_FILE_PRINT_PREVIEW);
     runner = saved;
