@@ -15,9 +15,8 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 const char* const kFigureNames[3] = {"本次", "累计", "本级"};
 
-// The paragraph style of the detail tables' reading cells, and the tables' own style.
+// The paragraph style of the detail tables' reading cells.
 const char kReadingStyle[] = "VokReading";
-const char kDetailTableStyle[] = "VokDetailTable";
 
 float figureOf(const Xtable_Struct& x, int figure)
 {
@@ -168,10 +167,6 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             rows.add(cells[size_t(c)], c == controlColumn ? merges[size_t(i)] : office::WordBulkRows::kNone);
         reportvalues::ExportStepEvery(i);
     }
-    // Borders and vertical centring come from the table's style, so the reading cells carry
-    // their widths and merges alone.
-    m_document->AddTableStyle(QString::fromLatin1(kDetailTableStyle), m_table);
-    m_table.setStyle(QString::fromLatin1(kDetailTableStyle));
     m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));
 }
 

@@ -233,7 +233,7 @@ TEST_F(WordDocumentTest, BlockWithHeaderTableBookmarkAndSummaryTable)
     EXPECT_EQ(count(s, "w:tr[3]/w:tc/w:p/w:pPr/w:jc[@w:val='center']"), 6);
 }
 
-TEST_F(WordDocumentTest, StylesTakeACellsAndATablesFormattingAndCellsCarryTextOnly)
+TEST_F(WordDocumentTest, ParagraphStyleTakesACellsFormattingAndCellsCarryTextOnly)
 {
     // With the template's styles and in a document without any.
     for (const bool withTemplate : {true, false}) {
@@ -244,16 +244,12 @@ TEST_F(WordDocumentTest, StylesTakeACellsAndATablesFormattingAndCellsCarryTextOn
         sel.TypeParagraph();
         sel.SetAlignment(1);
         WordTable t = doc->AddTable(sel.Range(), 1, 2);
-        t.setBordersEnabled(true);
-        t.setCellsVerticalAlignment(1);
         for (int c = 1; c <= 2; ++c) {
             t.cell(1, c).setFont({QStringLiteral("Calibri"), 10.5, false, 0u});
             t.cell(1, c).setText(QString::number(c));
         }
         doc->AddParagraphStyle(QStringLiteral("Reading"), t.cell(1, 1));
         for (int c = 1; c <= 2; ++c) t.cell(1, c).setStyle(QStringLiteral("Reading"));
-        doc->AddTableStyle(QStringLiteral("Detail"), t);
-        t.setStyle(QStringLiteral("Detail"));
 
         pugi::xml_document xml;
         ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
@@ -261,8 +257,6 @@ TEST_F(WordDocumentTest, StylesTakeACellsAndATablesFormattingAndCellsCarryTextOn
         EXPECT_EQ(count(tbl, ".//w:p/w:pPr/w:pStyle[@w:val='Reading']"), 2);
         EXPECT_EQ(count(tbl, ".//w:rPr"), 0);
         EXPECT_EQ(count(tbl, ".//w:jc"), 0);
-        EXPECT_EQ(count(tbl, ".//w:vAlign|.//w:tblBorders"), 0);
-        EXPECT_EQ(count(tbl, "w:tblPr/w:tblStyle[@w:val='Detail']"), 1);
         EXPECT_EQ(tableTexts(tbl), (std::vector<std::vector<QString>>{{u("1"), u("2")}}));
         // The style holds what the cells held, in a styles part the document names.
         pugi::xml_document styles;
@@ -274,9 +268,6 @@ TEST_F(WordDocumentTest, StylesTakeACellsAndATablesFormattingAndCellsCarryTextOn
         EXPECT_STREQ(style.select_node("w:rPr/w:rFonts").node().attribute("w:ascii").as_string(), "Calibri");
         EXPECT_EQ(style.select_node("w:rPr/w:sz").node().attribute("w:val").as_int(), 21);
         EXPECT_EQ(count(styles, "//w:style[@w:styleId='Normal']"), withTemplate ? 1 : 0);
-        pugi::xml_node table = styles.select_node("//w:style[@w:type='table' and @w:styleId='Detail']").node();
-        EXPECT_EQ(count(table, "w:tblPr/w:tblBorders/*[@w:val='single']"), 6);
-        EXPECT_EQ(count(table, "w:tcPr/w:vAlign[@w:val='center']"), 1);
         EXPECT_TRUE(m_parts[QStringLiteral("word/_rels/document.xml.rels")].contains("Target=\"styles.xml\""));
         EXPECT_TRUE(m_parts[QStringLiteral("[Content_Types].xml")].contains("/word/styles.xml"));
         EXPECT_TRUE(officetest::strictXml(m_parts[QStringLiteral("word/styles.xml")]));

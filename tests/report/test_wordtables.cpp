@@ -201,8 +201,7 @@ TEST_F(WordTables, ReadingCellsTakeTheirFormattingFromOneStyle)
     ASSERT_EQ(rows.size(), 4u);
     std::string style;
     for (pugi::xpath_node r : rows) {
-        EXPECT_EQ(r.node().select_nodes(".//w:rPr").size(), 0u);   // text only: no run formatting,
-        EXPECT_EQ(r.node().select_nodes(".//w:tcPr/*[not(self::w:tcW or self::w:vMerge)]").size(), 0u);   // widths and merges
+        EXPECT_EQ(r.node().select_nodes(".//w:rPr").size(), 0u);   // text only: no run formatting
         for (pugi::xpath_node p : r.node().select_nodes(".//w:p")) {
             EXPECT_EQ(std::distance(p.node().child("w:pPr").begin(), p.node().child("w:pPr").end()), 1);
             style = p.node().child("w:pPr").child("w:pStyle").attribute("w:val").as_string();
@@ -213,12 +212,6 @@ TEST_F(WordTables, ReadingCellsTakeTheirFormattingFromOneStyle)
     EXPECT_STREQ(def.select_node("w:rPr/w:rFonts").node().attribute("w:ascii").as_string(), "Calibri");
     EXPECT_EQ(def.select_node("w:rPr/w:sz").node().attribute("w:val").as_int(), 21);
     EXPECT_STREQ(def.select_node("w:pPr/w:jc").node().attribute("w:val").as_string(), "center");
-    // The table's borders and vertical centring stand in its style.
-    const std::string tableStyle = xml.select_node("//w:tbl/w:tblPr/w:tblStyle").node().attribute("w:val").as_string();
-    const pugi::xml_node table = styles.select_node(("//w:style[@w:styleId='" + tableStyle + "']").c_str()).node();
-    ASSERT_TRUE(table) << tableStyle;
-    EXPECT_EQ(table.select_nodes("w:tblPr/w:tblBorders/*[@w:val='single']").size(), 6u);
-    EXPECT_STREQ(table.select_node("w:tcPr/w:vAlign").node().attribute("w:val").as_string(), "center");
 }
 
 TEST_F(WordTables, SelfBalancedDetailTableHeadings)

@@ -93,9 +93,6 @@ public:
     // of the cell's first paragraph (it replaces a style of that id). A document without
     // style definitions gets them.
     void AddParagraphStyle(const QString& id, const WordCell& like);
-    // Styles.Add of a table style: the borders of the table and the vertical alignment of its
-    // first cell.
-    void AddTableStyle(const QString& id, const WordTable& like);
 
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
     // embedded at its own size (times the scale), made smaller when it is wider than its table
@@ -154,10 +151,6 @@ private:
     void adoptRelationships(pugi::xml_node content, const OpcPackage& source,
                             const pugi::xml_document& sourceRels);
     void adoptNamespaces(const pugi::xml_document& source);
-    // A new style of the type and id in the scratch document; putStyle puts it into the
-    // styles part (made when the document has none) in place of one of that id.
-    static pugi::xml_node beginStyle(pugi::xml_document& scratch, const char* type, const QString& id);
-    void putStyle(const pugi::xml_node& style);
     void adoptStyles(pugi::xml_node content, const OpcPackage& source, const pugi::xml_document& sourceRels);
     void renumberInserted(pugi::xml_node content);
     void insertBlocks(const pugi::xml_document& blocks);

@@ -297,18 +297,7 @@ void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
     }
 }
 
-pugi::xml_node WordDocument::beginStyle(pugi::xml_document& scratch, const char* type, const QString& id)
-{
-    const QByteArray styleId = xmlUtf8(id);
-    pugi::xml_node style = scratch.append_child("w:style");
-    style.append_attribute("w:type") = type;
-    style.append_attribute("w:customStyle") = "1";
-    style.append_attribute("w:styleId") = styleId.constData();
-    style.append_child("w:name").append_attribute("w:val") = styleId.constData();
-    return style;
-}
-
-void WordDocument::putStyle(const pugi::xml_node& style)
+void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
 {
     QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
     pugi::xml_document styles;
@@ -324,18 +313,14 @@ void WordDocument::putStyle(const pugi::xml_node& style)
         styles.append_child("w:styles").append_attribute("xmlns:w") =
             "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
     }
-    if (pugi::xml_node old = styleById(styles, style.attribute("w:styleId").as_string()))
+    const QByteArray styleId = xmlUtf8(id);
+    if (pugi::xml_node old = styleById(styles, styleId.constData()))
         styles.child("w:styles").remove_child(old);
-    styles.child("w:styles").append_copy(style);
-    std::ostringstream out;
-    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    m_package.setPart(part, QByteArray::fromStdString(out.str()));
-}
-
-void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
-{
-    pugi::xml_document scratch;
-    pugi::xml_node style = beginStyle(scratch, "paragraph", id);
+    pugi::xml_node style = styles.child("w:styles").append_child("w:style");
+    style.append_attribute("w:type") = "paragraph";
+    style.append_attribute("w:customStyle") = "1";
+    style.append_attribute("w:styleId") = styleId.constData();
+    style.append_child("w:name").append_attribute("w:val") = styleId.constData();
     // The paragraph's own formatting, its mark's character formatting, else its first run's.
     const pugi::xml_node paragraph = like.node().child("w:p");
     pugi::xml_node rPr = paragraph.child("w:pPr").child("w:rPr");
@@ -348,19 +333,9 @@ void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
     }
     if (rPr)
         style.append_copy(rPr);
-    putStyle(style);
-}
-
-void WordDocument::AddTableStyle(const QString& id, const WordTable& like)
-{
-    pugi::xml_document scratch;
-    pugi::xml_node style = beginStyle(scratch, "table", id);
-    if (pugi::xml_node borders = like.node().child("w:tblPr").child("w:tblBorders"))
-        style.append_child("w:tblPr").append_copy(borders);
-    const pugi::xml_node cell = like.node().child("w:tr").child("w:tc");
-    if (pugi::xml_node vAlign = cell.child("w:tcPr").child("w:vAlign"))
-        style.append_child("w:tcPr").append_copy(vAlign);
-    putStyle(style);
+    std::ostringstream out;
+    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    m_package.setPart(part, QByteArray::fromStdString(out.str()));
 }
 
 void WordDocument::renumberInserted(pugi::xml_node content)

@@ -180,18 +180,6 @@ void WordTable::setCellsVerticalAlignment(int alignment)
             WordCell(m_doc, c).setVerticalAlignment(alignment);
 }
 
-void WordTable::setStyle(const QString& id)
-{
-    pugi::xml_node tblPr = wordxml::properties(m_table, "w:tblPr");
-    pugi::xml_node style = wordxml::ensure(tblPr, "w:tblStyle");
-    style.remove_attributes();
-    style.append_attribute("w:val") = xmlUtf8(id).constData();
-    tblPr.remove_child("w:tblBorders");
-    for (pugi::xml_node row : rowsOf(m_table))
-        for (pugi::xml_node c : cellsOf(row))
-            c.child("w:tcPr").remove_child("w:vAlign");
-}
-
 WordRange WordTable::range() const
 {
     WordRange r;

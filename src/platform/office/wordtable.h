@@ -65,9 +65,6 @@ public:
     void setBordersEnabled(bool enabled);
     // Range.Cells.VerticalAlignment of the whole table (0 top, 1 centre, 3 bottom).
     void setCellsVerticalAlignment(int alignment);
-    // Table.Style: the table takes the table style, which holds its borders and its cells'
-    // vertical alignment in place of the table's own.
-    void setStyle(const QString& id);
     WordRange range() const;
 
 private:
