@@ -1,6 +1,7 @@
 // The Word report and the Excel workbook of a long test: 20,000 and 200,000 readings of
 // eight gauges in 50 levels, with the summary and detail tables. The counters give the
-// size of the file written and the growth of the process's peak memory during the first run.
+// size of the file written and how far the process's memory rose above what it held before
+// the export (its high-water mark is reset first, so an earlier case's peak hides nothing).
 // The "EqualPressures" cases export the same test shown in a view with every stored oil
 // pressure equal (a file that recorded none), so that the tables take the pressures the view
 // computes from the loads: their time grows with the readings, not with their square.
@@ -18,18 +19,34 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
 
-double peakMegabytes()
+// A line "VmHWM:" or "VmRSS:" of the process's status, in megabytes.
+double statusMegabytes(const char* key)
 {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
 }
+
+// The memory held now (free heap handed back first), with the high-water mark brought down
+// to it.
+double residentMegabytes()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    return statusMegabytes("VmRSS:");
+}
+
+double peakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 struct Test {
     QTemporaryDir dir;
@@ -94,7 +111,7 @@ void BM_WordReport(benchmark::State& state)
 {
     Test& t = test(int(state.range(0)), state.range(1) != 0);
     const QString file = t.dir.filePath(QStringLiteral("report.docx"));
-    const double before = peakMegabytes();
+    const double before = residentMegabytes();
     for (auto _ : state) {
         if (!t.doc->ExportWordReport(file)) state.SkipWithError("the report was not written");
     }
@@ -110,7 +127,7 @@ void BM_ExcelReport(benchmark::State& state)
         shown = p;
         return true;
     });
-    const double before = peakMegabytes();
+    const double before = residentMegabytes();
     double size = 0;
     for (auto _ : state) {
         t.doc->OnExcelReport();
