@@ -24,7 +24,12 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTextLayout>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QKeySequence>
@@ -424,4 +429,39 @@ TEST(ScenarioUser, TouchModeTypesCalibrationCellsOnTheKeypad)
     EXPECT_EQ(table->className, "CSensorSetGrid");
     EXPECT_EQ(editors, (QStringList{QStringLiteral("CInputNumDlg"), QStringLiteral("CInputNumDlg")}));
     ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
+}
+
+TEST(ScenarioUser, ChineseTextTakesTheSimplifiedChineseGlyphsOnScreenAndOnPaper)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        << "pdffonts (poppler-utils) is installed by scripts/setup";
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("f.VOK"))), nullptr);
+    // The tables' and charts' faces hold no Chinese: the glyphs come from the fallback.
+    for (const char* face : {"宋体", "Times New Roman"}) {
+        QTextLayout layout(QStringLiteral("沉降曲线"), QFont(QString::fromUtf8(face)));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            EXPECT_TRUE(run.rawFont().familyName().endsWith(QStringLiteral(" SC")))
+                << face << ": " << run.rawFont().familyName().toStdString();
+    }
+    const QString pdf = s.path(QStringLiteral("summary.pdf"));
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool printed = s.trigger(res::ID_PRINT_SUMMARY);
+    runner = saved;
+    ASSERT_TRUE(printed);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QStringLiteral("CJKsc"))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("CJKjp"))) << list.toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "app/childfrm.h"
 #include "app/doctemplate.h"
+#include "app/fontlanguage.h"
 #include "app/mainfrm.h"
 #include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
@@ -31,9 +32,11 @@ namespace {
 
 // Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
 // chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+// The fonts are looked up as the program's main has them looked up.
 const bool g_userScreen = [] {
     if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
         qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    preferSimplifiedChineseGlyphs();
     return true;
 }();
 
