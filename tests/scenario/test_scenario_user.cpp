@@ -465,3 +465,23 @@ TEST(ScenarioUser, ChineseTextTakesTheSimplifiedChineseGlyphsOnScreenAndOnPaper)
     EXPECT_TRUE(list.contains(QStringLiteral("CJKsc"))) << list.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("CJKjp"))) << list.toStdString();
 }
+
+TEST(ScenarioUser, MainViewShowsItsTablesAndChartsWhole)
+{
+    for (const QSize window : {QSize(1600, 1000), QSize(1280, 800)}) {
+        for (const auto& [kind, gauges] : {std::pair{0, 4}, {3, 4}, {3, 2}, {4, 4}}) {
+            Scenario s;
+            ASSERT_NE(s.open(s.writeTest(QStringLiteral("v.VOK"), {.kind = kind, .levels = 6, .gauges = gauges})), nullptr);
+            s.frame().showNormal();
+            s.frame().setGeometry(QRect(QPoint(0, 0), window));
+            Scenario::settle();
+            CVOK_QKIVView& view = *s.view();
+            for (const QString& tab : {QStringLiteral("数据详表"), QStringLiteral("数据总表")}) {
+                clickTableTab(view, tab);
+                const QStringList faults = scenario::viewLayoutFaults(view);
+                EXPECT_TRUE(faults.isEmpty()) << window.width() << "x" << window.height() << " kind " << kind << "/" << gauges << " "
+                                              << tab.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "scenariokit.h"
 
 #include "app/childfrm.h"
+#include "app/dialoglayout.h"
 #include "app/doctemplate.h"
 #include "app/fontlanguage.h"
 #include "app/mainfrm.h"
@@ -11,6 +12,7 @@
 #include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/initsetdlg.h"
+#include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QScreen>
@@ -216,6 +219,66 @@ QStringList rowTexts(const CGridCtrl* grid, int row)
     QStringList out;
     for (int c = 0; c < grid->GetColumnCount(); ++c) out << grid->GetItemText(row, c);
     return out;
+}
+
+namespace {
+
+// The width a cell's text takes as the grid draws it: on one line, or its widest line.
+int drawnWidth(const QFontMetrics& metrics, const QString& text, UINT format)
+{
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    if (format & DT_SINGLELINE) return metrics.horizontalAdvance(shown.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The block a cell's text is drawn in: the cell, or the merged block it starts.
+int blockWidth(const CGridCtrl& grid, int row, int col)
+{
+    CCellID origin, last;
+    grid.GetMergeBlock(row, col, origin, last);
+    int width = 0;
+    for (int c = origin.col; c <= last.col; ++c) width += grid.GetColumnWidth(c);
+    return width;
+}
+
+} // namespace
+
+QStringList cutCells(const CGridCtrl& grid, int firstRow, int lastRow)
+{
+    QStringList cut;
+    const int margin = QFontMetrics(grid.font()).horizontalAdvance(QLatin1Char(' '));
+    if (lastRow < 0 || lastRow >= grid.GetRowCount()) lastRow = grid.GetRowCount() - 1;
+    for (int row = 0; row <= lastRow; ++row) {
+        if (row >= grid.GetFixedRowCount() && row < firstRow) continue;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            if (grid.GetColumnWidth(col) <= 0 || grid.GetMergeOrigin(row, col, nullptr)) continue;
+            const QString text = grid.GetItemText(row, col).trimmed();
+            if (text.isEmpty()) continue;
+            QFont font = *grid.GetItemFont(row, col);
+            if (grid.IsCellFixed(row, col)) font.setBold(true);
+            const int needed = drawnWidth(QFontMetrics(font), text, grid.GetItemFormat(row, col)) + 2 * margin + 2;
+            const int room = blockWidth(grid, row, col);
+            if (needed > room)
+                cut << QStringLiteral("%1 (%2, %3): \"%4\" needs %5 px, has %6").arg(grid.objectName()).arg(row).arg(col)
+                           .arg(text).arg(needed).arg(room);
+        }
+    }
+    return cut;
+}
+
+QStringList viewLayoutFaults(CVOK_QKIVView& view)
+{
+    // The tab strips hold their pages, and the zoom controls beside their tabs.
+    const auto holds = [](const QWidget* outer, const QWidget* inner) {
+        return qobject_cast<const CTabCtrl*>(outer) && outer->geometry().contains(inner->geometry());
+    };
+    QStringList faults = dialoglayout::shownFaults(view, holds);
+    for (CGridCtrl* grid : {view.DetailGrid(), view.SummaryGrid(), view.LogGrid()})
+        if (grid && grid->isVisible()) faults << cutCells(*grid, 0, 40);
+    return faults;
 }
 
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)
