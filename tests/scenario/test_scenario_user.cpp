@@ -7,6 +7,7 @@
 #include "app/mainfrm.h"
 #include "app/modalscript.h"
 #include "chart/graph.h"
+#include "platform/gdi/recordingdc.h"
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
@@ -483,5 +484,37 @@ TEST(ScenarioUser, MainViewShowsItsTablesAndChartsWhole)
                                               << tab.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             }
         }
+    }
+}
+
+TEST(ScenarioUser, SelfBalancedChartTitlesKeepTheirSubscriptsApart)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("sb.VOK"), {.kind = 3, .levels = 5, .gauges = 4})), nullptr);
+    const QSet<QString> titleParts = {QStringLiteral("s"), QStringLiteral("下"), QStringLiteral("上"),
+                                      QStringLiteral("-lgt曲线"), QStringLiteral("Q"), QStringLiteral("-"),
+                                      QStringLiteral("曲线"), QStringLiteral("(mm)")};
+    for (const int index : {0, 2}) {
+        CGraph& chart = *s.chart(index);
+        chart.OnPaint();
+        CRecordingDC dc(96);
+        chart.RenderScreen(&dc);
+        QList<QPair<QString, CRect>> boxes;
+        for (const GdiRecord& r : dc.ofKind(GdiRecord::Text)) {
+            if (!titleParts.contains(r.text)) continue;
+            dc.SelectObject(r.font);
+            const CSize extent = dc.GetTextExtent(r.text);
+            boxes.append({r.text, CRect(r.from.x, r.from.y, r.from.x + extent.cx, r.from.y + extent.cy)});
+        }
+        ASSERT_GE(boxes.size(), 6) << index;
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                const CRect& a = boxes[i].second;
+                const CRect& b = boxes[j].second;
+                const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << "chart " << index << ": \"" << boxes[i].first.toStdString() << "\" at "
+                                      << a.left << "-" << a.right << " / \"" << boxes[j].first.toStdString()
+                                      << "\" at " << b.left << "-" << b.right;
+            }
     }
 }
