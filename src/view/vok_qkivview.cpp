@@ -196,12 +196,14 @@ void CVOK_QKIVView::OnInitialUpdate()
     m_bInitialised = true;
     CVOK_QKIVDoc* doc = m_pDocument;
 
-    // Anchors of the bottom boxes and the two tabs. The boxes are anchored where they
-    // belong at the size the view has now, which is not the size they were made at.
-    PlaceBottomBoxes(CRect(0, 0, width(), height()));
+    // Anchors of the bottom boxes and the two tabs. The boxes' design places are those of
+    // the form's design size; they are anchored where they belong at the size the view has
+    // now, which need not be the design size.
+    PlaceBottomBoxes(CRect(0, 0, kFormWidth, kFormHeight));
     for (int id : {IDC_GROUP_ALARMS, IDC_GROUP_HIDDEN1}) AddControl(id, 0, 100, 100, 100);
     for (int id : {IDC_GROUP_CLOCK, IDC_GROUP_READOUT, IDC_GROUP_HIDDEN2, IDC_CLOCK, IDC_READOUT})
         AddControl(id, 100, 100, 100, 100);
+    PlaceBottomBoxes(CRect(0, 0, width(), height()));
     AddControl(IDC_TAB_TABLES, 0, 0, 50, 100);
     AddControl(IDC_TAB_CURVES, 50, 0, 100, 100);
     CResizableFormView::OnInitialUpdate();

@@ -290,6 +290,11 @@ TEST(ScenarioUser, CascadeLeavesEveryTestWindowUsable)
         tops << w->y();
     }
     EXPECT_EQ(tops.size(), 3) << "each title bar stays in sight";
+    // The active test's view shows whole in its window.
+    CVOK_QKIVView& view = *s.view();
+    EXPECT_TRUE(QRect(QPoint(), view.parentWidget()->size()).contains(view.geometry()));
+    const QStringList faults = scenario::viewLayoutFaults(view);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST(ScenarioUser, WindowMenuListsTheOpenTestsWithTheActiveOneChecked)
