@@ -146,17 +146,7 @@ int detailColumn(const CGridCtrl* grid, const QString& text)
 // was printed).
 QString printedText(Scenario& s, int command, const QString& pdf)
 {
-    auto& runner = CVOK_QKIVView::printDialogRunner();
-    const auto saved = runner;
-    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    const bool ran = s.trigger(command);
-    runner = saved;
-    Scenario::settle();
-    if (!ran || !QFile::exists(pdf)) return {};
+    if (!s.printToPdf(command, pdf) || !QFile::exists(pdf)) return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);

@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMdiArea>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
@@ -454,16 +453,7 @@ TEST(ScenarioUser, ChineseTextTakesTheSimplifiedChineseGlyphsOnScreenAndOnPaper)
                 << face << ": " << run.rawFont().familyName().toStdString();
     }
     const QString pdf = s.path(QStringLiteral("summary.pdf"));
-    auto& runner = CVOK_QKIVView::printDialogRunner();
-    const auto saved = runner;
-    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    const bool printed = s.trigger(res::ID_PRINT_SUMMARY);
-    runner = saved;
-    ASSERT_TRUE(printed);
+    ASSERT_TRUE(s.printToPdf(res::ID_PRINT_SUMMARY, pdf));
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {pdf});
     ASSERT_TRUE(fonts.waitForFinished(60000));

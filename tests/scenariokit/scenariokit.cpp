@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -202,6 +203,21 @@ bool Scenario::enabled(int id)
     m_frame->UpdateCommandUI();
     const QList<QAction*> actions = m_frame->CommandActions(id);
     return !actions.isEmpty() && actions.first()->isEnabled();
+}
+
+bool Scenario::printToPdf(int command, const QString& pdf)
+{
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool ran = trigger(command);
+    runner = saved;
+    settle();
+    return ran;
 }
 
 void Scenario::settle()

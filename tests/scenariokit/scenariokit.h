@@ -102,6 +102,9 @@ public:
     // first; false when no action carries the id or it is disabled.
     bool trigger(int id);
     bool enabled(int id);
+    // Raises a print command with a PDF file for its printer, as if the user had chosen it in
+    // the print dialog; false when the command did not run.
+    bool printToPdf(int command, const QString& pdf);
     // Delivers posted events, deferred deletions and pending paints.
     static void settle();
     // The main window as the screen shows it.
