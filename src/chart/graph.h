@@ -422,7 +422,8 @@ private:
     void drawFrame(CDC* dc, Frame frame);
     void axisLengths(bool twoSided, bool raiseX = true);
     void drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* format, int fixedLabelX = 0);
-    void textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
+    // Draws the text in the font kind; returns its width.
+    int textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
     int averageCharWidth(CDC* dc);
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;

@@ -177,7 +177,15 @@ void CGraph::printLegend(CDC* dc, PrintLegend which)
                  {u"合", 0, 40, B + 14}, {u"曲线", 2, 50, B}};
         break;
     }
-    for (const Part& p : parts) textOut(dc, p.font, x + p.dx, p.y, QString::fromUtf16(p.text));
+    std::vector<QString> texts;
+    std::vector<int> fonts, xs, ys;
+    for (const Part& p : parts) {
+        texts.push_back(QString::fromUtf16(p.text));
+        fonts.push_back(p.font);
+        xs.push_back(x + p.dx);
+        ys.push_back(p.y);
+    }
+    legend(dc, texts.data(), fonts.data(), xs.data(), ys.data(), int(parts.size()));
 }
 
 void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& rendererPen)

@@ -128,12 +128,14 @@ void CGraph::axisLengths(bool twoSided, bool raiseX)
     while (m_nAxisLenY % steps != 0) ++m_nAxisLenY;
 }
 
-void CGraph::textOut(CDC* dc, int fontKind, int x, int y, const QString& text)
+int CGraph::textOut(CDC* dc, int fontKind, int x, int y, const QString& text)
 {
     const CFont saved = dc->GetCurrentFont();
     SelectFont(dc, fontKind);
     dc->TextOut(x, y, text);
+    const int width = dc->GetTextExtent(text).cx;
     dc->SelectObject(saved);
+    return width;
 }
 
 int CGraph::averageCharWidth(CDC* dc)

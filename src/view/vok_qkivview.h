@@ -542,6 +542,9 @@ private:
     void SplitLayout();
     void SetTableOnlyAnchors(bool tableOnly);
     CRect TabClientRect(QWidget* tab) const;
+    void WidenToHeaders(CGridCtrl& grid);
+    // The read-out, clock and status boxes along the bottom edge of a view of this size.
+    void PlaceBottomBoxes(const CRect& client);
     void MoveWidget(QWidget* w, const CRect& r);
     // Shown load of a stored one (kN, or kPa when the test's unit is kPa); the plate area is
     // kept above zero by the settings, and guarded here once more.

@@ -7,6 +7,7 @@
 #include "app/mainfrm.h"
 #include "app/modalscript.h"
 #include "chart/graph.h"
+#include "platform/gdi/recordingdc.h"
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
@@ -24,7 +25,11 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTextLayout>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QKeySequence>
@@ -284,6 +289,11 @@ TEST(ScenarioUser, CascadeLeavesEveryTestWindowUsable)
         tops << w->y();
     }
     EXPECT_EQ(tops.size(), 3) << "each title bar stays in sight";
+    // The active test's view shows whole in its window.
+    CVOK_QKIVView& view = *s.view();
+    EXPECT_TRUE(QRect(QPoint(), view.parentWidget()->size()).contains(view.geometry()));
+    const QStringList faults = scenario::viewLayoutFaults(view);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST(ScenarioUser, WindowMenuListsTheOpenTestsWithTheActiveOneChecked)
@@ -424,4 +434,83 @@ TEST(ScenarioUser, TouchModeTypesCalibrationCellsOnTheKeypad)
     EXPECT_EQ(table->className, "CSensorSetGrid");
     EXPECT_EQ(editors, (QStringList{QStringLiteral("CInputNumDlg"), QStringLiteral("CInputNumDlg")}));
     ASSERT_TRUE(s.trigger(res::ID_SOFT_KEYBOARD));
+}
+
+TEST(ScenarioUser, ChineseTextTakesTheSimplifiedChineseGlyphsOnScreenAndOnPaper)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        << "pdffonts (poppler-utils) is installed by scripts/setup";
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("f.VOK"))), nullptr);
+    // The tables' and charts' faces hold no Chinese: the glyphs come from the fallback.
+    for (const char* face : {"宋体", "Times New Roman"}) {
+        QTextLayout layout(QStringLiteral("沉降曲线"), QFont(QString::fromUtf8(face)));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            EXPECT_TRUE(run.rawFont().familyName().endsWith(QStringLiteral(" SC")))
+                << face << ": " << run.rawFont().familyName().toStdString();
+    }
+    const QString pdf = s.path(QStringLiteral("summary.pdf"));
+    ASSERT_TRUE(scenario::printToPdf(s, res::ID_PRINT_SUMMARY, pdf));
+    Scenario::settle();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QStringLiteral("CJKsc"))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("CJKjp"))) << list.toStdString();
+}
+
+TEST(ScenarioUser, MainViewShowsItsTablesAndChartsWhole)
+{
+    for (const QSize window : {QSize(1600, 1000), QSize(1280, 800)}) {
+        for (const auto& [kind, gauges] : {std::pair{0, 4}, {3, 4}, {3, 2}, {4, 4}}) {
+            Scenario s;
+            ASSERT_NE(s.open(s.writeTest(QStringLiteral("v.VOK"), {.kind = kind, .levels = 6, .gauges = gauges})), nullptr);
+            s.frame().showNormal();
+            s.frame().setGeometry(QRect(QPoint(0, 0), window));
+            Scenario::settle();
+            CVOK_QKIVView& view = *s.view();
+            for (const QString& tab : {QStringLiteral("数据详表"), QStringLiteral("数据总表")}) {
+                clickTableTab(view, tab);
+                const QStringList faults = scenario::viewLayoutFaults(view);
+                EXPECT_TRUE(faults.isEmpty()) << window.width() << "x" << window.height() << " kind " << kind << "/" << gauges << " "
+                                              << tab.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+            }
+        }
+    }
+}
+
+TEST(ScenarioUser, SelfBalancedChartTitlesKeepTheirSubscriptsApart)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("sb.VOK"), {.kind = 3, .levels = 5, .gauges = 4})), nullptr);
+    const QSet<QString> titleParts = {QStringLiteral("s"), QStringLiteral("下"), QStringLiteral("上"),
+                                      QStringLiteral("-lgt曲线"), QStringLiteral("Q"), QStringLiteral("-"),
+                                      QStringLiteral("曲线"), QStringLiteral("(mm)")};
+    for (const int index : {0, 2}) {
+        CGraph& chart = *s.chart(index);
+        chart.OnPaint();
+        CRecordingDC dc(96);
+        chart.RenderScreen(&dc);
+        QList<QPair<QString, CRect>> boxes;
+        for (const GdiRecord& r : dc.ofKind(GdiRecord::Text)) {
+            if (!titleParts.contains(r.text)) continue;
+            dc.SelectObject(r.font);
+            const CSize extent = dc.GetTextExtent(r.text);
+            boxes.append({r.text, CRect(r.from.x, r.from.y, r.from.x + extent.cx, r.from.y + extent.cy)});
+        }
+        ASSERT_GE(boxes.size(), 6) << index;
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                const CRect& a = boxes[i].second;
+                const CRect& b = boxes[j].second;
+                const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << "chart " << index << ": \"" << boxes[i].first.toStdString() << "\" at "
+                                      << a.left << "-" << a.right << " / \"" << boxes[j].first.toStdString()
+                                      << "\" at " << b.left << "-" << b.right;
+            }
+    }
 }

@@ -1,7 +1,9 @@
 #include "scenariokit.h"
 
 #include "app/childfrm.h"
+#include "app/dialoglayout.h"
 #include "app/doctemplate.h"
+#include "app/fontlanguage.h"
 #include "app/mainfrm.h"
 #include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
@@ -20,6 +22,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
@@ -36,9 +39,11 @@ namespace {
 
 // Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
 // chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+// The fonts are looked up as the program's main has them looked up.
 const bool g_userScreen = [] {
     if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
         qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    preferSimplifiedChineseGlyphs();
     return true;
 }();
 
@@ -239,6 +244,66 @@ bool printToPdf(Scenario& s, int command, const QString& pdf)
     const bool ran = s.trigger(command);
     runner = saved;
     return ran && QFile::exists(pdf);
+}
+
+namespace {
+
+// The width a cell's text takes as the grid draws it: on one line, or its widest line.
+int drawnWidth(const QFontMetrics& metrics, const QString& text, UINT format)
+{
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    if (format & DT_SINGLELINE) return metrics.horizontalAdvance(shown.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The block a cell's text is drawn in: the cell, or the merged block it starts.
+int blockWidth(const CGridCtrl& grid, int row, int col)
+{
+    CCellID origin, last;
+    grid.GetMergeBlock(row, col, origin, last);
+    int width = 0;
+    for (int c = origin.col; c <= last.col; ++c) width += grid.GetColumnWidth(c);
+    return width;
+}
+
+} // namespace
+
+QStringList cutCells(const CGridCtrl& grid, int firstRow, int lastRow)
+{
+    QStringList cut;
+    const int margin = QFontMetrics(grid.font()).horizontalAdvance(QLatin1Char(' '));
+    if (lastRow < 0 || lastRow >= grid.GetRowCount()) lastRow = grid.GetRowCount() - 1;
+    for (int row = 0; row <= lastRow; ++row) {
+        if (row >= grid.GetFixedRowCount() && row < firstRow) continue;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            if (grid.GetColumnWidth(col) <= 0 || grid.GetMergeOrigin(row, col, nullptr)) continue;
+            const QString text = grid.GetItemText(row, col).trimmed();
+            if (text.isEmpty()) continue;
+            QFont font = *grid.GetItemFont(row, col);
+            if (grid.IsCellFixed(row, col)) font.setBold(true);
+            const int needed = drawnWidth(QFontMetrics(font), text, grid.GetItemFormat(row, col)) + 2 * margin + 2;
+            const int room = blockWidth(grid, row, col);
+            if (needed > room)
+                cut << QStringLiteral("%1 (%2, %3): \"%4\" needs %5 px, has %6").arg(grid.objectName()).arg(row).arg(col)
+                           .arg(text).arg(needed).arg(room);
+        }
+    }
+    return cut;
+}
+
+QStringList viewLayoutFaults(CVOK_QKIVView& view)
+{
+    // The tab strips hold their pages, and the zoom controls beside their tabs.
+    const auto holds = [](const QWidget* outer, const QWidget* inner) {
+        return qobject_cast<const CTabCtrl*>(outer) && outer->geometry().contains(inner->geometry());
+    };
+    QStringList faults = dialoglayout::shownFaults(view, holds);
+    for (CGridCtrl* grid : {view.DetailGrid(), view.SummaryGrid(), view.LogGrid()})
+        if (grid && grid->isVisible()) faults << cutCells(*grid, 0, 40);
+    return faults;
 }
 
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)

@@ -130,6 +130,14 @@ bool printToPdf(Scenario& s, int command, const QString& pdf);
 // the file, laid out as on the page (empty when nothing was printed).
 QString printedText(Scenario& s, int command, const QString& pdf);
 
+// The cells of a table whose texts do not fit their cells (or merged blocks) as they are
+// drawn: the header rows, and the body rows from `firstRow` to `lastRow` (-1: the last).
+QStringList cutCells(const CGridCtrl& grid, int firstRow = 0, int lastRow = -1);
+
+// What is wrong with the main view's layout as shown: its controls overlapping or sticking
+// out (the check of the dialogs), and texts of its shown table that are cut.
+QStringList viewLayoutFaults(CVOK_QKIVView& view);
+
 // Counts the paint events that reach the given widgets from now on.
 class PaintCounter : public QObject {
 public:
