@@ -51,6 +51,7 @@ struct Ztable_Struct;
 class QComboBox;
 class QDialog;
 class QGroupBox;
+class QFontMetrics;
 class QLabel;
 class QMenu;
 class QPainter;
@@ -397,7 +398,7 @@ public:
         std::vector<int> left;
         double scale = 1.0;
     };
-    std::vector<HeaderLine> LayoutHeaderLines(const QFont& font, const CRect& B) const;
+    std::vector<HeaderLine> LayoutHeaderLines(const QFontMetrics& fm, const CRect& B) const;
     void PrintHeaderFrame(QPainter* dc, CRect B, int mode);
     // Header lines holding items in the current header.
     int HeaderLineCount() const;

@@ -112,12 +112,11 @@ int CVOK_QKIVView::HeaderLineCount() const
     return n;
 }
 
-std::vector<CVOK_QKIVView::HeaderLine> CVOK_QKIVView::LayoutHeaderLines(const QFont& font, const CRect& B) const
+std::vector<CVOK_QKIVView::HeaderLine> CVOK_QKIVView::LayoutHeaderLines(const QFontMetrics& fm, const CRect& B) const
 {
     std::vector<HeaderLine> lines;
     if (!m_pDocument) return lines;
     const CVOK_QKIVDoc* doc = m_pDocument;
-    const QFontMetrics fm(font);
     const int w = B.Width();
     size_t item = 0;
     for (const auto& l : doc->m_curHeadGrid) {
@@ -158,7 +157,8 @@ void CVOK_QKIVView::PrintHeaderText(QPainter* dc, CRect B, int /*mode*/)
     const int n = HeaderLineCount();
     if (n == 0) return;
     const QFont font = dc->font();
-    const std::vector<HeaderLine> lines = LayoutHeaderLines(font, B);
+    // Measured on the page's own device, whose resolution the texts are drawn at.
+    const std::vector<HeaderLine> lines = LayoutHeaderLines(QFontMetrics(font, dc->device()), B);
     for (size_t j = 0; j < lines.size(); ++j) {
         const HeaderLine& line = lines[j];
         const int top = B.top + (B.Height() * int(j)) / n, bottom = B.top + (B.Height() * int(j + 1)) / n;
@@ -168,7 +168,7 @@ void CVOK_QKIVView::PrintHeaderText(QPainter* dc, CRect B, int /*mode*/)
             const int x = line.left[k] + kHeaderTextInset;
             const int right = (k + 1 < line.left.size() ? line.left[k + 1] : B.right) - kHeaderTextInset;
             // At the smallest font a text still too long wraps inside its own room.
-            if (QFontMetrics(dc->font()).horizontalAdvance(line.texts[k]) > right - x)
+            if (QFontMetrics(dc->font(), dc->device()).horizontalAdvance(line.texts[k]) > right - x)
                 dc->drawText(QRect(x, top, std::max(1, right - x), bottom - top), Qt::TextWrapAnywhere, line.texts[k]);
             else
                 textOut(dc, x, top + 2, line.texts[k]);
@@ -197,7 +197,7 @@ void CVOK_QKIVView::PrintHeaderFrame(QPainter* dc, CRect B, int /*mode*/)
     for (const auto& l : m_pDocument->m_curHeadGrid)
         if (l[3] > 3) Message(QStringLiteral("表头的行号值不在有效范围内！"));
     // The rulings between the items stand where the text layout put them.
-    const std::vector<HeaderLine> lines = LayoutHeaderLines(dc->font(), B);
+    const std::vector<HeaderLine> lines = LayoutHeaderLines(QFontMetrics(dc->font(), dc->device()), B);
     for (size_t j = 0; j < lines.size(); ++j) {
         const int y0 = B.top + (h * int(j)) / n, y1 = B.top + (h * int(j + 1)) / n;
         for (size_t k = 1; k < lines[j].left.size(); ++k) line(dc, lines[j].left[k], y0, lines[j].left[k], y1);

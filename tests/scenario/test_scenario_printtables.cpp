@@ -28,8 +28,8 @@ TEST(ScenarioPrintTables, SummaryPagePrintsEveryTextWhole)
         bool fromCommandLine = false;   // as a file manager opens it: the screen table is squashed
     };
     const Case cases[] = {
-        {"small", {.kind = 0, .levels = 4, .pileNo = QStringLiteral("P12")},
-         {"试桩编号: P12", "最大沉降量", "1.61 mm", "最大回弹量", "回弹率", "0.00 %", "120"}},
+        {"small", {.kind = 0, .levels = 4, .pileNo = QStringLiteral("桩12")},
+         {"试桩编号: 桩12", "最大沉降量", "1.61 mm", "最大回弹量", "回弹率", "0.00 %", "120"}},
         {"selfbalanced", {.kind = 3, .levels = 4, .gauges = 4},
          {"向上位移(mm)", "向下位移(mm)", "最大向上位移:", "最大向下位移:", "最大回弹量:", "回弹率:", "1.63 mm"}},
         {"large", {.kind = 0, .levels = 10, .readingsPerLevel = 2000, .minutes = 1},
