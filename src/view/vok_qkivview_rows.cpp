@@ -273,7 +273,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
     const int at = after ? last + 1 : first;
     Data_Struct added;
     added.control = control;
-    added.load = control;
+    added.load = doc->FactoredLoad(control);
     added.time = QStringLiteral("00:00:00");
     float above = 0, below = 0;
     for (const Data_Struct& d : data)
