@@ -75,6 +75,11 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     // computed with them, as the first edit or save would.
     m_FileRecord.RecalculateAll();
     m_WorkRecord.RecalculateAll();
+    // An older layout's header lines have given their values to the settings: from now on
+    // the lines follow the settings and are not parsed again, which would cut edited texts
+    // at a blank.
+    m_FileRecord.m_version = 1;
+    m_WorkRecord.m_version = 1;
     return true;
 }
 
