@@ -1,5 +1,6 @@
-// Reading a 20,000- and a 200,000-reading ".VOK" file into a recomputed record, saving it,
-// and building the saved bytes alone (the save without the disk's flush).
+// Reading a 20,000- and a 200,000-reading ".VOK" file into a recomputed record, the whole
+// document open of it (file, standard, recalculation), saving it, and building the saved
+// bytes alone (the save without the disk's flush).
 #include "document/vok_qkivdoc.h"
 #include "record/fileorg.h"
 #include "record/testrecord.h"
@@ -68,6 +69,19 @@ void BM_ReadVokAndRecalculate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadVokAndRecalculate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDocument(benchmark::State& state)
+{
+    Fixture& f = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto doc = std::make_unique<CVOK_QKIVDoc>();
+        benchmark::DoNotOptimize(doc->OnOpenDocument(f.path));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDocument)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveVok(benchmark::State& state)
 {

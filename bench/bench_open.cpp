@@ -1,13 +1,14 @@
 // The program as a user meets it: a 20,000- and a 200,000-reading test opened through the main
 // window until the window shows it (tables filled, charts painted), the memory resident with it
-// open, and the print preview of the open test.
+// open, and the print preview of the open test until its first page shows.
 #include "scenariokit.h"
 
+#include "app/mainfrm.h"
+#include "view/printpreview.h"
 #include "view/vok_qkivview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,8 +65,9 @@ void BM_OpenUntilShown(benchmark::State& state)
 }
 BENCHMARK(BM_OpenUntilShown)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The print preview as its dialog runs it: the whole job recorded page by page before the
-// first page shows, and the memory when the preview has closed again.
+// The print preview as the program runs it, until its first page shows: the job's pagination
+// and the one page in view. The memory while it shows, above the open test, and after it has
+// closed again.
 void BM_PrintPreview(benchmark::State& state)
 {
     scenario::Scenario s;
@@ -75,24 +77,33 @@ void BM_PrintPreview(benchmark::State& state)
     }
     scenario::Scenario::settle();
     CVOK_QKIVView* view = s.view();
-    double shown = 0.0;
+    const double open = residentMegabytes();
+    double shown = 0.0, firstPage = 0.0;
     int pages = 0;
-    CVOK_QKIVView::previewRunner() = [&](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
-        QPrintPreviewWidget preview(&printer);
-        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview, paint);
+    QElapsedTimer clock;
+    CVOK_QKIVView::previewRunner() = [&](const QPrinter& printer, IPreviewJob& job) {
+        CPrintPreview preview(printer, job, &s.frame());
         preview.show();
-        preview.updatePreview();
+        preview.grab();   // paints the page in view
+        firstPage = double(clock.nsecsElapsed()) / 1e6;
+        pages = preview.PageCount();
         scenario::Scenario::settle();
-        pages = preview.pageCount();
         shown = residentMegabytes();
+        return false;
     };
-    for (auto _ : state) view->OnFilePrintPreview();
+    for (auto _ : state) {
+        clock.start();
+        view->OnFilePrintPreview();
+    }
     scenario::Scenario::settle();
     state.counters["pages"] = pages;
+    state.counters["first_page_ms"] = firstPage;
+    state.counters["open_MB"] = open;
+    state.counters["resident_MB"] = shown;
     state.counters["shown_MB"] = shown;
     state.counters["closed_MB"] = residentMegabytes();
 }
-BENCHMARK(BM_PrintPreview)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintPreview)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

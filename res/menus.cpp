@@ -67,10 +67,10 @@ std::vector<MenuItem> menu128()
             cmd(ID_FILE_MRU_FILE1, "最近的文件"),
             sep(),
             cmd(ID_APP_EXIT, "退出程序(&X)"),
-            cmd(ID_RESTART, "重新启动(&R)"),
+            cmd(ID_RESTART, "重新启动(&T)"),
         }),
         popup("视图(&V)", {
-            cmd(ID_VIEW_TOOLBAR, "工具栏(&T)"),
+            cmd(ID_VIEW_TOOLBAR, "工具栏(&B)"),
             cmd(ID_VIEW_STATUS_BAR, "状态栏(&S)"),
             cmd(ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"),
             sep(),
@@ -106,7 +106,7 @@ std::vector<MenuItem> menu129()
             cmd(ID_FILE_MRU_FILE1, "最近的文件"),
             sep(),
             cmd(ID_APP_EXIT, "退出程序(&X)"),
-            cmd(ID_RESTART, "重新启动(&R)"),
+            cmd(ID_RESTART, "重新启动(&T)"),
         }),
         popup("编辑(&E)", {
             cmd(ID_UNDO, "撤销(&U)"),

@@ -19,5 +19,6 @@ QString CAppPrompt::GetSaveFileName(const FileChoice& choice)
 {
     CFileDialogEx dlg(false, choice.defaultExt, choice.fileName, choice.filter, QApplication::activeWindow());
     if (!choice.caption.isEmpty()) dlg.setWindowTitle(choice.caption);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirmOverwrite);
     return dlg.exec() == QDialog::Accepted ? dlg.GetPathName() : QString();
 }

@@ -1,6 +1,7 @@
 #include "app/doctemplate.h"
 
 #include "app/childfrm.h"
+#include "app/mainfrm.h"
 #include "app/recentfilelist.h"
 #include "view/vok_qkivview.h"
 #include "document/vok_qkivdoc.h"
@@ -8,23 +9,9 @@
 #include "res/strings.h"
 
 #include <QFileInfo>
-#include <QScreen>
 #include <QMdiArea>
 
 #include <algorithm>
-
-namespace {
-
-// The window manager's border and caption around a top-level window (none without one).
-QMargins frameMargins(const QWidget& window)
-{
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-} // namespace
 
 CDocTemplate::Operations CDocTemplate::DocumentOperations()
 {
@@ -95,13 +82,14 @@ CVOK_QKIVDoc* CDocTemplate::OpenDocumentFile(const QString& pathName)
     connect(doc, &CVOK_QKIVDoc::maximizeRequested, this, [this] {
         QWidget* main = m_pMDIClient ? m_pMDIClient->window() : nullptr;
         if (!main) return;
+        // A window not shown yet (a test named on the command line) shows at its full size
+        // at once, so that the test's tables are laid out at the size they are seen at.
+        if (!main->isVisible()) {
+            CMainFrame::FillWorkingArea(*main);
+            return;
+        }
         main->showNormal();
-        QMetaObject::invokeMethod(main, [main] {
-            // Fill the screen also where no window manager carries out the maximise; where
-            // one does, its frame stays on the screen too, so the status bar stays in sight.
-            if (const QScreen* screen = main->screen()) main->setGeometry(screen->availableGeometry() - frameMargins(*main));
-            main->showMaximized();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(main, [main] { CMainFrame::FillWorkingArea(*main); }, Qt::QueuedConnection);
     });
     connect(doc, &CVOK_QKIVDoc::viewVisibilityRequested, frame, [frame](bool visible) {
         if (QWidget* view = frame->GetActiveView()) view->setVisible(visible);

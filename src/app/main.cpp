@@ -1,5 +1,6 @@
 // Program entry: the application object, start-up, the message loop and exit.
 #include "app/appprompt.h"
+#include "app/fontlanguage.h"
 #include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         std::fputs("VOK_QKIV: unrecoverable internal error\n", stderr);
         std::abort();
     });
+    preferSimplifiedChineseGlyphs();
     CGuardedApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOK_QKIV"));
     QApplication::setOrganizationName(QStringLiteral("VOK_QKIV"));

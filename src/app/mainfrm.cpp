@@ -14,7 +14,9 @@
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/onscreenkeyboard.h"
+#include "platform/programdir.h"
 #include "platform/prompt.h"
+#include "print/ui/cprintdoing.h"
 #include "print/ui/printsetdialog.h"
 #include "res/accelerators.h"
 #include "res/menus.h"
@@ -28,9 +30,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 using namespace res;
@@ -71,6 +75,9 @@ QIcon iconFromStrips(int index)
     icon.addPixmap(cut(disabled), QIcon::Disabled);
     return icon;
 }
+
+// Where the frame stood when the program last closed, in the program's settings.
+constexpr char kGeometryKey[] = "MainFrame/Geometry";
 
 // Alarm kind of the GPRS interruption; its lamp is the view's control 1078.
 constexpr int kGprsAlarmKind = 4;
@@ -149,6 +156,10 @@ void CMainFrame::OnCreate()
     m_wndStatusBar = new CMyStatusBar(this);
     m_wndStatusBar->setObjectName(QStringLiteral("statusBar"));
     setStatusBar(m_wndStatusBar);
+
+    // The named-printer test is made with the frame as its owner and goes again unused: the
+    // program prints on the printer of its print dialog.
+    { const CPrintDoing printerTest(this); }
 
     // Accelerator table 128.
     for (const Accelerator& acc : acceleratorTable()) {
@@ -262,6 +273,10 @@ void CMainFrame::BuildMenus()
             QMenu* m = BuildPopup(popup, menuId);
             menus << m;
             if (popup.text == QStringLiteral("文件(&F)")) m_fileMenus << m;
+            if (popup.text == QStringLiteral("窗口(&W)") && menuId == IDR_VOK_QKIVTYPE) {
+                m_pWindowMenu = m;
+                m_pWindowMenu->addSeparator()->setVisible(false);
+            }
         }
     }
 }
@@ -319,8 +334,15 @@ void CMainFrame::UpdateShowLogItem()
 
 // ---------------------------------------------------------------- update pass
 
-CMainFrame::CmdUI CMainFrame::CommandState(int id) const
+// The frame's undo key and item reach the undo of the active test.
+int CMainFrame::RoutedCommand(int id) const
 {
+    return id == ID_EDIT_UNDO && GetActiveView() ? int(ID_UNDO) : id;
+}
+
+CMainFrame::CmdUI CMainFrame::CommandState(int commandId) const
+{
+    const int id = RoutedCommand(commandId);
     const CAppContext& ctx = AfxGetAppContext();
     CVOK_QKIVDoc* doc = GetActiveDocument();
     CChildFrame* child = MDIGetActive();
@@ -415,6 +437,78 @@ void CMainFrame::UpdateCommandUI()
         }
     }
     UpdateRecentFileMenus();
+    UpdateWindowList();
+}
+
+void CMainFrame::UpdateWindowList()
+{
+    if (!m_pWindowMenu) return;
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
+    QStringList wanted;
+    for (int i = 0; i < windows.size(); ++i)
+        wanted << QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle());
+    QStringList shown;
+    for (const QAction* a : m_windowActions) shown << a->text();
+    if (shown != wanted) {
+        qDeleteAll(m_windowActions);
+        m_windowActions.clear();
+        for (int i = 0; i < windows.size(); ++i) {
+            QAction* a = m_pWindowMenu->addAction(wanted[i]);
+            a->setCheckable(true);
+            QMdiSubWindow* window = windows[i];
+            connect(a, &QAction::triggered, this, [this, window] { m_pMdiArea->setActiveSubWindow(window); });
+            m_windowActions << a;
+        }
+        m_pWindowMenu->actions().at(m_pWindowMenu->actions().size() - windows.size() - 1)->setVisible(!windows.isEmpty());
+    }
+    for (int i = 0; i < windows.size(); ++i) m_windowActions[i]->setChecked(windows[i] == m_pMdiArea->activeSubWindow());
+}
+
+void CMainFrame::ShowAtStart()
+{
+    // A test opened from the command line has shown the frame over the working area already.
+    if (isVisible()) return;
+    const QByteArray saved = programSettings().value(QLatin1String(kGeometryKey)).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved)) {
+        show();
+        return;
+    }
+    show();
+    FillWorkingArea(*this);
+}
+
+void CMainFrame::FillWorkingArea(QWidget& window)
+{
+    // Set the size too where no window manager carries out the maximise; where one does, its
+    // frame stays on the screen, so the status bar stays in sight.
+    if (const QScreen* screen = window.screen()) {
+        const QRect outer = window.frameGeometry();
+        const QRect inner = window.geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        window.setGeometry(screen->availableGeometry() - frame);
+    }
+    window.showMaximized();
+}
+
+void CMainFrame::CascadeWindows()
+{
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
+    if (windows.isEmpty()) return;
+    const QSize area = m_pMdiArea->viewport()->size();
+    const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+    // Each window keeps two thirds of the area at least; the stack starts again at the top
+    // left when it would run out of the area.
+    const int shift = step * int(windows.size() - 1);
+    const QSize size(std::max(area.width() - shift, area.width() * 2 / 3),
+                     std::max(area.height() - shift, area.height() * 2 / 3));
+    const int places = std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        w->showNormal();
+        w->setGeometry(QRect(QPoint(step * (i % places), step * (i % places)), size));
+    }
+    if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow()) active->raise();
 }
 
 void CMainFrame::UpdateRecentFileMenus()
@@ -453,9 +547,10 @@ void CMainFrame::UpdateRecentFileMenus()
 
 // ---------------------------------------------------------------- routing
 
-void CMainFrame::OnCommand(int id)
+void CMainFrame::OnCommand(int commandId)
 {
-    if (!CommandState(id).enabled) return;
+    if (!CommandState(commandId).enabled) return;
+    const int id = RoutedCommand(commandId);
     // Save As in touch mode brings up the on-screen keyboard before the dialog.
     if (id == ID_FILE_SAVE_AS && AfxGetAppContext().m_bSoftKeyboard) osk::show();
 
@@ -508,7 +603,7 @@ void CMainFrame::OnCommand(int id)
     case ID_ALARM_SETTINGS: WarningDlg().DoModal(); break;
     case ID_FACTORY_RESET: OnFactoryReset(); break;
     case ID_FILE_PRINT_SETUP: OnOutputSettings(); break;
-    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
+    case ID_WINDOW_CASCADE: CascadeWindows(); break;
     case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
     case ID_WINDOW_ARRANGE: break;   // no minimised icons to arrange here
     case ID_RESTART: OnRestart(); break;
@@ -537,7 +632,7 @@ void CMainFrame::OnCoordMode(int mode)
     if (CVOK_QKIVView* view = GetActiveView())
         for (CGraph* chart : view->m_graph) {
             chart->m_bRescale = 1;
-            chart->update();
+            chart->Invalidate();
         }
 }
 
@@ -586,7 +681,7 @@ void CMainFrame::OnRefreshViews()
 {
     for (CVOK_QKIVView* view : FirstViews()) {
         view->UpdateTableLayout();
-        for (int i = 0; i < 7; ++i) view->Graph(i).update();
+        for (int i = 0; i < 7; ++i) view->Graph(i).Invalidate();
     }
 }
 
@@ -631,8 +726,10 @@ bool CMainFrame::OnClose()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (OnClose()) {
-        // The frame's window goes now: the background writes its settings before exit.
+        // The frame's window goes now: the background writes its settings before exit, the
+        // frame its place for the next start.
         SaveBackground();
+        programSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
         event->accept();
     } else {
         event->ignore();

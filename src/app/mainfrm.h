@@ -49,7 +49,8 @@ public:
     // ---- commands
     // Routes a command like a menu click: nothing happens while it is disabled.
     void OnCommand(int id);
-    CmdUI CommandState(int id) const;
+    CmdUI CommandState(int commandId) const;
+    int RoutedCommand(int id) const;
     // The update pass: enables and checks every action, refreshes the recent files.
     void UpdateCommandUI();
     // Every action that raises the command (menu items, toolbar button, accelerators).
@@ -69,6 +70,12 @@ public:
     // The background painted behind the document windows.
     CMDIClient& MDIBackground() { return m_wndMDIClient; }
     CChildFrame* MDIGetActive() const;
+    // Shows the frame at start: where the user left it, else over the screen's working area.
+    void ShowAtStart();
+    // Fills the screen's working area, with the window manager's frame kept on the screen.
+    static void FillWorkingArea(QWidget& window);
+    // Overlaps the document windows from the top left, each of a size to work in.
+    void CascadeWindows();
     CVOK_QKIVDoc* GetActiveDocument() const;
     // The main view of the active document window; null without one.
     CVOK_QKIVView* GetActiveView() const override;
@@ -119,6 +126,8 @@ private:
     QAction* AddCommandAction(int id, const QString& text, QObject* parent);
     void ShowMenu(int menuId);
     void UpdateRecentFileMenus();
+    // The window popup lists the open tests after its items, the active one checked.
+    void UpdateWindowList();
     void PlaceProgress();
     void UpdateShowLogItem();
     // The background's profile values, written once when the frame goes.
@@ -149,6 +158,8 @@ private:
     QList<QAction*> m_recentActions;
     QStringList m_recentShown;
     bool m_bRecentBuilt = false;
+    QMenu* m_pWindowMenu = nullptr;
+    QList<QAction*> m_windowActions;
     QMenu* m_pChartMenu = nullptr;
     QAction* m_pShowLogAction = nullptr;
     int m_nCurrentMenu = 0;

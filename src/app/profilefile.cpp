@@ -1,4 +1,5 @@
 #include "app/profilefile.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -61,11 +62,7 @@ bool CProfileFile::Save(const QList<QByteArray>& lines) const
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + '\n';
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
+    if (!commitWhole(f, bytes)) return false;
     return QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -1,12 +1,11 @@
 #include "app/recentfilelist.h"
 
+#include "platform/programdir.h"
+
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 const QString kGroup = QStringLiteral("Recent File List");
-
-QSettings profile() { return QSettings(QStringLiteral("VOK_QKIV"), QStringLiteral("VOK_QKIV")); }
 
 QString canonical(const QString& path)
 {
@@ -37,7 +36,7 @@ void CRecentFileList::Remove(int index)
 void CRecentFileList::ReadList()
 {
     m_files.clear();
-    QSettings s = profile();
+    QSettings s = programSettings();
     s.beginGroup(kGroup);
     for (int i = 1; i <= m_nSize; ++i) {
         const QString f = s.value(QStringLiteral("File") + QString::number(i)).toString();
@@ -47,7 +46,7 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::WriteList() const
 {
-    QSettings s = profile();
+    QSettings s = programSettings();
     s.remove(kGroup);
     s.beginGroup(kGroup);
     for (int i = 0; i < m_files.size(); ++i) s.setValue(QStringLiteral("File") + QString::number(i + 1), m_files[i]);

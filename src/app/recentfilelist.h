@@ -1,5 +1,5 @@
 #pragma once
-// The recent-file list of the File menus: newest first, kept under the application key in
+// The recent-file list of the File menus: newest first, kept with the program's settings in
 // the group "Recent File List" as File1..FileN.
 
 #include <QString>

@@ -89,11 +89,12 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     m_context.m_pOutputSettings = &m_pMainWnd->m_dlgPrintSet;
 
     // A file named on the command line opens before the frame shows; without one no empty
-    // document is made.
+    // document is made. One that does not open has said why, and the program stays up, as
+    // after File Open.
     const QString file = arguments.value(0);
-    if (!file.isEmpty() && !m_pTemplate->OpenDocumentFile(file)) return false;
+    if (!file.isEmpty()) m_pTemplate->OpenDocumentFile(file);
 
-    m_pMainWnd->show();
+    m_pMainWnd->ShowAtStart();
     m_pMainWnd->UpdateCommandUI();
     g_bNetworkFormed = false;
     return true;

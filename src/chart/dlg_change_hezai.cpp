@@ -2,11 +2,11 @@
 
 #include <QLineEdit>
 
-CDlg_Change_Hezai::CDlg_Change_Hezai(float load, QWidget* parent)
+CDlg_Change_Hezai::CDlg_Change_Hezai(float load, QWidget* parent, const QString& unit)
     : CValueEntryDlg(IDD, parent), m_fLoad(load)
 {
-    BuildSingleValue(QStringLiteral("更改荷载值"), QStringLiteral("请输入本级新的荷载值"), m_fLoad,
-                     QString(), QString());
+    BuildSingleValue(QStringLiteral("更改荷载值"), QStringLiteral("请输入本级新的荷载值"), m_fLoad, unit,
+                     QString());
     m_edit->setMinimumWidth(240);
     m_nKeypadLimit = 8;
 }

@@ -7,7 +7,8 @@ class CDlg_Change_Hezai : public CValueEntryDlg {
     Q_OBJECT
 public:
     enum { IDD = 178 };
-    CDlg_Change_Hezai(float load, QWidget* parent = nullptr);
+    // The load and its unit as the chart shows them.
+    CDlg_Change_Hezai(float load, QWidget* parent = nullptr, const QString& unit = QString());
 
     float m_fLoad;
 

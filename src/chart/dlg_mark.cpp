@@ -178,7 +178,9 @@ void CDlg_Mark::OnLoadChanged()
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQs;
     const size_t n = P.size();
     const float Q = m_fLoad;
-    if (Q > m_pChart->m_fLoadAxisMax || Q <= 0.0f) {
+    // The axis maximum is in the unit the chart shows.
+    const float shownQ = m_bKPa && m_fArea > 0.0f ? Q / m_fArea : Q;
+    if (shownQ > m_pChart->m_fLoadAxisMax || Q <= 0.0f) {
         m_fSettle = 0.0f;
         m_fRatio = 0.0f;
     } else if (n > 0 && P[0].x > Q) {

@@ -104,12 +104,11 @@ void CGraph::UpdateScale()
         }
     }
     if (m_bRescale) CalcScale();
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
 }
 
 void CGraph::ApplyPrintStyle()
 {
     m_style = AfxGetOutputSettings().m_applied;
-    update();
+    Invalidate();
 }

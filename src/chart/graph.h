@@ -70,6 +70,9 @@ public:
     void OnPaint();
     // The steps alone, as the window's own paint runs them.
     void PaintSteps();
+    // Marks the picture stale after a change of what the chart draws, shown or not: the
+    // next paint runs every step from the record.
+    void Invalidate();
     void DrawBackground(CDC* dc);
     void Draw(CDC* dc);
     BOOL RenderScreen(CDC* dc);
@@ -88,6 +91,10 @@ public:
     BOOL SaveBitmapFile(const QImage& bitmap);
     // The bytes of that file for a bitmap and the screen's pixels per inch.
     static QByteArray BitmapFileBytes(const QImage& bitmap, int dpiX, int dpiY);
+    // The view's Q-s, s-lgQ and s-lgt charts that the style's print flags select, side by
+    // side in one bitmap of this chart's size, with a cross-hair at the last mouse position;
+    // written as SaveBitmapFile writes. FALSE when the chart has no size or the file fails.
+    BOOL SaveCrossHairPicture();
     friend class CGraphPicture;
 
     // Where the report pictures go: "bitmap%d.emf" / "bitmap%d.bmp" in the process's own
@@ -227,8 +234,10 @@ public:
     float m_fLogTimeMin = 0;
     float m_fSettleAxisMax = 0;
     float m_fSettleAxisMin = 0;
-    float m_fSettleSpan = 0;
     float m_fFitLoadMax = 0, m_fFitSettleMax = 0, m_fFitSettleMin = 0;
+    // The settlement span every drawing divides by, from the axes as they stand (a fit, the
+    // axis-limits dialog, the zoom spins, an undo), never less than 0.001: 1.0 then.
+    float SettleSpan() const;
     int m_nCurveFamily = 1;
     float m_fLevelTime[11] = {0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210};
     float m_fTimeSlot[500] = {};
@@ -251,6 +260,7 @@ public:
     unsigned char m_bFreezeAxes = 0;    // no effect: nothing sets it
     unsigned char m_bKeepPrintBlack = 0;  // the picture renderer draws in black
     CSize m_lastPictureSize;            // size of the last report or saved picture
+    bool m_bPictureWritten = false;     // whether that picture reached its file
 
     // ---- interaction state
     unsigned char m_bLButtonDown = 0;      // the left button went down here and is not up yet
@@ -345,6 +355,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -373,7 +384,8 @@ private:
 
     void layout(int width, int height, bool reportPicture);
     void computeLevelTimes();
-    void renderPicture(int width, int height, bool metafile, bool saved);
+    // False when the picture could not be written to its file.
+    bool renderPicture(int width, int height, bool metafile, bool saved);
 
     // ---- renderer frame (graph_render.cpp)
     enum Frame { kUpward, kDownward, kTwoSided };
@@ -398,10 +410,20 @@ private:
         CGraph& graph;
         float load, settle;
     };
+    // Keeps the screen's plot and axes across a printed page or a picture, which lay the chart
+    // out in their own terms: the read-out and the next click meet the chart the user sees.
+    struct ScreenLayoutScope {
+        explicit ScreenLayoutScope(CGraph& g);
+        ~ScreenLayoutScope();
+        CGraph& graph;
+        CRect plot;
+        int lenX, lenY, divY;
+    };
     void drawFrame(CDC* dc, Frame frame);
     void axisLengths(bool twoSided, bool raiseX = true);
     void drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* format, int fixedLabelX = 0);
-    void textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
+    // Draws the text in the font kind; returns its width.
+    int textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
     int averageCharWidth(CDC* dc);
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;

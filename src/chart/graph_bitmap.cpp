@@ -1,6 +1,7 @@
 #include "chart/graph.h"
 
 #include "platform/gdi/screencaps.h"
+#include "platform/savefile.h"
 
 #include <QSaveFile>
 
@@ -103,6 +104,5 @@ BOOL CGraph::SaveBitmapFile(const QImage& bitmap)
     // An existing file of the name is replaced only by a complete new one.
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return FALSE;
-    f.write(bytes);
-    return f.commit() ? TRUE : FALSE;
+    return commitWhole(f, bytes) ? TRUE : FALSE;
 }

@@ -12,6 +12,7 @@
 #include "record/testrecord.h"
 
 #include <QDialog>
+#include <QDir>
 
 #include <cmath>
 
@@ -56,8 +57,7 @@ int CGraph::runDialog(QDialog& dialog) { return dialogRunner()(dialog); }
 
 void CGraph::refreshView()
 {
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
     refillTables();
 }
 
@@ -180,8 +180,7 @@ void CGraph::OnShiftCurve()
     if (QWidget* parent = parentWidget()) {
         for (CGraph* g : parent->findChildren<CGraph*>(QString(), Qt::FindDirectChildrenOnly)) {
             g->m_bRescale = 1;
-            g->m_bitmapFresh = false;
-            g->update();
+            g->Invalidate();
         }
     }
     if (IDocView* view = docView()) {
@@ -204,8 +203,7 @@ void CGraph::OnDeleteReading()
     if (L == int(m_vecTimeSettle.size()) - 1) m_nSelIndex = L - 1;
     r->m_data.erase(r->m_data.begin() + L);
     rebuildRows(*r);
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
     if (CGraphHost* host = GetHost())
         if (CGridCtrl* grid = host->DetailGrid()) grid->SetRowCount(grid->GetRowCount() - 1);
     refillTables();
@@ -242,9 +240,12 @@ void CGraph::OnChangeLoad()
     const int L = m_nSelIndex;
     if (L < 0 || L >= int(list.size())) return;
     const float current = list[size_t(L)].x;
-    CDlg_Change_Hezai dlg(current, this);
+    // The dialog talks in the chart's unit; the record keeps kN.
+    const Env e = env();
+    const float area = loadUnit(e);
+    CDlg_Change_Hezai dlg(current / area, this, e.kPa ? QStringLiteral("kPa") : QStringLiteral("kN"));
     if (runDialog(dlg) != IDOK) return;
-    const float v = dlg.m_fLoad;
+    const float v = dlg.m_fLoad == current / area ? current : dlg.m_fLoad * area;
     CVOK_QKIVDoc* doc = GetDocument();
     if (v != current && doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;
@@ -363,16 +364,14 @@ void CGraph::OnMark()
     mark.displacement = s;
     mark.text = dlg.m_strText;
     m_marks.push_back(mark);
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
 }
 
 void CGraph::OnClearMarks()
 {
     if (m_marks.empty()) return;
     m_marks.clear();
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- pictures
@@ -395,6 +394,10 @@ void CGraph::savePicture()
     m_strPictureFile = file;
     OnPaint();
     m_bSavePicture = 0;
+    if (!m_bPictureWritten)
+        AfxMessageBox(QStringLiteral("图片无法保存到文件\"%1\"。\n请检查该文件夹是否可写、磁盘是否已满。")
+                          .arg(QDir::toNativeSeparators(file)),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CGraph::OnSaveQsPicture() { savePicture(); }

@@ -404,7 +404,7 @@ void CGraph::DrawMarks(CDC* dc, CRect rc, BOOL bothGroups)
     const Env e = env();
     const int L = rc.left, T = rc.top, B = rc.bottom, M = T + rc.Height() / 2;
     const int lenX = m_nAxisLenX, lenY = m_nAxisLenY;
-    const double span = m_fSettleSpan;
+    const double span = SettleSpan();
     const auto drawOne = [&](const Mark_Struct& mark, double yd, int base, int x) {
         if (!std::isfinite(yd) || std::fabs(yd) > 1e7) return;
         const int y = truncInt(yd);

@@ -45,7 +45,7 @@ bool CGraph::pointPixel(const Dot_Struct& p, bool upper, const Env& e, CPoint& p
     const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
     const int M = T + (B - T) / 2;
     const float W = float(m_nAxisLenX), H = float(m_nAxisLenY);
-    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = m_fSettleSpan;
+    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = SettleSpan();
     const int F = m_nCurveFamily;
     const bool N = e.reversed;
     const float u = (id == kSlgt || id == kSt) ? p.x : p.x / loadUnit(e);
@@ -100,7 +100,7 @@ void CGraph::CursorValues(CPoint mouse)
     const int L = m_rcPlot.left, T = m_rcPlot.top, B = m_rcPlot.bottom;
     const int M = T + (B - T) / 2;
     const float W = float(m_nAxisLenX), H = float(m_nAxisLenY);
-    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = m_fSettleSpan;
+    const float X = m_fLoadAxisMax, Y = m_fSettleAxisMax, Y0 = m_fSettleAxisMin, S = SettleSpan();
     const int F = m_nCurveFamily;
     const bool N = e.reversed;
     const float mx = float(mouse.x), my = float(mouse.y);
@@ -180,8 +180,7 @@ void CGraph::OnMouseMove(unsigned, CPoint point)
     if (m_bLButtonDown && m_bPointSelected) {
         const float before = m_fSettleAxisMax;
         dragStep(e);
-        m_bitmapFresh = false;
-        update();
+        Invalidate();
         if (std::fabs(m_fSettleAxisMax - before) > 0.005f) m_bMouseTick = 0;
     }
     emit graphReadout(m_fCursorX, m_fCursorY);
@@ -272,8 +271,7 @@ void CGraph::OnLButtonDown(unsigned, CPoint point)
         m_nSelIndex = index;
         emit graphPointClick(id == kSlgt || id == kSt ? 0 : 1, index);
     }
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- drag
@@ -304,7 +302,7 @@ void CGraph::dragStep(const Env& e)
     if (lower == nullptr || i < 0 || i >= int(lower->size())) return;
 
     const int T = m_rcPlot.top, B = m_rcPlot.bottom, M = T + (B - T) / 2;
-    const float H = float(m_nAxisLenY), S = m_fSettleSpan, Y0 = m_fSettleAxisMin;
+    const float H = float(m_nAxisLenY), S = SettleSpan(), Y0 = m_fSettleAxisMin;
     const float my = float(m_ptMouse.y);
     const bool N = e.reversed;
     const int F = m_nCurveFamily;
@@ -469,17 +467,18 @@ void CGraph::OnLButtonDblClk(unsigned, CPoint point)
             m_bRescale = 0;
         }
     }
-    m_bitmapFresh = false;
-    update();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- Qt events
 
-// The chart does not hold on to the mouse: moves and a release outside it are not its own, so
-// a button released outside leaves the drag on until a release over the chart ends it.
+// Moves outside the chart are not its own. A drag moves data only while the left button is
+// down: a release anywhere ends it, and a move with the button up ends one whose release
+// went elsewhere (another window, a dialog).
 void CGraph::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if (m_bLButtonDown && !(event->buttons() & Qt::LeftButton)) OnLButtonUp(0, CPoint(p.x(), p.y()));
     if (!rect().contains(p)) return;
     OnMouseMove(0, CPoint(p.x(), p.y()));
 }
@@ -494,9 +493,8 @@ void CGraph::mousePressEvent(QMouseEvent* event)
 void CGraph::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    if (!rect().contains(p)) return;
     if (event->button() == Qt::LeftButton) OnLButtonUp(0, CPoint(p.x(), p.y()));
-    else if (event->button() == Qt::RightButton) OnRButtonUp(0, CPoint(p.x(), p.y()));
+    else if (event->button() == Qt::RightButton && rect().contains(p)) OnRButtonUp(0, CPoint(p.x(), p.y()));
 }
 
 void CGraph::mouseDoubleClickEvent(QMouseEvent* event)

@@ -101,14 +101,16 @@ void CGraph::PaintSteps()
             bottom = 700 / 2 + 20;
         }
         // Any format but BMP (0) is a metafile, as the exports read it.
-        renderPicture(right, bottom, m_style.m_nPictureFormat != 0, false);
+        m_bPictureWritten = renderPicture(right, bottom, m_style.m_nPictureFormat != 0, false);
     }
     // Picture saved from the context menu.
-    if (m_bSavePicture) renderPicture(400, 600, m_bSaveEmf != 0, true);
+    if (m_bSavePicture) m_bPictureWritten = renderPicture(400, 600, m_bSaveEmf != 0, true);
 }
 
-void CGraph::renderPicture(int width, int height, bool metafile, bool saved)
+bool CGraph::renderPicture(int width, int height, bool metafile, bool saved)
 {
+    // The picture lays the chart out in its own terms; the screen keeps the layout it shows.
+    const ScreenLayoutScope screen(*this);
     m_lastPictureSize = {width, height};
     const auto draw = [&](CDC* target) {
         target->SetBkMode(TRANSPARENT);
@@ -128,18 +130,30 @@ void CGraph::renderPicture(int width, int height, bool metafile, bool saved)
         CMetaFile meta;
         // The numbered report file is replaced without the recorder's question.
         meta.m_bAskBeforeReplacing = saved;
-        if (CDC* target = meta.Create(file, width, height, 96, 1)) {
-            draw(target);
-            meta.Close();
-        }
-        return;
+        CDC* target = meta.Create(file, width, height, 96, 1);
+        if (target == nullptr) return false;
+        draw(target);
+        return meta.Close();
     }
     QImage bitmap(width, height, QImage::Format_RGB32);
     {
         CPainterDC target(&bitmap, screencaps::dpi());
         draw(&target);
     }
-    SaveBitmapFile(bitmap);
+    return SaveBitmapFile(bitmap) != FALSE;
+}
+
+void CGraph::Invalidate()
+{
+    m_bitmapFresh = false;
+    update();
+}
+
+void CGraph::showEvent(QShowEvent*)
+{
+    // A hidden chart ignores repaints: the commands run while it was hidden are not in its
+    // last picture.
+    m_bitmapFresh = false;
 }
 
 void CGraph::paintEvent(QPaintEvent*)

@@ -224,7 +224,7 @@ int CGraphPicture::settleBase(Form form, bool negative) const
 bool CGraphPicture::settleY(float s, Form form, bool upper, bool negative, int& y) const
 {
     const float d = (s - g.m_fSettleAxisMin) * float(g.m_nAxisLenY);
-    const float span = g.m_fSettleSpan;
+    const float span = g.SettleSpan();
     const float base = float(settleBase(form, negative));
     switch (form) {
     case kTopOrigin: return toPixel(base + d / span, y);

@@ -87,7 +87,7 @@ void CGraphPicture::drawTimeChart(bool logarithmic)
     const float lgMin = g.m_fLogTimeMin;
     const float lgRange = std::log10(g.m_fLoadAxisMax) - lgMin;
     const float tMax = g.m_fLoadAxisMax;
-    const float min = g.m_fSettleAxisMin, span = g.m_fSettleSpan;
+    const float min = g.m_fSettleAxisMin, span = g.SettleSpan();
     const bool reversed = m_env.reversed;
     const float bottomOfData = float(m_plot.top) + H;
     const auto map = [&](bool upper) {

@@ -161,9 +161,10 @@ void CGraph::BuildPoints(CTestRecord* record)
     }
 
     // 6. The equivalent Q-s curve, for the mean only, on the two charts of a self-balanced
-    // test that draw it.
+    // test that draw it; while one gauge is chosen the chart keeps the last curve.
+    if (oneGauge) return;
     m_vecEquivQs.clear();
-    if (!oneGauge && e.testKind == 3 && (m_nControlId == kSt || m_nControlId == kEquivQs)) buildEquivalent(e);
+    if (e.testKind == 3 && (m_nControlId == kSt || m_nControlId == kEquivQs)) buildEquivalent(e);
 }
 
 void CGraph::buildEquivalent(const Env& e)

@@ -55,7 +55,7 @@ bool CGraph::printMap(const Dot_Struct& p, PrintLayout layout, bool upper, const
 
     int y = 0;
     if (equivalent) {
-        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(m_fSettleSpan);
+        const double v = T + double(p.y - m_fSettleAxisMin) * m_nAxisLenY / double(SettleSpan());
         if (!pixelOk(v)) return false;
         y = truncInt(v);
     } else if (id == kLgQLgs) {
@@ -177,7 +177,15 @@ void CGraph::printLegend(CDC* dc, PrintLegend which)
                  {u"合", 0, 40, B + 14}, {u"曲线", 2, 50, B}};
         break;
     }
-    for (const Part& p : parts) textOut(dc, p.font, x + p.dx, p.y, QString::fromUtf16(p.text));
+    std::vector<QString> texts;
+    std::vector<int> fonts, xs, ys;
+    for (const Part& p : parts) {
+        texts.push_back(QString::fromUtf16(p.text));
+        fonts.push_back(p.font);
+        xs.push_back(x + p.dx);
+        ys.push_back(p.y);
+    }
+    legend(dc, texts.data(), fonts.data(), xs.data(), ys.data(), int(parts.size()));
 }
 
 void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& rendererPen)
@@ -241,11 +249,12 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
         }
         break;
     case kSlgQ:
-        rule.skipFirstBelow = 0.001f;
+        // The standard layout keeps a zero reading, on the vertical axis, as the screen does.
+        rule.skipFirstBelow = layout == kPrintStandard ? 0.0f : 0.001f;
         if (oneSided) {
             rule.rendererOutline = true;
             dc->MoveTo(L, base);
-            if (!m_vecQsLoading.empty() && !(m_vecQsLoading[0].x < 0.001f)) moveToStart();
+            if (!m_vecQsLoading.empty() && !(m_vecQsLoading[0].x < rule.skipFirstBelow)) moveToStart();
             printPolyline(dc, m_vecQsLoading, layout, false, e, rendererPen, rule);
         } else {
             halves(m_vecQsLoading, balanceCurve(balance, m_vecQsLoading.size()));

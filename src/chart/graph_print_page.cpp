@@ -71,6 +71,19 @@ template <class F> void onViewPainter(CDC* dc, F&& f)
 
 } // namespace
 
+CGraph::ScreenLayoutScope::ScreenLayoutScope(CGraph& g)
+    : graph(g), plot(g.m_rcPlot), lenX(g.m_nAxisLenX), lenY(g.m_nAxisLenY), divY(g.m_nDivY)
+{
+}
+
+CGraph::ScreenLayoutScope::~ScreenLayoutScope()
+{
+    graph.m_rcPlot = plot;
+    graph.m_nAxisLenX = lenX;
+    graph.m_nAxisLenY = lenY;
+    graph.m_nDivY = divY;
+}
+
 void CGraph::printTitle(CDC* dc, const QString& title, CRect rc)
 {
     dc->SelectObject(kBlackPen);
@@ -109,6 +122,7 @@ void CGraph::PrintPage(CDC* dc, CPrintInfo* info, BOOL, BOOL printQs, BOOL print
                        int penStyle, int penWidth, COLORREF penColour)
 {
     if (!dc || !info) return;
+    const ScreenLayoutScope screen(*this);
     ApplyPrintStyle();
     QString titles[6];
     GetCurveTitles(titles[0], titles[1], titles[2], titles[3], titles[4], titles[5]);

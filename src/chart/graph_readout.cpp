@@ -99,7 +99,7 @@ void CGraph::DrawSelectedPoint(CDC* dc)
             else if (middle) Y = F ? Mid - lg / 2.0f : Mid + lg / 2.0f;
             else Y = T + lg;
         } else {
-            const float d = (v - m_fSettleAxisMin) * H / m_fSettleSpan;
+            const float d = (v - m_fSettleAxisMin) * H / SettleSpan();
             if (m_nCurveFamily == 1) Y = (e.reversed ? B - H : B) - d;
             else if (!middle) Y = (e.reversed ? T + H : T) + d;
             else if (e.reversed && (id == kSlgt || id == kSt)) Y = T + H + d;

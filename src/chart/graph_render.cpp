@@ -128,12 +128,14 @@ void CGraph::axisLengths(bool twoSided, bool raiseX)
     while (m_nAxisLenY % steps != 0) ++m_nAxisLenY;
 }
 
-void CGraph::textOut(CDC* dc, int fontKind, int x, int y, const QString& text)
+int CGraph::textOut(CDC* dc, int fontKind, int x, int y, const QString& text)
 {
     const CFont saved = dc->GetCurrentFont();
     SelectFont(dc, fontKind);
     dc->TextOut(x, y, text);
+    const int width = dc->GetTextExtent(text).cx;
     dc->SelectObject(saved);
+    return width;
 }
 
 int CGraph::averageCharWidth(CDC* dc)
@@ -209,11 +211,11 @@ bool CGraph::mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) 
     const int M = T + m_rcPlot.Height() / 2;
     float v;
     switch (frame) {
-    case kUpward: v = float(reversed ? B - m_nAxisLenY : B) - d * lenY / m_fSettleSpan; break;
-    case kDownward: v = float(reversed ? T + m_nAxisLenY : T) + d * lenY / m_fSettleSpan; break;
+    case kUpward: v = float(reversed ? B - m_nAxisLenY : B) - d * lenY / SettleSpan(); break;
+    case kDownward: v = float(reversed ? T + m_nAxisLenY : T) + d * lenY / SettleSpan(); break;
     default:
-        v = upper ? float(M) - d * lenY / (2.0f * m_fSettleSpan)
-                  : float(M) + d * lenY / (2.0f * m_fSettleSpan);
+        v = upper ? float(M) - d * lenY / (2.0f * SettleSpan())
+                  : float(M) + d * lenY / (2.0f * SettleSpan());
         break;
     }
     if (!pixelOk(v)) return false;
@@ -241,13 +243,15 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
                        const Env& e)
 {
     const size_t n = series.size();
-    bool drawn = false;  // a point was drawn; m_ptCur is where
+    bool drawn = false;  // a point was drawn; m_ptCur is where, with the pen lastPen
+    int lastPen = 0;
     for (size_t i = 0; i < n; ++i) {
-        SelectPen(dc, 1);
+        int pen = 1;
         if (rule.unloadingPen) {
-            if (i > 0 && series[i].x - series[i - 1].x < 0.1) SelectPen(dc, 2);
-            if (n > 2 && i == 1 && series[1].x - series[2].x < 0.1) SelectPen(dc, 1);
+            if (i > 0 && series[i].x - series[i - 1].x < 0.1) pen = 2;
+            if (n > 2 && i == 1 && series[1].x - series[2].x < 0.1) pen = 1;
         }
+        SelectPen(dc, pen);
         if (i == 0 && rule.skipFirstBelow > 0.0f && series[0].x < rule.skipFirstBelow) continue;
         int x = 0, y = 0;
         bool ok;
@@ -259,9 +263,9 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         }
         ok = ok && mapSettle(series[i].y, rule.frame, rule.upper, rule.reversed, y);
         if (!ok) continue;
-        // A point on the pixel of the one before draws nothing new: its line has no length
-        // and its marker lies exactly on the last one.
-        if (drawn && i > 0 && CPoint(x, y) == m_ptCur) continue;
+        // A point on the pixel of the one before, in the same pen, draws nothing new: its line
+        // has no length and its marker lies exactly on the last one.
+        if (drawn && i > 0 && CPoint(x, y) == m_ptCur && pen == lastPen) continue;
         if (i == 0 && rule.startPoint) {
             int sy = 0;
             if (mapSettle(startDisplacement(e), rule.frame, rule.upper, rule.reversed, sy))
@@ -271,6 +275,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         dc->LineTo(x, y);
         marker(dc, m_ptCur);
         drawn = true;
+        lastPen = pen;
     }
 }
 

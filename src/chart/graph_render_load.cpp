@@ -2,12 +2,20 @@
 
 #include "record/testrecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CGraph::legend(CDC* dc, const QString* parts, const int* fontKinds, const int* xs,
                     const int* ys, int count)
 {
-    for (int i = 0; i < count; ++i) textOut(dc, fontKinds[i], xs[i], ys[i], parts[i]);
+    // Each part keeps its place unless the one before it reaches further: a subscript wider
+    // than its place allows pushes the rest of the caption along instead of covering it.
+    int reached = std::numeric_limits<int>::min();
+    for (int i = 0; i < count; ++i) {
+        const int x = std::max(xs[i], reached);
+        reached = x + textOut(dc, fontKinds[i], x, ys[i], parts[i]);
+    }
 }
 
 void CGraph::renderQs(CDC* dc, const Env& e)

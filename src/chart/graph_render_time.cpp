@@ -93,7 +93,7 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
 
     drawTimeAxes(dc, frame, QStringLiteral("lgt(min)"));
 
-    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float Ly = float(m_nAxisLenY), S = SettleSpan(), min = m_fSettleAxisMin;
     const float logMin = m_fLogTimeMin;
     const float logRange = std::log10(m_fLoadAxisMax) - logMin;
     const bool reversed = e.reversed;
@@ -121,18 +121,20 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
     }
     const int h = m_style.m_nTitleFontSize;
     const int W2 = m_rcPlot.Width() / 2;
+    const int kinds[] = {2, 0, 2};
+    const int xs[] = {W2, W2 + h / 2, W2 + h};
     if (downwardCurveWanted(e, false)) {
         levelWalk(dc, m_vecTimeSettle, false, mapper(false), e);
-        textOut(dc, 2, W2, B, QStringLiteral("s"));
-        textOut(dc, 0, W2 + h / 2, B + (2 * h) / 3, QStringLiteral("下"));
-        textOut(dc, 2, W2 + h, B, QStringLiteral("-lgt曲线"));
+        const QString parts[] = {QStringLiteral("s"), QStringLiteral("下"), QStringLiteral("-lgt曲线")};
+        const int ys[] = {B, B + (2 * h) / 3, B};
+        legend(dc, parts, kinds, xs, ys, 3);
     }
     if (upwardCurveWanted(e, false)) {
         const bool mean = m_nChannel < 0 || m_nChannel > 15;
         levelWalk(dc, mean ? m_vecTimeSettle2 : m_vecTimeSettle, false, mapper(true), e);
-        textOut(dc, 2, W2, T - h, QStringLiteral("s"));
-        textOut(dc, 0, W2 + h / 2, T - (2 * h) / 3, QStringLiteral("上"));
-        textOut(dc, 2, W2 + h, T - h, QStringLiteral("-lgt曲线"));
+        const QString parts[] = {QStringLiteral("s"), QStringLiteral("上"), QStringLiteral("-lgt曲线")};
+        const int ys[] = {T - h, T - (2 * h) / 3, T - h};
+        legend(dc, parts, kinds, xs, ys, 3);
     }
 }
 
@@ -149,7 +151,7 @@ void CGraph::renderSt(CDC* dc, const Env& e)
 
     drawTimeAxes(dc, frame, QStringLiteral("t(min)"));
 
-    const float Ly = float(m_nAxisLenY), S = m_fSettleSpan, min = m_fSettleAxisMin;
+    const float Ly = float(m_nAxisLenY), S = SettleSpan(), min = m_fSettleAxisMin;
     const float tmax = m_fLoadAxisMax;
     const bool reversed = e.reversed;
     const auto mapper = [&](bool upper) {

@@ -54,10 +54,6 @@ void CGraph::CalcScale()
 {
     const Env e = env();
     const int id = m_nControlId;
-    const auto floorSpan = [this] {
-        m_fSettleSpan = m_fSettleAxisMax - m_fSettleAxisMin;
-        if (!(m_fSettleSpan >= 0.001f)) m_fSettleSpan = 1.0f;
-    };
 
     // 1. While the mouse moves over the chart only the load maximum is re-rounded.
     if (!m_bMouseTick || m_bFreezeAxes) {
@@ -79,7 +75,6 @@ void CGraph::CalcScale()
                 m_nDivX = 10;
             }
         }
-        floorSpan();
         return;
     }
 
@@ -231,6 +226,10 @@ void CGraph::CalcScale()
                                ? 40.0f
                                : float(std::trunc(std::ceil(m_fSettleAxisMax / 5.0f)) * 5.0f);
     }
-    // 6. Span.
-    floorSpan();
+}
+
+float CGraph::SettleSpan() const
+{
+    const float span = m_fSettleAxisMax - m_fSettleAxisMin;
+    return span >= 0.001f ? span : 1.0f;
 }

@@ -79,6 +79,9 @@ public:
     // The oil pressure of reading n (from 0) as the detail table shows it; -1 when the view
     // has none to offer (the reports then use the stored pressure).
     virtual float GetOilPressureOfReading(int n) { (void)n; return -1.0f; }
+    // GetOilPressureOfReading of every reading at once, for a whole table; empty when the
+    // view has none to offer.
+    virtual std::vector<float> GetOilPressuresOfReadings() { return {}; }
     // Stores the oil pressures the tables show into the readings. The document calls it
     // right after each data snapshot, so an edit keeps them and its undo takes them back.
     virtual void StoreShownOilPressures() {}

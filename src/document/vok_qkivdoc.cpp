@@ -150,6 +150,27 @@ QString CVOK_QKIVDoc::ManualSavePrompt() const
     return QString::fromUtf8(wording).arg(m_dlgInitSet.m_strPileNo);
 }
 
+QString CVOK_QKIVDoc::ClosePrompt() const
+{
+    if (m_bAcquisition) return ManualSavePrompt();
+    return m_bGenerated ? QStringLiteral("是否保存实验编号为:%1 的手动记录文件?").arg(m_dlgInitSet.m_strPileNo)
+                        : QStringLiteral("数据已修改,是否保存实验编号为:%1 的文件?").arg(m_dlgInitSet.m_strPileNo);
+}
+
+bool CVOK_QKIVDoc::SaveBeforeClose()
+{
+    switch (AfxMessageBox(ClosePrompt(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDNO:
+        return true;
+    case IDYES:
+        OnFileSave();
+        // A save asked for but not done (failed, or its file dialog cancelled) keeps the test.
+        return !HasUnsavedChanges();
+    default:
+        return false;
+    }
+}
+
 bool CVOK_QKIVDoc::OnCloseDocument()
 {
     if (m_bAcquisition) {
@@ -157,23 +178,13 @@ bool CVOK_QKIVDoc::OnCloseDocument()
             && AfxMessageBox(QStringLiteral("实验正在进行,确定要关闭吗?"), MB_YESNO) != IDYES)
             return false;
         StopRunThread();
-        if (m_bManualTest && HasUnsavedChanges()
-            && AfxMessageBox(ManualSavePrompt(), MB_YESNO | MB_ICONQUESTION) == IDYES)
-            OnFileSave();
+    }
+    // Readings not yet in a file are asked about for every kind of test: a live run writes
+    // no file by itself.
+    if ((m_bAcquisition || m_bOpened) && HasUnsavedChanges() && !SaveBeforeClose()) return false;
+    if (m_bAcquisition)
         for (DocAddrInfo& node : AfxGetAppContext().m_nodes)
             if (node.nAddress == m_nNodeAddress && node.pDoc == this) node.pDoc = nullptr;
-    }
-    if (m_bOpened && HasUnsavedChanges()) {
-        const QString text = m_bGenerated
-            ? QStringLiteral("是否保存实验编号为:%1 的手动记录文件?").arg(m_dlgInitSet.m_strPileNo)
-            : QStringLiteral("数据已修改,是否保存实验编号为:%1 的文件?").arg(m_dlgInitSet.m_strPileNo);
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            OnFileSave();
-            // A save asked for but not done (its file dialog cancelled): the test stays open
-            // rather than being lost; a generated record has no file to come back to.
-            if (HasUnsavedChanges()) return false;
-        }
-    }
     emit closeRequested();
     return true;
 }

@@ -525,6 +525,9 @@ private:
     void SaveAsChosen(const QString& chosen);
     void RefreshSavedData();
     QString ManualSavePrompt() const;
+    // The close question of this test, and asking it: false when the test is to stay open.
+    QString ClosePrompt() const;
+    bool SaveBeforeClose();
 
     // The record's in-use flags, gauge kinds and on/off letters from the gauge settings.
     void ApplyGaugesToRecord();

@@ -29,7 +29,6 @@ namespace {
 constexpr int kFrameBuffer = 200;
 constexpr int kTries = 3;
 constexpr int kAlarmCommunication = 3;
-constexpr int kSelfBalancedKind = 3;
 constexpr BYTE kShortKind = 0;
 constexpr BYTE kLongKind = 1;
 // ReceiveReply: the read failed or brought nothing.
@@ -108,9 +107,10 @@ void CVOK_QKIVDoc::OnGenerateFinished()
     m_bGenerated = true;
 
     if (view && !m_FileRecord.m_data.empty()) {
-        if (m_dlgInitSet.m_nTestType == kSelfBalancedKind) view->ResetCharts(true);
+        // The charts take the generated record and draw it now: a paint of theirs that fell
+        // in the generation kept a blank picture, and one started at once had no record yet.
         view->SetChartsDrawEnabled(true);
-        view->ResetCharts(false);
+        view->ResetCharts(true);
         for (int chart = 0; chart < IDocView::kChartCount; ++chart) view->RepaintChart(chart);
     }
 }

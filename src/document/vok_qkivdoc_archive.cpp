@@ -5,6 +5,7 @@
 #include "platform/programdir.h"
 #include "platform/prompt.h"
 #include "print/printsetdlg.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
 
     // Written through a temporary file: a failed write leaves the previous archive.
     QSaveFile file(SettingsFilePath());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && commitWhole(file, bytes);
 }
 
 bool CVOK_QKIVDoc::SaveSettingsArchive()

@@ -3,7 +3,10 @@
 #include "document/appcontext.h"
 #include "platform/onscreenkeyboard.h"
 #include "platform/prompt.h"
+#include "record/fileorg.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -17,11 +20,83 @@ const QString kVokFilter = QStringLiteral("VOK(*.VOK)|*.VOK||");
 
 bool touchMode() { return AfxGetAppContext().m_bSoftKeyboard != 0; }
 
-// The path up to its last "." followed by ".VOK"; empty when no "." follows the first character.
+bool endsInVok(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("VOK"), Qt::CaseInsensitive) == 0;
+}
+
+// A file of the folder whose name differs from the path's only in case: Windows sees one file
+// there, and so does the user who saves it again.
+QString existingCaseVariant(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) return path;
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
+    return path;
+}
+
+// The file a save of the path writes: the path itself when it ends in ".VOK" in any case, else
+// the path up to its last "." followed by ".VOK"; empty when no "." follows the first character.
 QString vokNameOf(const QString& path)
 {
+    if (endsInVok(path)) return existingCaseVariant(path);
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? path.left(dot) + QStringLiteral(".VOK") : QString();
+    return dot > 0 ? existingCaseVariant(path.left(dot) + QStringLiteral(".VOK")) : QString();
+}
+
+// The characters of a text that a file name may hold on the systems the files travel to.
+QString fileNameCharacters(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString name;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && !forbidden.contains(c)) name += c;
+    return name;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A current binary file of the other form than its name says: read in the named form its
+// counts would be taken from the wrong place.
+bool otherFormUnderName(const QByteArray& bytes, bool vokName)
+{
+    return !CFileORG::FillsLayout(bytes, vokName) && CFileORG::FillsLayout(bytes, !vokName);
+}
+
+// What is wrong with a file that did not open, in the user's words.
+QString failureReason(const QString& path, bool vokName)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("这是一个文件夹，不是试验数据文件。");
+    if (!info.exists()) return QStringLiteral("文件不存在。");
+    if (!info.isReadable()) return QStringLiteral("没有读取此文件的权限。");
+    const QByteArray bytes = fileBytes(path);
+    if (bytes.isEmpty()) return QStringLiteral("文件是空的。");
+    if (otherFormUnderName(bytes, vokName))
+        return vokName ? QStringLiteral("这是.ORG格式的采集记录，文件名却以.VOK结尾。")
+                       : QStringLiteral("这是.VOK格式的分析文件，文件名却以.ORG结尾。");
+    if (bytes.startsWith("VOK")) return QStringLiteral("文件不完整（可能被截断）或已损坏。");
+    return QStringLiteral("这不是试验数据文件。");
+}
+
+// The message of a failed open, followed by the file and what is wrong with it.
+QString openFailure(const QString& message, const QString& path, bool vokName)
+{
+    return message + QStringLiteral("\n文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+         + failureReason(path, vokName);
+}
+
+// What an older layout keeps in its header lines (gauge flags and kinds, texts) is taken
+// apart at once; the tables are computed once the standard is chosen.
+void readOlderHeader(CTestRecord& record)
+{
+    if (record.m_version < 1 && !record.m_data.empty()) record.ParseHeader();
 }
 
 } // namespace
@@ -39,8 +114,10 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         app.m_nRestoreRequest = 3;
         return false;
     }
-    if (!QFileInfo(pathName).isFile()) {
-        AfxMessageBox(QStringLiteral("无法打开文件 %1 。").arg(pathName), MB_ICONEXCLAMATION);
+    const bool vokName = ext == QStringLiteral("VOK");
+    if ((vokName || ext == QStringLiteral("ORG"))
+        && (!QFileInfo(pathName).isFile() || otherFormUnderName(fileBytes(pathName), vokName))) {
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, vokName), MB_ICONWARNING);
         return false;
     }
 
@@ -49,7 +126,9 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     } else if (ext == QStringLiteral("VOK")) {
         if (!OpenVokFile(pathName)) return false;
     } else {
-        AfxMessageBox(QStringLiteral("不能识别的文件类型，打开文件失败!"), MB_ICONWARNING);
+        AfxMessageBox(QStringLiteral("不能识别的文件类型，打开文件失败!\n文件：%1\n只能打开.VOK和.ORG文件。")
+                          .arg(QDir::toNativeSeparators(pathName)),
+                      MB_ICONWARNING);
         return false;
     }
 
@@ -62,7 +141,6 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         if (!RestoreRunState()) return false;
         CreateRunThread();
     }
-    emit maximizeRequested();
 
     if (m_dlgDataSet.m_nStandard < 0 || m_dlgDataSet.m_nStandard > 100) m_dlgDataSet.m_nStandard = 0;
     int kind = m_dlgInitSet.m_nTestType;
@@ -72,14 +150,16 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     }
     SelectStandard(kind, m_dlgDataSet.m_nStandard);
     // The standard just selected brings its intervals: the tables shown after opening are
-    // computed with them, as the first edit or save would.
+    // computed once, with them, as the first edit or save would; the working copy is the
+    // file's image until the first edit.
     m_FileRecord.RecalculateAll();
-    m_WorkRecord.RecalculateAll();
     // An older layout's header lines have given their values to the settings: from now on
     // the lines follow the settings and are not parsed again, which would cut edited texts
     // at a blank.
     m_FileRecord.m_version = 1;
-    m_WorkRecord.m_version = 1;
+    m_WorkRecord = m_FileRecord;
+    // The window grows to its full size with the tables it will show.
+    emit maximizeRequested();
     return true;
 }
 
@@ -97,17 +177,17 @@ bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(QStringLiteral("不能识别的文件格式，文件可能已损坏！"));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件可能已损坏！"), pathName, false));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
         return false;
     default:
-        AfxMessageBox(kOpenFailedMessage, MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, false), MB_ICONWARNING);
         return false;
     }
     if (m_FileRecord.m_version < 1) ApplyLegacyFixups();
-    m_FileRecord.RecalculateAll();
+    readOlderHeader(m_FileRecord);
     if (m_bRestore)
         m_bAcquisition = true;
     else
@@ -123,11 +203,12 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
     switch (result) {
     case CFileORG::kNotBinary:
         if (m_FileVOK.ParseVOK(pathName) != 1) {
-            AfxMessageBox(QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+            AfxMessageBox(openFailure(QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+                                      pathName, true),
                           MB_ICONWARNING);
             return false;
         }
-        m_WorkRecord.RecalculateAll();
+        readOlderHeader(m_WorkRecord);
         m_bOpened = true;
         m_FileRecord = m_WorkRecord;
         return true;
@@ -135,18 +216,18 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"), pathName, true));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
         return false;
     case CFileORG::kRead:
-        m_FileRecord.RecalculateAll();
+        readOlderHeader(m_FileRecord);
         m_bOpened = true;
         m_WorkRecord = m_FileRecord;
         return true;
     default:
-        AfxMessageBox(kOpenFailedMessage, MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, true), MB_ICONWARNING);
         return false;
     }
 }
@@ -196,6 +277,8 @@ bool CVOK_QKIVDoc::OnSaveDocument(const QString& pathName)
         AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
         return false;
     }
+    // A test from an ".ORG" file now lives in the ".VOK" file beside it.
+    SetPathName(name);
     SetTitle(name);
     SetModifiedFlag(false);
     return true;
@@ -223,10 +306,7 @@ void CVOK_QKIVDoc::OnFileSave()
         choice.filter = kVokFilter;
         choice.defaultExt = QStringLiteral("VOK");
         const QString chosen = prompt().GetSaveFileName(choice);
-        if (!chosen.isEmpty() && OnSaveDocument(chosen)) {
-            SetPathName(chosen);
-            RefreshSavedData();
-        }
+        if (!chosen.isEmpty() && OnSaveDocument(chosen)) RefreshSavedData();
     }
     if (!m_bGenerated) osk::close();
 }
@@ -236,7 +316,10 @@ void CVOK_QKIVDoc::OnFileSaveAs()
     FileChoice choice;
     choice.filter = kVokFilter;
     choice.defaultExt = QStringLiteral("VOK");
-    choice.fileName = QStringLiteral("Pile") + m_dlgInitSet.m_strPileNo;
+    choice.confirmOverwrite = false;
+    // The dialog starts in the test's folder; a pile number may hold characters no file name may.
+    const QString name = QStringLiteral("Pile") + fileNameCharacters(m_dlgInitSet.m_strPileNo);
+    choice.fileName = GetPathName().isEmpty() ? name : QFileInfo(GetPathName()).dir().filePath(name);
     const QString chosen = prompt().GetSaveFileName(choice);
     if (!chosen.isEmpty()) SaveAsChosen(chosen);
     osk::close();
@@ -244,9 +327,7 @@ void CVOK_QKIVDoc::OnFileSaveAs()
 
 void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 {
-    QString path = chosen;
-    if (QFileInfo(chosen).suffix() != QStringLiteral("VOK")) path += QStringLiteral(".VOK");
-    SetPathName(path);
+    const QString path = existingCaseVariant(endsInVok(chosen) ? chosen : chosen + QStringLiteral(".VOK"));
     if (QFileInfo::exists(path)
         && AfxMessageBox(QStringLiteral("文件已存在,是否要覆盖文件: %1 ?是=保存,否=不保存").arg(path),
                          MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -256,9 +337,10 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
         AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
         return;
     }
+    // Only a file written becomes the test's path and title, with the ending it was given.
+    SetPathName(path);
     RefreshSavedData();
     SetModifiedFlag(false);
-    // The title names the file written, also where ".VOK" was appended to the chosen name.
     SetTitle(path);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/oledatetime.h"
 #include "platform/prompt.h"
+#include "platform/savefile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -518,7 +519,7 @@ void CVOK_QKIVDoc::OnExportLog()
     }
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !commitWhole(file, out))
         AfxMessageBox(QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(path), MB_ICONEXCLAMATION);
 }
 

@@ -344,11 +344,14 @@ public:
     CSize GetPrintCharSize() const { return m_CharSize; }  // 1-based page that holds a body row, 0 when none
     static QString PageNumberText(int nStyle, int nNumber, int nTotal);
     static QString PileLabel(int nTestKind);
+    // Width a cell's text takes on paper, its margins included; 0 for an empty cell.
+    int PrintedTextWidth(int nRow, int nCol) const;
     static int MarginToPixels(int mm, int dpi);
     static int PrintFontHeight(int nSizeIndex);
 
 signals:
     void cellEdited(int row, int col);                  // WM_GRID_CELLEDITED
+    void cellsEdited(const QList<CCellID>& cells);      // after a paste or cut, in row order
     void rowHighlighted(int wParam, int lParam);        // WM_GRID_ROWHIGHLIGHT
     void contextMenuRequested(UINT keyFlags, QPoint screenPos);  // WM_GRID_CONTEXTMENU
     void commandPosted(UINT id);                        // WM_COMMAND after a left release
@@ -377,6 +380,7 @@ public:
     BOOL m_bTitleTips = TRUE;
     int m_nRowCount = 0, m_nFixedRowCount = 0, m_nColCount = 0, m_nFixedColCount = 0;
     std::vector<int> m_RowHeights, m_ColWidths;
+    std::vector<int> m_screenColWidths;   // kept while a print job widens the columns
     int m_nCellMargin = 0;
     int m_nDefaultColWidth = 30;
     int m_nDefaultRowHeight = 10;
@@ -444,7 +448,8 @@ private:
     void PostMessageToParent(UINT message, qint64 wParam, qint64 lParam);
     QString RowAsCsvLine(int nRow) const;
     void PostRowNotice(int nRow);
-    bool CommitCellText(int nRow, int nCol, const QString& text);
+    void CommitCellText(int nRow, int nCol, const QString& text);
+    void PostCellsEdited(const QList<CCellID>& cells);
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);
     BOOL SortDataRange(CompareFunc compare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
     void SwapRows(int a, int b);
@@ -457,6 +462,7 @@ private:
     void SetPrintOrigin(QPainter* dc, int x, int y);
     void EndPrintPage(QPainter* dc);
     bool IsPrinting() const { return m_pPrintDC != nullptr; }
+    void FitColumnsToPrintedText();
 
     bool m_bCreated = false;
     UINT m_nID = 0;

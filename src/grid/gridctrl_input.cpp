@@ -726,7 +726,7 @@ void CGridCtrl::OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT n
 
 // ---------------------------------------------------------------- clipboard
 
-bool CGridCtrl::CommitCellText(int nRow, int nCol, const QString& text)
+void CGridCtrl::CommitCellText(int nRow, int nCol, const QString& text)
 {
     NotifyOwner(nRow, nCol, GVN_BEGINLABELEDIT);
     if (GetItemText(nRow, nCol) != text) {
@@ -735,22 +735,33 @@ bool CGridCtrl::CommitCellText(int nRow, int nCol, const QString& text)
     }
     NotifyOwner(nRow, nCol, GVN_ENDLABELEDIT);
     SetItemState(nRow, nCol, GetItemState(nRow, nCol) & ~GVIS_SELECTED);
-    PostMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
-    return true;
+}
+
+// One notice for the cells of a paste or cut: an owner that refills the table after a commit
+// would otherwise wipe the cells whose notices come later.
+void CGridCtrl::PostCellsEdited(const QList<CCellID>& cells)
+{
+    if (cells.isEmpty()) return;
+    QMetaObject::invokeMethod(this, [this, cells] { emit cellsEdited(cells); }, Qt::QueuedConnection);
 }
 
 void CGridCtrl::ClearSelectedCells()
 {
     if (!m_bEditable) return;
-    const QList<CCellID> cells = m_SelectedCells.values();
+    QList<CCellID> cells = m_SelectedCells.values();
+    std::sort(cells.begin(), cells.end(), [](const CCellID& a, const CCellID& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    QList<CCellID> cleared;
     for (const CCellID& cell : cells) {
         if (!GetCell(cell.row, cell.col) || !IsCellEditable(cell)) continue;
         NotifyOwner(cell.row, cell.col, GVN_BEGINLABELEDIT);
         ReleaseCellAt(cell.row, cell.col);
         SetModified(TRUE, cell.row, cell.col);
         NotifyOwner(cell.row, cell.col, GVN_ENDLABELEDIT);
-        PostMessageToParent(WM_GRID_CELLEDITED, cell.row, cell.col);
+        cleared.push_back(cell);
     }
+    PostCellsEdited(cleared);
     Invalidate();
 }
 
@@ -791,6 +802,7 @@ BOOL CGridCtrl::PasteText(int nRow, int nCol, const QString& whole)
     if (!IsValidCell(nRow, nCol) || !IsCellEditable(nRow, nCol)) return FALSE;
     static const QRegularExpression separators(QStringLiteral("[\t,\n]"));
     QString remaining = whole;
+    QList<CCellID> pasted;
     int line = 0;
     bool found = true;
     while (found) {
@@ -811,9 +823,11 @@ BOOL CGridCtrl::PasteText(int nRow, int nCol, const QString& whole)
                 if (ch.unicode() == '\b' || !PassesCharFilter(ch, QString(), true)) ok = false;
             if (!ok) continue;
             CommitCellText(r, c, text);
+            pasted.push_back(CCellID(r, c));
         }
         ++line;
     }
+    PostCellsEdited(pasted);
     Invalidate();
     return TRUE;
 }

@@ -121,10 +121,47 @@ int CGridCtrl::GetPageOfRow(int nRow) const
     return int(it - m_PageFirstRow.begin());
 }
 
+int CGridCtrl::PrintedTextWidth(int nRow, int nCol) const
+{
+    const QFontMetrics fm(PrinterCellFont(*GetItemFont(nRow, nCol)));
+    int widest = 0;
+    for (const QString& line : GetItemText(nRow, nCol).split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line.trimmed()));
+    // The cell's margins and its ruling on both sides.
+    return widest > 0 ? widest + 2 * m_nCellMargin + 8 : 0;
+}
+
+void CGridCtrl::FitColumnsToPrintedText()
+{
+    if (m_screenColWidths.empty()) m_screenColWidths = m_ColWidths;
+    const bool conclusion = m_PageSetup.bSummaryTable && m_PrintContext.bConclusionFlag;
+    // Texts of one column first; a text over several columns then widens them alike.
+    std::vector<std::pair<CCellID, int>> spans;
+    for (int r = 0; r < m_nRowCount; ++r) {
+        for (int c = 0; c < m_nColCount; ++c) {
+            if (IsColumnHidden(c)) continue;
+            const CGridCell* cell = GetCell(r, c);
+            if (!cell || cell->m_bCovered || (conclusion && r == m_nRowCount - 1 && c == 0)) continue;
+            const int need = PrintedTextWidth(r, c);
+            if (cell->m_nColSpan > 0) spans.push_back({CCellID(r, c), need});
+            else m_ColWidths[size_t(c)] = std::max(m_ColWidths[size_t(c)], need);
+        }
+    }
+    for (const auto& [origin, need] : spans) {
+        const int last = std::min(origin.col + GetCell(origin.row, origin.col)->m_nColSpan, m_nColCount - 1);
+        int width = 0;
+        for (int c = origin.col; c <= last; ++c) width += m_ColWidths[size_t(c)];
+        const int extra = need - width, count = last - origin.col + 1;
+        for (int c = origin.col; extra > 0 && c <= last; ++c) m_ColWidths[size_t(c)] += (extra + count - 1) / count;
+    }
+}
+
 void CGridCtrl::BeginPrinting(QPainter* dc, GridPrintInfo* pInfo)
 {
     if (!dc || !pInfo || m_nRowCount <= m_nFixedRowCount || !m_bCreated) return;
     WidenHeadingColumns();
+    // The paper shows every text whole, whatever room the screen gave it.
+    FitColumnsToPrintedText();
     // Margins are converted into the grid's own members: the page setup keeps millimetres.
     m_nMarginLeftPx = MarginToPixels(m_PageSetup.nMarginLeft, m_PrintContext.nScreenDpiX);
     m_nMarginRightPx = MarginToPixels(m_PageSetup.nMarginRight, m_PrintContext.nScreenDpiX);
@@ -164,6 +201,13 @@ void CGridCtrl::BeginPrinting(QPainter* dc, GridPrintInfo* pInfo)
 void CGridCtrl::EndPrinting(QPainter* /*dc*/, GridPrintInfo* /*pInfo*/)
 {
     m_PrinterFont = QFont();
+    // The screen gets its own column widths back.
+    if (!m_screenColWidths.empty()) {
+        for (size_t c = 0; c < m_screenColWidths.size() && c < m_ColWidths.size(); ++c)
+            m_ColWidths[c] = m_screenColWidths[c];
+        m_screenColWidths.clear();
+        ResetScrollBars();
+    }
 }
 
 void CGridCtrl::PrintHeader(QPainter* dc, GridPrintInfo* pInfo)

@@ -17,3 +17,5 @@ QString GetProgramDir()
 }
 
 QString programFile(const QString& name) { return QDir(GetProgramDir()).filePath(name); }
+
+QSettings programSettings() { return QSettings(programFile(QStringLiteral("VOK_QKIV.ini")), QSettings::IniFormat); }

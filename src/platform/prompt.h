@@ -23,6 +23,7 @@ struct FileChoice {
     QString fileName;      // proposed name (save) or start folder (open)
     QString filter;        // class-library form: "VOK(*.VOK)|*.VOK||"
     QString defaultExt;
+    bool confirmOverwrite = true;  // false where the caller asks itself before replacing a file
 };
 
 class IPrompt {

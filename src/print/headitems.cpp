@@ -60,10 +60,10 @@ std::vector<QString> Values(const CVOK_QKIVDoc& doc)
     const CDataSetDlg& d = doc.m_dlgDataSet;
     const bool kPa = p.m_nLoadUnit != 0;
 
-    // A plate area of zero would make the capacity infinite; it is then shown undivided.
-    float capacity = p.m_fDesignCapacity;
-    if (kPa && p.m_fPlateArea > 0.0f)
-        capacity = p.m_fDesignCapacity / p.m_fPlateArea;
+    // Loads are kept in kN; a kPa test shows them per plate area. An area of zero would make
+    // them infinite; they are then shown undivided.
+    const bool perArea = kPa && p.m_fPlateArea > 0.0f;
+    const auto shown = [&](float kN) { return double(perArea ? kN / p.m_fPlateArea : kN); };
     const QString date = p.m_dateTest.Format("%Y-%m-%d");
 
     return {
@@ -72,7 +72,7 @@ std::vector<QString> Values(const CVOK_QKIVDoc& doc)
         p.m_strPileNo,
         p.m_strPileNo,
         cnum::qformat("%.0fmm", double(p.m_fPileDiameter)),
-        cnum::qformat("%.0f", double(capacity)) + (kPa ? u("kPa") : u("kN")),
+        cnum::qformat("%.0f", shown(p.m_fDesignCapacity)) + (kPa ? u("kPa") : u("kN")),
         date,
         standardCode(doc),
         cnum::qformat("%.2fm", double(p.m_fPileLength)),
@@ -80,7 +80,7 @@ std::vector<QString> Values(const CVOK_QKIVDoc& doc)
         QString(),
         cnum::qformat("%.2f", double(p.m_fPlateArea)) + u("m²"),
         PlateShapeText(p.m_fPileDiameter),
-        cnum::qformat(kPa ? "%.2fKPa" : "%.2fKN", double(d.m_fMaxLoad)),
+        cnum::qformat(kPa ? "%.2fKPa" : "%.2fKN", shown(d.m_fMaxLoad)),
         p.m_strPressSensorNo,
         doc.m_strArchiveNo,
         p.m_strDispSensorNo,

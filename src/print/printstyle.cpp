@@ -12,6 +12,7 @@ void PrintStyle::SetDefaults()
     m_nSummaryHeadMode = 0;
     m_nDetailHeadMode = 0;
     m_nCurveHeadMode = 0;
+    m_bHeadsTied = false;
     m_nHeadFontSize = 16;
     m_nHeadRowHeight = 0;
     m_bPrintTestingUnit = 0;

@@ -46,6 +46,7 @@ public:
     int m_nSummaryHeadMode = 0;
     int m_nDetailHeadMode = 0;
     int m_nCurveHeadMode = 0;
+    bool m_bHeadsTied = false;      // 保持表头一致 (not archived): detail and curve follow the summary
     int m_nHeadFontSize = 0;
     int m_nHeadRowHeight = 0;       // mm
     int m_bPrintTestingUnit = 0;

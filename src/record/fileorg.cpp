@@ -9,6 +9,7 @@
 #include "record/bytestream.h"
 #include "record/orglayout.h"
 #include "record/testrecord.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -221,6 +222,28 @@ int CFileORG::ParseORGData(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     return parseLineHeader(bytes);
 }
 
+CFileORG::BlockCounts CFileORG::readBlockCounts(const QByteArray& bytes, bool bVokFile)
+{
+    BlockCounts counts;
+    ByteReader r(bytes);
+    r.seek(bVokFile ? kVokReadings : kOrgReadings);
+    const int32_t n = r.i32();
+    if (r.failed() || n < 0 || n > kMaxReadings || !r.fits(n, kReadingBytes))
+        return counts;
+    r.skip(qsizetype(n) * kReadingBytes);
+    const int32_t m = std::max(r.i32(), int32_t(0));
+    if (r.failed() || m > kMaxLogEntries || !r.fits(m, kLogEntryBytes))
+        return counts;
+    r.skip(qsizetype(m) * kLogEntryBytes);
+    counts = {true, n, m, r.pos() == r.size()};
+    return counts;
+}
+
+bool CFileORG::FillsLayout(const QByteArray& bytes, bool bVokFile)
+{
+    return bytes.startsWith("VOK") && readBlockCounts(bytes, bVokFile).exact;
+}
+
 int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVokFile)
 {
     CTestRecord& rec = *m_pRecord;
@@ -228,21 +251,12 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
 
     // Every count is checked against the file before anything is taken over, so a short or
     // damaged file changes nothing and reserves nothing.
+    const BlockCounts counts = readBlockCounts(bytes, bVokFile);
+    if (!counts.fit || !doc)
+        return kUnreadable;
+    const int32_t n = counts.readings;
+    const int32_t m = counts.logEntries;
     ByteReader r(bytes);
-    r.seek(readingsAt);
-    const int32_t n = r.i32();
-    if (r.failed() || n < 0 || n > kMaxReadings || !r.fits(n, kReadingBytes))
-        return kUnreadable;
-    r.skip(qsizetype(n) * kReadingBytes);
-    int32_t m = r.i32();
-    if (r.failed())
-        return kUnreadable;
-    if (m < 0)
-        m = 0;
-    if (m > kMaxLogEntries || !r.fits(m, kLogEntryBytes))
-        return kUnreadable;
-    if (!doc)
-        return kUnreadable;
 
     CInitSetDlg& init = doc->m_dlgInitSet;
     InitSetAdd& add = init.m_initSetAdd;
@@ -862,11 +876,7 @@ int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return kSaveFailed;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return kSaveFailed;
-    }
-    return file.commit() ? kSaved : kSaveFailed;
+    return commitWhole(file, bytes) ? kSaved : kSaveFailed;
 }
 
 QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)

@@ -64,6 +64,9 @@ public:
     int ParseORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile);
     // The same on a file already in memory; shows nothing.
     int ParseORGData(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVokFile);
+    // The bytes are a current binary file of the ".VOK" form (bVokFile) or of the ".ORG" form,
+    // its blocks ending with the file.
+    static bool FillsLayout(const QByteArray& bytes, bool bVokFile);
     // Packed layout.
     int ParseOldORG(const QString& path);
     int ParseOldORGData(const QByteArray& bytes);
@@ -111,5 +114,9 @@ public:
 
 private:
     int parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVokFile);
+    // The counts of the readings and log blocks, when they fit the file; exact when the blocks
+    // end where the file ends.
+    struct BlockCounts { bool fit = false; int32_t readings = 0; int32_t logEntries = 0; bool exact = false; };
+    static BlockCounts readBlockCounts(const QByteArray& bytes, bool bVokFile);
     int parseLineHeader(const QByteArray& bytes);
 };

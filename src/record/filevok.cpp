@@ -4,6 +4,7 @@
 #include "platform/gbk.h"
 #include "record/fileorg.h"
 #include "record/testrecord.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -146,9 +147,5 @@ int CFileVOK::WriteText(const QString& path)
 {
     const QByteArray bytes = BuildText();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return -1;
-    }
-    return file.commit() ? 0 : -1;
+    return file.open(QIODevice::WriteOnly) && commitWhole(file, bytes) ? 0 : -1;
 }

@@ -94,8 +94,9 @@ int OfficeExcel::WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct>
             displacementCell(book, s, r, 7, false, z.levelSettle);
             displacementCell(book, s, r, 8, false, z.totalSettle);
         } else {
+            // The cumulative displacement always with three decimals.
             displacementCell(book, s, r, 5, f.threeDecimals, z.levelSettle);
-            displacementCell(book, s, r, 6, f.threeDecimals, z.totalSettle);
+            displacementCell(book, s, r, 6, true, z.totalSettle);
         }
     }
     book.setCell(s, R + n + 3, 1, closingLine(f, reportvalues::ClosingFigures(levels)));
@@ -201,17 +202,15 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     }
 
     const std::vector<int> minutes = reportvalues::ScheduledMinutes(readings, loadIntervals, unloadIntervals, f.dbj15);
+    const std::vector<float> pressures = pressureCol ? reportvalues::ShownPressures(view, readings)
+                                                     : std::vector<float>();
     for (size_t i = 0; i < readings.size(); ++i) {
         const Data_Struct& d = readings[i];
         const int r = r0 + 3 + int(i);
         loadCell(book, s, r, controlCol, f, d.control);
         if (timeCol) book.setCell(s, r, timeCol, d.time);
         book.setNumber(s, r, intervalCol, minutes[i], 0);
-        if (pressureCol) {
-            float p = view ? view->GetOilPressureOfReading(int(i)) : -1.0f;
-            if (p < 0.0f) p = d.pressure;
-            book.setNumber(s, r, pressureCol, double(p), 2);
-        }
+        if (pressureCol) book.setNumber(s, r, pressureCol, double(pressures[i]), 2);
         loadCell(book, s, r, loadCol, f, d.load);
         for (size_t k = 0; k < gauges.size(); ++k)
             displacementCell(book, s, r, F + int(k), f.threeDecimals, d.gauge[gauges[k]]);

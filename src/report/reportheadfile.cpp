@@ -2,6 +2,7 @@
 
 #include "platform/cnum.h"
 #include "platform/gbk.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -212,11 +213,7 @@ bool ReportHeadFile::writeFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return commitWhole(file, bytes);
 }
 
 bool ReportHeadFile::readFile(const QString& path, QByteArray& bytes)

@@ -90,6 +90,15 @@ std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
     return out;
 }
 
+std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings)
+{
+    const std::vector<float> fromView = view ? view->GetOilPressuresOfReadings() : std::vector<float>();
+    std::vector<float> shown(readings.size());
+    for (size_t i = 0; i < readings.size(); ++i)
+        shown[i] = i < fromView.size() && fromView[i] >= 0.0f ? fromView[i] : readings[i].pressure;
+    return shown;
+}
+
 std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings)
 {
     std::vector<Run> runs;
@@ -104,11 +113,17 @@ std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings)
 
 Closing ClosingFigures(const std::vector<Ztable_Struct>& rows)
 {
+    // A test whose gauges record the settlement as negative: the figures are its magnitudes.
+    float extreme = 0.0f;
+    for (const Ztable_Struct& z : rows)
+        if (std::fabs(z.totalSettle) > std::fabs(extreme))
+            extreme = z.totalSettle;
+    const float sign = extreme < 0.0f ? -1.0f : 1.0f;
     Closing c;
     for (const Ztable_Struct& z : rows)
-        if (z.totalSettle > c.max)
-            c.max = z.totalSettle;
-    c.rebound = rows.empty() ? 0.0f : c.max - rows.back().totalSettle;
+        if (sign * z.totalSettle > c.max)
+            c.max = sign * z.totalSettle;
+    c.rebound = rows.empty() ? 0.0f : c.max - sign * rows.back().totalSettle;
     c.rate = c.max == 0.0f ? 0.0f : c.rebound * 100.0f / c.max;
     return c;
 }

@@ -13,6 +13,8 @@
 class CVOK_QKIVDoc;
 class IDocView;
 
+class IDocView;
+
 namespace reportvalues {
 
 // What the report writers read of a document, taken once.
@@ -49,12 +51,17 @@ std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
                                   const std::vector<int>& loadIntervals,
                                   const std::vector<int>& unloadIntervals, bool dbj15);
 
+// The oil pressure a table shows for every reading: the view's, else the stored one. The
+// view is asked once for the whole table.
+std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings);
+
 // Runs of consecutive readings with the same control load: first and last index.
 struct Run { int first; int last; };
 std::vector<Run> LoadRuns(const std::vector<Data_Struct>& readings);
 
 // Largest cumulative displacement (never below 0), rebound to the last level and the rebound
-// rate in percent (0 when the largest is 0), in single precision.
+// rate in percent (0 when the largest is 0), in single precision. A test recorded with negative
+// displacements (its largest magnitude is negative) gives the figures of the magnitudes.
 struct Closing { float max = 0.0f; float rebound = 0.0f; float rate = 0.0f; };
 Closing ClosingFigures(const std::vector<Ztable_Struct>& rows);
 

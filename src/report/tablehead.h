@@ -26,10 +26,33 @@ struct TableHead_Struct {
     std::vector<QString> m_itemNames;
     std::vector<QString> m_itemValues;
     HeadLayout m_layout{};
+    // The header in use is the user's custom header (from the editor or its used-header
+    // file), not a standard header or a named mode: only that one is stored as custom.
+    bool m_bUserHead = false;
     std::vector<QString> m_customNames;
     std::vector<QString> m_customValues;
     HeadLayout m_customLayout{};
     std::vector<Data_SelDef_Head> m_modes;
+
+    // Named mode n into the header in use; false when there is no such mode.
+    bool UseMode(int n)
+    {
+        if (n < 0 || n >= int(m_modes.size())) return false;
+        const Data_SelDef_Head& mode = m_modes[size_t(n)];
+        m_itemNames = mode.m_itemNames;
+        m_itemValues = mode.m_itemValues;
+        m_layout = mode.m_layout;
+        m_bUserHead = false;
+        return true;
+    }
+    // The header in use of another kind, its own modes kept.
+    void UseHeadOf(const TableHead_Struct& other)
+    {
+        m_itemNames = other.m_itemNames;
+        m_itemValues = other.m_itemValues;
+        m_layout = other.m_layout;
+        m_bUserHead = other.m_bUserHead;
+    }
 
     bool operator==(const TableHead_Struct&) const = default;
 };

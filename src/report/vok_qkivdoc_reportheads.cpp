@@ -80,7 +80,9 @@ bool saveUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
 
 bool loadUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
 {
-    return doc.ReadUsedHeadFile(fileOf(kind.usedFile), &(doc.*kind.head));
+    TableHead_Struct& head = doc.*kind.head;
+    head.m_bUserHead = doc.ReadUsedHeadFile(fileOf(kind.usedFile), &head);
+    return head.m_bUserHead;
 }
 
 bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
@@ -92,14 +94,19 @@ bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
         doc.BuildStandardHead(&head, format * 2 + (pile ? 0 : 1));
         return true;
     }
-    if (format < kCustomFormat)
+    if (format < kGeneralFormat)
         return true;
-    if (!head.m_itemNames.empty()) {
+    // A named mode is taken from the modes file; the used-header file keeps the custom header.
+    if (format > kCustomFormat) {
+        loadModes(doc, kind);
+        if (head.UseMode(format - kCustomFormat - 1))
+            return true;
+    } else if (head.m_bUserHead && !head.m_itemNames.empty()) {
         saveUsed(doc, kind);
         return true;
-    }
-    if (loadUsed(doc, kind))
+    } else if (loadUsed(doc, kind)) {
         return true;
+    }
     AfxMessageBox(QString::fromUtf8(kind.missingMessage), MB_OK);
     return false;
 }
@@ -167,6 +174,7 @@ void CVOK_QKIVDoc::BuildStandardHead(TableHead_Struct* head, int style)
                                                                  : QString());
     }
     head->m_layout = standard.layout;
+    head->m_bUserHead = false;
 }
 
 bool CVOK_QKIVDoc::IsPileTest() const
@@ -185,5 +193,13 @@ BOOL CVOK_QKIVDoc::CheckReportHeads()
     if (IDocView* view = GetFirstView())
         view->BuildHeaderItems();
     m_bPileTest = IsPileTest() ? 1 : 0;
-    return PrepareSummaryHead() && PrepareDetailHead() && PrepareCurveHead();
+    if (!PrepareSummaryHead())
+        return FALSE;
+    // 保持表头一致: the detail and curve pages print the summary's header.
+    if (AfxGetOutputSettings().m_applied.m_bHeadsTied) {
+        m_detailHead.UseHeadOf(m_summaryHead);
+        m_curveHead.UseHeadOf(m_summaryHead);
+        return TRUE;
+    }
+    return PrepareDetailHead() && PrepareCurveHead();
 }

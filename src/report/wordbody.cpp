@@ -31,6 +31,9 @@ office::WordFont font(const CVOK_QKIVDoc* doc, std::optional<double> size = std:
 // Point size of the report header's text and of the level rows' labels.
 constexpr double kHeaderPoints = 10.5;
 
+// The most levels one row holds: a Word row has at most 63 cells, and the label takes two.
+constexpr int kLevelsPerRow = 61;
+
 // The levels the level rows show: up to the last level of the rising loads, passing over
 // an initial dip (the first level above the second, rising again at the third).
 int lastShownLevel(const std::vector<Ztable_Struct>& rows)
@@ -61,7 +64,8 @@ void CWordOffice::beginBlock(int blockKind)
     if (blockKind < 1 || blockKind > 7)
         throw office::DispatchError(QStringLiteral("此命令无效。"));
     m_selection->EndKey();
-    if (blockKind == 6) {
+    // The block before may already end the page.
+    if (blockKind == 6 && !m_selection->FollowsPageBreak()) {
         m_selection->InsertBreak(7);
         m_selection->EndKey();
     }
@@ -106,78 +110,87 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
     const int R = int(lines.size());
 
     const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
-    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
     const bool increments = style.m_bLevelIncrement != 0;
     // A test without levels has no level rows to show.
     const bool levelRows = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
     const bool B = f.bothGroups;
-    int rows = R;
-    if (levelRows)
-        rows += 2 + int(increments) + int(B) + int(B && increments);
+    const int shown = levelRows ? lastShownLevel(levels) + 1 : 0;
+    const int groups = (shown + kLevelsPerRow - 1) / kLevelsPerRow;
+    const int perGroup = 2 + int(increments) + int(B) + int(B && increments);
+    const int rows = R + groups * perGroup;
 
     m_range = sel.Range();
     sel.SetFont(font(pDoc, kHeaderPoints));
     // A header without items and no level rows: no table at all (a table needs a row).
-    if (rows > 0) {
-        m_table = m_document->AddTable(m_range, rows, 1);
-        m_table.setBordersEnabled(border);
-        m_range = m_table.range();
-        m_table.setCellsVerticalAlignment(1);
-        sel.SelectTable(m_table);
-        office::WordFont head;
-        head.name = style.m_strHeadFont;
-        head.size = std::max(1, style.m_nHeadFontSize - 6);
-        head.color = 0u;
-        sel.SetFont(head);
+    if (rows == 0)
+        return;
+    m_table = m_document->AddTable(m_range, rows, 1);
+    m_table.setBordersEnabled(border);
+    m_range = m_table.range();
+    m_table.setCellsVerticalAlignment(1);
+    sel.SelectTable(m_table);
+    office::WordFont head;
+    head.name = style.m_strHeadFont;
+    head.size = std::max(1, style.m_nHeadFontSize - 6);
+    head.color = 0u;
+    sel.SetFont(head);
 
-        size_t item = 0;
-        for (int w = 1; w <= R; ++w) {
-            const int c = lines[size_t(w - 1)];
-            m_table.cell(w, 1).split(1, c);
-            for (int j = 1; j <= c; ++j, ++item) {
-                m_cell = m_table.cell(w, j);
-                m_range = m_cell.range();
-                m_cell.setText(item < texts.size() ? texts[item] : QString());
-            }
-        }
-
-        if (levelRows) {
-            const int n = lastShownLevel(levels);
-            const int C = n + 3;   // label over two cells, then one cell per level
-            const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
-                                                : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
-            const QString perLevel = f.up > 0 ? (f.selfBalanced ? u("本级向上位移(mm)") : u("本级上拔(mm)"))
-                                              : (f.selfBalanced ? u("本级向下位移(mm)") : u("本级沉降(mm)"));
-            const auto levelRow = [&](int r, const QString& label, bool labelFont, auto value) {
-                m_table.cell(r, 1).split(1, C);
-                headingCell(r, 1, r, 2);
-                if (labelFont) m_cell.setFont(font(pDoc, kHeaderPoints));
-                m_cell.setText(label);
-                for (int i = 0; i <= n; ++i)
-                    dataText(r, i + 2, value(size_t(i)));
-            };
-            const auto upOrMain = [&](size_t i, bool level) {
-                if (B) {
-                    if (i >= upLevels.size()) return QString();
-                    return reportvalues::DisplacementText(false, level ? upLevels[i].levelSettle : upLevels[i].totalSettle);
-                }
-                return reportvalues::DisplacementText(f.threeDecimals, level ? levels[i].levelSettle : levels[i].totalSettle);
-            };
-            int r = R + 1;
-            levelRow(r++, f.kPa ? u("荷载(kPa)") : u("荷载(kN)"), false,
-                     [&](size_t i) { return reportvalues::LoadText(f, levels[i].load); });
-            if (increments)
-                levelRow(r++, perLevel, true, [&](size_t i) { return upOrMain(i, true); });
-            levelRow(r++, cumulative, true, [&](size_t i) { return upOrMain(i, false); });
-            if (B && increments)
-                levelRow(r++, u("本级向下位移(mm)"), true,
-                         [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].levelSettle); });
-            if (B)
-                levelRow(r++, u("累计向下位移(mm)"), true,
-                         [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].totalSettle); });
+    size_t item = 0;
+    for (int w = 1; w <= R; ++w) {
+        const int c = lines[size_t(w - 1)];
+        m_table.cell(w, 1).split(1, c);
+        for (int j = 1; j <= c; ++j, ++item) {
+            m_cell = m_table.cell(w, j);
+            m_range = m_cell.range();
+            m_cell.setText(item < texts.size() ? texts[item] : QString());
         }
     }
+    // Levels beyond what one row holds wrap onto further groups of level rows, shared out
+    // evenly; every group has the same columns.
+    const int perRow = groups > 0 ? (shown + groups - 1) / groups : 0;
+    for (int g = 0; g < groups; ++g)
+        writeLevelRows(R + 1 + g * perGroup, g * perRow, std::min(shown, (g + 1) * perRow), perRow, pDoc);
+}
 
+void CWordOffice::writeLevelRows(int firstRow, int from, int to, int perRow, CVOK_QKIVDoc* pDoc)
+{
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
+    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
+    const bool increments = reportvalues::AppliedStyle().m_bLevelIncrement != 0;
+    const bool B = f.bothGroups;
+    const int C = perRow + 2;   // label over two cells, then one cell per level
+    const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
+                                        : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
+    const QString perLevel = f.up > 0 ? (f.selfBalanced ? u("本级向上位移(mm)") : u("本级上拔(mm)"))
+                                      : (f.selfBalanced ? u("本级向下位移(mm)") : u("本级沉降(mm)"));
+    const auto levelRow = [&](int r, const QString& label, bool labelFont, auto value) {
+        m_table.cell(r, 1).split(1, C);
+        headingCell(r, 1, r, 2);
+        if (labelFont) m_cell.setFont(font(pDoc, kHeaderPoints));
+        m_cell.setText(label);
+        for (int i = from; i < to; ++i)
+            dataText(r, i - from + 2, value(size_t(i)));
+    };
+    const auto upOrMain = [&](size_t i, bool level) {
+        if (B) {
+            if (i >= upLevels.size()) return QString();
+            return reportvalues::DisplacementText(false, level ? upLevels[i].levelSettle : upLevels[i].totalSettle);
+        }
+        return reportvalues::DisplacementText(f.threeDecimals, level ? levels[i].levelSettle : levels[i].totalSettle);
+    };
+    int r = firstRow;
+    levelRow(r++, f.kPa ? u("荷载(kPa)") : u("荷载(kN)"), false,
+             [&](size_t i) { return reportvalues::LoadText(f, levels[i].load); });
+    if (increments)
+        levelRow(r++, perLevel, true, [&](size_t i) { return upOrMain(i, true); });
+    levelRow(r++, cumulative, true, [&](size_t i) { return upOrMain(i, false); });
+    if (B && increments)
+        levelRow(r++, u("本级向下位移(mm)"), true,
+                 [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].levelSettle); });
+    if (B)
+        levelRow(r++, u("累计向下位移(mm)"), true,
+                 [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].totalSettle); });
 }
 
 QString CWordOffice::addBlockBookmark(int blockKind, int blockNumber, bool pageBreak)

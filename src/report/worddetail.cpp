@@ -15,6 +15,9 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 const char* const kFigureNames[3] = {"本次", "累计", "本级"};
 
+// The paragraph style of the detail tables' reading cells.
+const char kReadingStyle[] = "VokReading";
+
 float figureOf(const Xtable_Struct& x, int figure)
 {
     return figure == 0 ? x.increment : (figure == 1 ? x.average : x.inLevel);
@@ -115,9 +118,12 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         }
     if (R == 0) return;
 
-    // The prototype row: every reading cell is Calibri 10.5; the time (or, for Word 2000,
-    // the interval) column keeps its width.
+    // The prototype row: every reading cell is Calibri 10.5 through a paragraph style, so that
+    // the many reading cells carry their text only; the time (or, for Word 2000, the
+    // interval) column keeps its width.
     for (int c = 1; c <= K; ++c) dataText(3, c, QString());
+    m_document->AddParagraphStyle(QString::fromLatin1(kReadingStyle), m_table.cell(3, 1));
+    for (int c = 1; c <= K; ++c) m_table.cell(3, c).setStyle(QString::fromLatin1(kReadingStyle));
     if (timeColumn && !layout.v9) m_table.cell(3, timeColumn).setWidth(55);
     if (intervalColumn && layout.v9) m_table.cell(3, intervalColumn).setWidth(70);
 
@@ -128,6 +134,8 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             merges[size_t(run.first)] = office::WordBulkRows::kRestart;
             for (int i = run.first + 1; i <= run.last; ++i) merges[size_t(i)] = office::WordBulkRows::kContinue;
         }
+    const std::vector<float> pressures = layout.pressure ? reportvalues::ShownPressures(view, readings)
+                                                         : std::vector<float>();
     std::vector<QString> cells(size_t(K + 1));
     office::WordBulkRows rows(K);
     for (int i = 0; i < R; ++i) {
@@ -139,11 +147,8 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         if (intervalColumn)
             cells[size_t(intervalColumn)] =
                 cnum::qformat("%d", size_t(i) < layout.minutes.size() ? layout.minutes[size_t(i)] : 0);
-        if (pressureColumn) {
-            float p = view ? view->GetOilPressureOfReading(i) : -1.0f;
-            if (p < 0.0f) p = d.pressure;
-            cells[size_t(pressureColumn)] = cnum::qformat("%.2f", double(p));
-        }
+        if (pressureColumn)
+            cells[size_t(pressureColumn)] = cnum::qformat("%.2f", double(pressures[size_t(i)]));
         if (loadColumn) cells[size_t(loadColumn)] = reportvalues::LoadText(f, d.load);
         column = firstGauge;
         for (const DetailLayout::GaugeGroup& g : layout.gauges)

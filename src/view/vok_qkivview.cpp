@@ -146,26 +146,20 @@ void CVOK_QKIVView::CreateControls()
     connect(m_spinHorz, &CSpinButtonCtrl::deltaPos, this, &CVOK_QKIVView::OnDeltaposZoomHorz);
 
     // The boxes along the bottom: read-out and clock on the right, the (hidden) status panel.
-    const int H = client.bottom;
-    const int W = client.right;
     m_groupReadout = new QGroupBox(QStringLiteral("鼠标指针"), this);
     setId(m_groupReadout, IDC_GROUP_READOUT);
-    MoveWidget(m_groupReadout, CRect(W - 330, H - 58, W - 170, H - 2));
     m_readout = new QLabel(this);
     setId(m_readout, IDC_READOUT);
     m_readout->setAlignment(Qt::AlignCenter);
-    MoveWidget(m_readout, CRect(W - 325, H - 42, W - 175, H - 4));
     m_groupClock = new QGroupBox(QStringLiteral("系统时间"), this);
     setId(m_groupClock, IDC_GROUP_CLOCK);
-    MoveWidget(m_groupClock, CRect(W - 165, H - 58, W - 5, H - 2));
     m_clock = new QLabel(this);
     setId(m_clock, IDC_CLOCK);
     m_clock->setAlignment(Qt::AlignCenter);
-    MoveWidget(m_clock, CRect(W - 160, H - 40, W - 10, H - 4));
     m_groupAlarms = new QGroupBox(QStringLiteral("状态警示"), this);
     setId(m_groupAlarms, IDC_GROUP_ALARMS);
-    MoveWidget(m_groupAlarms, CRect(5, H - 55, W - 340, H - 3));
     m_groupAlarms->hide();
+    PlaceBottomBoxes(client);
     m_groupReadout->lower();
     m_groupClock->lower();
 
@@ -173,6 +167,20 @@ void CVOK_QKIVView::CreateControls()
     m_timer1.setInterval(10000);
     m_timer111.setInterval(1500);
     ConnectNotifications();
+}
+
+void CVOK_QKIVView::PlaceBottomBoxes(const CRect& client)
+{
+    const int H = client.bottom;
+    const int W = client.right;
+    // The texts start below the boxes' titles.
+    MoveWidget(m_groupClock, CRect(W - 165, H - 58, W - 5, H - 2));
+    const int top = H - 58 + m_groupClock->contentsRect().top();
+    MoveWidget(m_groupReadout, CRect(W - 330, H - 58, W - 170, H - 2));
+    MoveWidget(m_readout, CRect(W - 325, top, W - 175, H - 4));
+    MoveWidget(m_groupClock, CRect(W - 165, H - 58, W - 5, H - 2));
+    MoveWidget(m_clock, CRect(W - 160, top, W - 10, H - 4));
+    MoveWidget(m_groupAlarms, CRect(5, H - 55, W - 340, H - 3));
 }
 
 void CVOK_QKIVView::MoveWidget(QWidget* w, const CRect& r)
@@ -188,10 +196,14 @@ void CVOK_QKIVView::OnInitialUpdate()
     m_bInitialised = true;
     CVOK_QKIVDoc* doc = m_pDocument;
 
-    // Anchors of the bottom boxes and the two tabs.
+    // Anchors of the bottom boxes and the two tabs. The boxes' design places are those of
+    // the form's design size; they are anchored where they belong at the size the view has
+    // now, which need not be the design size.
+    PlaceBottomBoxes(CRect(0, 0, kFormWidth, kFormHeight));
     for (int id : {IDC_GROUP_ALARMS, IDC_GROUP_HIDDEN1}) AddControl(id, 0, 100, 100, 100);
     for (int id : {IDC_GROUP_CLOCK, IDC_GROUP_READOUT, IDC_GROUP_HIDDEN2, IDC_CLOCK, IDC_READOUT})
         AddControl(id, 100, 100, 100, 100);
+    PlaceBottomBoxes(CRect(0, 0, width(), height()));
     AddControl(IDC_TAB_TABLES, 0, 0, 50, 100);
     AddControl(IDC_TAB_CURVES, 50, 0, 100, 100);
     CResizableFormView::OnInitialUpdate();
@@ -375,6 +387,10 @@ void CVOK_QKIVView::ToggleLogTab()
 
 void CVOK_QKIVView::Message(const QString& text)
 {
+    if (m_pHeldMessages) {
+        m_pHeldMessages->push_back(text);
+        return;
+    }
     emit messageShown(text);
     AfxMessageBox(text, MB_OK);
 }

@@ -21,6 +21,7 @@
 #include "document/appcontext.h"
 #include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
+#include "grid/cellid.h"
 #include "grid/griditem.h"
 #include "grid/gridpagesetup.h"
 #include "platform/wintypes.h"
@@ -30,6 +31,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -53,7 +55,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPrinter;
-class QPrintPreviewDialog;
+class IPreviewJob;
 class QScrollBar;
 
 class CVOK_QKIVView : public CResizableFormView, public CGraphHost, public IDocView {
@@ -174,6 +176,7 @@ public:
 
     // ---- oil pressure of a reading
     float GetOilPressureOfReading(int n) override;
+    std::vector<float> GetOilPressuresOfReadings() override;
     float ConvertLoadToPressure(int n);
     // Stores the shown oil pressure of every reading (those that follow the loads too), so
     // that an edit of some readings leaves the others as they were shown.
@@ -205,6 +208,8 @@ public:
 
     // ---- cell edit commit
     int OnGridCellEdited(int row, int col);
+    // The cells of a paste or cut: one undo step, one message naming each refused cell.
+    void OnGridCellsEdited(const QList<CCellID>& cells);
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
     // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
@@ -385,6 +390,14 @@ public:
     void BuildHeaderItems();
     void FillHeaderValues();
     void PrintHeaderText(QPainter* dc, CRect B, int mode);
+    // One printed header line: its texts, the left edge of each item's room and the font scale
+    // that lets them fit B.
+    struct HeaderLine {
+        std::vector<QString> texts;
+        std::vector<int> left;
+        double scale = 1.0;
+    };
+    std::vector<HeaderLine> LayoutHeaderLines(const QFont& font, const CRect& B) const;
     void PrintHeaderFrame(QPainter* dc, CRect B, int mode);
     // Header lines holding items in the current header.
     int HeaderLineCount() const;
@@ -429,16 +442,16 @@ public:
     void OnPrint(QPainter* dc, CPrintInfo* pInfo);
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo);
     void PrintReportHeader(CPrintInfo* pInfo, QPainter* dc);
+    // One page of a begun job on the device's whole page.
+    void PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page);
     // Begin, the pages of the chosen range, end; newPage starts every page after the first.
     void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage);
     void OnFilePrint();
     void OnFilePrintPreview();
-    // The print dialog (true to print) and the preview window; tests replace them.
+    // The print dialog (true to print) and the preview window (true when its "打印..." asks
+    // for the real job); tests replace them.
     static std::function<bool(QPrinter&, CPrintInfo&)>& printDialogRunner();
-    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& previewRunner();
-    // The preview window's tool bar with the program's texts (打印..., 下一页, 上一页, 放大,
-    // 缩小, 关闭); its two-page switch is hidden.
-    static void LabelPreviewToolbar(QPrintPreviewDialog& dialog);
+    static std::function<bool(const QPrinter&, IPreviewJob&)>& previewRunner();
     bool OnNotifyCommand(int id);
     bool UpdateNotifyCommand(int id, CommandState& state);
     // Pages of the detail and summary tables in the last job.
@@ -497,6 +510,7 @@ public:
     int m_nTestKind = 0;
     int m_nPileTopGauges = 0;
     bool m_bEquivLoadMethod = false;
+    QStringList* m_pHeldMessages = nullptr;
 
 signals:
     // A message box the view showed (its text), for the shell's log and the tests.
@@ -509,14 +523,28 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
-    // Shows a message box with an OK button.
+    // Shows a message box with an OK button; held in m_pHeldMessages while that is set.
     void Message(const QString& text);
+    // What the cells of one commit did together.
+    struct CellEditBatch {
+        CUndoTicket ticket;
+        bool undoBegun = false;
+        bool accepted = false;   // a cell passed its checks
+        bool stored = false;     // a value changed
+    };
+    void CommitCells(const QList<CCellID>& cells);
+    // Checks the text of one cell and stores it; a refusal goes through Message.
+    void CommitCell(int row, int col, const QString& text, CellEditBatch& batch);
+    QString CellRefusal(const CCellID& cell, const QString& text, const QStringList& messages) const;
     void OnSize(int type, int cx, int cy);
     void CreateControls();
     void TableOnlyLayout(bool fitDetail);
     void SplitLayout();
     void SetTableOnlyAnchors(bool tableOnly);
     CRect TabClientRect(QWidget* tab) const;
+    void WidenToHeaders(CGridCtrl& grid);
+    // The read-out, clock and status boxes along the bottom edge of a view of this size.
+    void PlaceBottomBoxes(const CRect& client);
     void MoveWidget(QWidget* w, const CRect& r);
     // Shown load of a stored one (kN, or kPa when the test's unit is kPa); the plate area is
     // kept above zero by the settings, and guarded here once more.

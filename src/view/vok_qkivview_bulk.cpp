@@ -225,7 +225,7 @@ void CVOK_QKIVView::FollowingCommand(bool add)
     }
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 
@@ -258,7 +258,7 @@ void CVOK_QKIVView::OnInvertDisplacement()
             }
     }
     doc->SetModifiedFlag(true);
-    for (CGraph* g : m_graph) g->update();
+    for (CGraph* g : m_graph) g->Invalidate();
     ExchangeTableData(true);
 }
 
@@ -275,5 +275,5 @@ void CVOK_QKIVView::OnNormaliseLoad()
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);
     if (m_pDetailGrid) m_pDetailGrid->Invalidate();
-    m_graph[2]->update();
+    m_graph[2]->Invalidate();
 }

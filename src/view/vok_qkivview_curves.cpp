@@ -96,7 +96,7 @@ void CVOK_QKIVView::ApplyTestKind()
     m_graph[1]->m_fLoadAxisMax = M;
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 
@@ -216,7 +216,7 @@ void CVOK_QKIVView::OnBestView()
         g->m_fSettleAxisMax = g->m_fFitSettleMax;
         g->m_bRescale = 1;
         g->m_bStandardView = 0;
-        g->update();
+        g->Invalidate();
     }
 }
 
@@ -227,7 +227,7 @@ void CVOK_QKIVView::OnStandardView()
         g->m_fSettleAxisMax = 40.0f;
         g->m_bRescale = 1;
         g->m_bStandardView = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 
@@ -238,7 +238,7 @@ void CVOK_QKIVView::OnAxisSize()
     CGraph* g = m_graph[size_t(tab)];
     // The chart's own dialog: the same limits, undo and divisions as its double-click.
     if (g->RunAxisDialog()) g->m_bRescale = 0;
-    g->update();
+    g->Invalidate();
 }
 
 // The offset applies to every gauge of the record, so the Q-s chart's command serves all.
@@ -279,7 +279,7 @@ void CVOK_QKIVView::OnDeltaposZoomVert(int delta)
     }
     m_pDocument->SaveUndo(16);
     g->m_fSettleAxisMax += step;
-    g->update();
+    g->Invalidate();
 }
 
 void CVOK_QKIVView::OnDeltaposZoomHorz(int delta)
@@ -309,7 +309,7 @@ void CVOK_QKIVView::OnDeltaposZoomHorz(int delta)
     }
     m_pDocument->SaveUndo(16);
     g->m_fLoadAxisMax += step;
-    g->update();
+    g->Invalidate();
 }
 
 bool CVOK_QKIVView::UpdateCommand(int id, CommandState& state)
@@ -341,7 +341,10 @@ bool CVOK_QKIVView::UpdateCommand(int id, CommandState& state)
     case ID_EQUIV_LOAD:
         m_nTestKind = GetTestKindIndex();
         state.enabled = m_nTestKind == 3 && m_pDocument->m_WorkRecord.HasUpAndDownGauges();
-        state.text = m_bEquivLoadMethod ? QStringLiteral("等效位移法") : QStringLiteral("等效荷载法");
+        // The item names the load method and is ticked while it is the one drawn; unticked,
+        // the curve comes from the balance points (the displacement method).
+        state.text = QStringLiteral("等效荷载法");
+        state.checked = m_bEquivLoadMethod ? 1 : 0;
         return true;
     case ID_AXIS_SIZE:
         state.enabled = !m_bTableOnly;
@@ -406,6 +409,6 @@ void CVOK_QKIVView::ApplyGaugeCorrections(const float* oldValues, const float* n
     SetChartData(&rec);
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }

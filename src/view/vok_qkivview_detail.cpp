@@ -125,6 +125,7 @@ void CVOK_QKIVView::BuildDetailTable()
         });
         connect(m_pDetailGrid, &CGridCtrl::cellEdited, this,
                 [this](int row, int col) { OnGridCellEdited(row, col); });
+        connect(m_pDetailGrid, &CGridCtrl::cellsEdited, this, &CVOK_QKIVView::OnGridCellsEdited);
         const int L = LeadCount(m_nColumnMode);
         m_pDetailGrid->SetRowCount(10);
         m_pDetailGrid->SetColumnCount(L + 5);
@@ -191,7 +192,7 @@ void CVOK_QKIVView::UpdateTableLayout()
     m_pDetailGrid->Invalidate();
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 

@@ -127,28 +127,89 @@ QString CVOK_QKIVView::ValidateTimeText(QString t)
 
 int CVOK_QKIVView::OnGridCellEdited(int r, int c)
 {
-    if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid) return 0;
+    CommitCells({CCellID(r, c)});
+    return 0;
+}
+
+void CVOK_QKIVView::OnGridCellsEdited(const QList<CCellID>& cells) { CommitCells(cells); }
+
+QString CVOK_QKIVView::CellRefusal(const CCellID& cell, const QString& text, const QStringList& messages) const
+{
+    QString column = m_pDetailGrid->GetItemText(1, cell.col).trimmed();
+    if (column.isEmpty()) column = m_pDetailGrid->GetItemText(0, cell.col).trimmed();
+    return cnum::qformat("第%d行", cell.row - 1) + QStringLiteral(" ") + column + QStringLiteral(" “") + text
+           + QStringLiteral("”：") + messages.join(QLatin1Char(' '));
+}
+
+void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells)
+{
+    if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid) return;
     g_bCellEditIdle = false;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    const int n = int(rec.m_data.size());
-    if (r > n + 1 || r < 2) {
+
+    // Every text is taken before the first value is stored: the refill at the end shows the
+    // record again in every cell.
+    std::vector<std::pair<CCellID, QString>> typed;
+    for (const CCellID& cell : cells)
+        if (cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1)
+            typed.emplace_back(cell, m_pDetailGrid->GetItemText(cell.row, cell.col));
+    if (typed.empty()) {
         g_bCellEditIdle = true;
-        return 0;
+        return;
     }
-    const QString t = m_pDetailGrid->GetItemText(r, c);
+
+    CellEditBatch batch;
+    QStringList refusals;
+    {
+        std::unique_lock<std::recursive_mutex> lock(doc->m_recordLock);
+        for (const auto& [cell, text] : typed) {
+            // The checks' messages are held back until the record is free again.
+            QStringList messages;
+            m_pHeldMessages = &messages;
+            CommitCell(cell.row, cell.col, text, batch);
+            m_pHeldMessages = nullptr;
+            if (messages.isEmpty()) {
+                batch.accepted = true;
+                continue;
+            }
+            refusals += typed.size() == 1 ? messages.join(QLatin1Char('\n')) : CellRefusal(cell, text, messages);
+        }
+        if (batch.accepted) {
+            if (doc->m_bOpened) rec.Recalculate();
+            else if (doc->m_bAcquisition) rec.RecalculateAll();
+        }
+    }
+    if (typed.size() > 1 && !refusals.isEmpty())
+        refusals.prepend(QStringLiteral("以下单元格的值未能写入："));
+    if (!refusals.isEmpty()) Message(refusals.join(QLatin1Char('\n')));
+
+    g_bCellEditIdle = true;
+    // A commit that changed nothing leaves no undo step behind.
+    if (batch.undoBegun && !batch.stored) doc->WithdrawUndo(batch.ticket);
+    if (batch.stored) doc->SetModifiedFlag(true);
+    ExchangeTableData(true);
+    m_pDetailGrid->Invalidate();
+    if (batch.accepted) {
+        m_graph[2]->m_bRescale = 1;
+        m_graph[2]->Invalidate();
+    }
+}
+
+void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& batch)
+{
+    CVOK_QKIVDoc* doc = m_pDocument;
+    CTestRecord& rec = doc->m_WorkRecord;
+    const int n = int(rec.m_data.size());
     const int i = r - 2;
     const int L = LeadCount(m_nColumnMode);
     const LeadColumns lead = Lead(m_nColumnMode);
     const bool log = doc->m_bAcquisition;
-    CUndoTicket ticket;
-    bool stored = false;
 
-    auto revert = [&]() {
-        ExchangeTableData(true);
-        m_pDetailGrid->Invalidate();
-        g_bCellEditIdle = true;
-        return 0;
+    // One undo step for all cells of the commit, taken once the first value has passed.
+    auto passed = [&] {
+        if (!batch.undoBegun) batch.ticket = doc->BeginUndo(0);
+        batch.undoBegun = true;
     };
     // A number typed into a load cell, in stored kN; false after the refusal message.
     auto typedLoad = [&](double& shown, double& kn) {
@@ -171,14 +232,10 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
         doc->m_FileRecord.AddLog(e);
     };
 
-    std::unique_lock<std::recursive_mutex> lock(doc->m_recordLock);
     if (c == 0) {
         double v = 0, kn = 0;
-        if (!typedLoad(v, kn)) {
-            lock.unlock();
-            return revert();
-        }
-        ticket = doc->BeginUndo(0);
+        if (!typedLoad(v, kn)) return;
+        passed();
         if (std::fabs(ShownLoad(rec.m_data[size_t(i)].control) - v) > 0.001) {
             // The level's rows share one merged control-load cell; the edit applies to all.
             const CGridCell* cell = m_pDetailGrid->GetCell(r, 0);
@@ -186,15 +243,12 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             for (int k = 0; k <= extra; ++k)
                 addLog(cnum::qformat("控载: %d行", r - 1 + k), ShownLoad(rec.m_data[size_t(i + k)].control), float(v));
             for (int k = 0; k <= extra; ++k) rec.m_data[size_t(i + k)].control = float(kn);
-            stored = true;
+            batch.stored = true;
         }
     } else if (c == lead.load) {
         double v = 0, kn = 0;
-        if (!typedLoad(v, kn)) {
-            lock.unlock();
-            return revert();
-        }
-        ticket = doc->BeginUndo(0);
+        if (!typedLoad(v, kn)) return;
+        passed();
         Data_Struct& d = rec.m_data[size_t(i)];
         if (std::fabs(ShownLoad(d.load) - v) > 0.001) {
             addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(d.load), float(v));
@@ -202,58 +256,34 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             m_bLoadFromCellEdit = true;
             d.pressure = ConvertLoadToPressure(i);
             m_bLoadFromCellEdit = false;
-            stored = true;
+            batch.stored = true;
         }
     } else if (c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size())) {
         double v = 0;
-        if (CheckValueLength(t) == QLatin1String("ERROR")) {
-            lock.unlock();
-            return revert();
-        }
+        if (CheckValueLength(t) == QLatin1String("ERROR")) return;
         if (!ParseWholeNumber(t, v)) {
             Message(kDisplacementMessage);
-            lock.unlock();
-            return revert();
+            return;
         }
-        if (CheckDisplacementRange(v) == QLatin1String("ERROR")) {
-            lock.unlock();
-            return revert();
-        }
-        ticket = doc->BeginUndo(0);
+        if (CheckDisplacementRange(v) == QLatin1String("ERROR")) return;
+        passed();
         const int channel = m_detailOrder[size_t(c - L)];
         float& g = rec.m_data[size_t(i)].gauge[channel];
         if (std::fabs(g - v) > 0.001) {
             addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), g, float(v));
             g = float(v);
-            stored = true;
+            batch.stored = true;
         }
     } else if (c == lead.time && lead.time >= 0) {
         Data_Struct& d = rec.m_data[size_t(i)];
-        if (t != d.time) {
-            const QString fixed = ValidateTimeText(t);
-            if (fixed == QLatin1String("ERROR")) {
-                lock.unlock();
-                return revert();
-            }
-            ticket = doc->BeginUndo(0);
-            if (fixed != d.time) {
-                addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
-                d.time = fixed;
-                stored = true;
-            }
+        if (t == d.time) return;
+        const QString fixed = ValidateTimeText(t);
+        if (fixed == QLatin1String("ERROR")) return;
+        passed();
+        if (fixed != d.time) {
+            addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
+            d.time = fixed;
+            batch.stored = true;
         }
     }
-
-    g_bCellEditIdle = true;
-    if (doc->m_bOpened) rec.Recalculate();
-    else if (doc->m_bAcquisition) rec.RecalculateAll();
-    lock.unlock();
-    // A commit that changed nothing leaves no undo step behind.
-    if (!stored) doc->WithdrawUndo(ticket);
-    if (stored) doc->SetModifiedFlag(true);
-    ExchangeTableData(true);
-    m_pDetailGrid->Invalidate();
-    m_graph[2]->m_bRescale = 1;
-    m_graph[2]->update();
-    return 0;
 }

@@ -409,7 +409,26 @@ void CVOK_QKIVView::SetDetailColumnWidths()
     // the gauge and average columns are 65 pixels.
     const int last = L + G + (two ? 6 : 3) + ((m_nTestKind == 3 && m_nPileTopGauges > 0) ? 3 : 0);
     for (int c = L; c < last && c < g->GetColumnCount(); ++c) g->SetColumnWidth(c, 65);
+    WidenToHeaders(*g);
     g->Invalidate();
+}
+
+void CVOK_QKIVView::WidenToHeaders(CGridCtrl& grid)
+{
+    // The widths above suit the Windows fonts; a heading on one column never gets less room
+    // than its text takes on one line within the cell's border.
+    constexpr int kBorder = 2;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+        for (int r = 0; r < grid.GetFixedRowCount(); ++r) {
+            CCellID origin, last;
+            grid.GetMergeBlock(r, c, origin, last);
+            if (origin.col != last.col || origin.row != r) continue;
+            QString text = grid.GetItemText(r, c);
+            text.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const int needed = grid.GetTextExtent(text, TRUE).cx + kBorder;
+            if (grid.GetColumnWidth(c) > 0 && grid.GetColumnWidth(c) < needed) grid.SetColumnWidth(c, needed);
+        }
+    }
 }
 
 void CVOK_QKIVView::SetSummaryColumnWidths()

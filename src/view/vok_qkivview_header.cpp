@@ -4,25 +4,26 @@
 
 #include "document/exp.h"
 #include "document/vok_qkivdoc.h"
-#include "platform/cnum.h"
+#include "print/headitems.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kHeadLines = 30;
-constexpr int kFullListSize = 23;
+constexpr int kHeaderTextInset = 3;          // text to its ruling
+constexpr double kSmallestHeaderScale = 0.6;  // below this a header text wraps instead
 
-// Names of the full list, in its order.
-const char* const kItemNames[kFullListSize] = {
-    "工程名称", "检测单位", "试桩编号", "试点编号", "桩径", "设计承载力", "检测日期", "检测标准",
-    "桩长", "仪器编号", "置换率", "承压板面积", "承压板形状", "最大预估荷载", "压力传感器编号",
-    "原始档案编号", "位移传感器编号", "千斤顶数量", "千斤顶合方程", "千斤顶编号", "加载读数间隔",
-    "卸载读数间隔", "检测开始时间"};
+QFont scaledFont(QFont font, double scale)
+{
+    if (scale >= 1.0) return font;
+    if (font.pixelSize() > 0) font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    else font.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
+    return font;
+}
 
 // Entries of the full list that always take a header line of their own.
 constexpr int kFullWidthItems[] = {16, 18, 19, 20, 21};
@@ -30,16 +31,10 @@ constexpr int kFullWidthItems[] = {16, 18, 19, 20, 21};
 bool isFullWidth(const std::vector<QString>& allNames, const QString& name)
 {
     for (int i : kFullWidthItems) {
-        const QString known = size_t(i) < allNames.size() ? allNames[size_t(i)] : QString::fromUtf8(kItemNames[i]);
+        const QString known = size_t(i) < allNames.size() ? allNames[size_t(i)] : headitems::Names()[size_t(i)];
         if (name == known) return true;
     }
     return false;
-}
-
-QString intervals(const int* values)
-{
-    return cnum::qformat("%d,%d,%d,%d,%d,%d,%d,%d,%d(min)", values[0], values[1], values[2], values[3], values[4],
-                         values[5], values[6], values[7], values[8]);
 }
 
 // GDI's TextOut: the point is the top-left corner of the text cell.
@@ -92,57 +87,9 @@ void CVOK_QKIVView::LayoutReportHeader(TableHead_Struct head)
 void CVOK_QKIVView::BuildHeaderItems()
 {
     if (!m_pDocument) return;
-    CVOK_QKIVDoc* doc = m_pDocument;
-    const CInitSetDlg& init = doc->m_dlgInitSet;
-    const CDataSetDlg& data = doc->m_dlgDataSet;
-    const bool kPa = LoadInKPa();
-
-    QString standard;
-    const int kind = init.m_nTestType;
-    if (kind >= 0 && size_t(kind) < doc->m_vecExp.size()) {
-        const auto& list = doc->m_vecExp[size_t(kind)].m_vecStandards;
-        if (data.m_nStandard >= 0 && size_t(data.m_nStandard) < list.size())
-            standard = list[size_t(data.m_nStandard)].m_strCode;
-    }
-    const float shape = init.m_fPileDiameter;
-    QString shapeText = QStringLiteral("方形");
-    if (std::fabs(shape - 1.0f) < 0.00001f) shapeText = QStringLiteral("圆形");
-    else if (std::fabs(shape - 2.0f) < 0.00001f) shapeText = QStringLiteral("其他板形");
-    const QString date = init.m_dateTest.Format("%Y-%m-%d");
-    const CConversionDlg& jack = data.m_conversion;
-
-    const QString values[kFullListSize] = {
-        init.m_strProjectName,
-        init.m_strTestingUnit,
-        init.m_strPileNo,
-        init.m_strPileNo,
-        cnum::qformat("%.0fmm", init.m_fPileDiameter),
-        cnum::qformat("%.0f", kPa ? init.m_fDesignCapacity / PlateArea() : init.m_fDesignCapacity)
-            + (kPa ? QStringLiteral("kPa") : QStringLiteral("kN")),
-        date,
-        standard,
-        cnum::qformat("%.2fm", init.m_fPileLength),
-        init.m_strDeviceNo,
-        QString(),
-        cnum::qformat("%.2fm²", init.m_fPlateArea),
-        shapeText,
-        cnum::qformat(kPa ? "%.2fKPa" : "%.2fKN", data.m_fMaxLoad),
-        init.m_strPressSensorNo,
-        doc->m_strArchiveNo,
-        init.m_strDispSensorNo,
-        cnum::qformat("%d", jack.m_nJackCount),
-        cnum::qformat("Y(MPa)=(%.4f)*X(KN)+(%.4f)MPa", jack.m_fOilSlope, jack.m_fOilOffset),
-        init.m_strJackNo,
-        intervals(data.m_nLoadInterval),
-        intervals(data.m_nUnloadInterval),
-        date + QStringLiteral(" ") + init.m_strStartTime,
-    };
-    doc->m_headItemNames.clear();
-    doc->m_headItemValues.clear();
-    for (int i = 0; i < kFullListSize; ++i) {
-        doc->m_headItemNames.push_back(QString::fromUtf8(kItemNames[i]));
-        doc->m_headItemValues.push_back(values[i]);
-    }
+    // The same list as the header editor offers.
+    m_pDocument->m_headItemNames = headitems::Names();
+    m_pDocument->m_headItemValues = headitems::Values(*m_pDocument);
 }
 
 void CVOK_QKIVView::FillHeaderValues()
@@ -165,27 +112,68 @@ int CVOK_QKIVView::HeaderLineCount() const
     return n;
 }
 
-void CVOK_QKIVView::PrintHeaderText(QPainter* dc, CRect B, int /*mode*/)
+std::vector<CVOK_QKIVView::HeaderLine> CVOK_QKIVView::LayoutHeaderLines(const QFont& font, const CRect& B) const
 {
-    if (!dc || !m_pDocument) return;
+    std::vector<HeaderLine> lines;
+    if (!m_pDocument) return lines;
     const CVOK_QKIVDoc* doc = m_pDocument;
-    dc->setBackgroundMode(Qt::TransparentMode);
-    const int n = HeaderLineCount();
-    if (n == 0) return;
-    const int w = B.Width(), h = B.Height();
+    const QFontMetrics fm(font);
+    const int w = B.Width();
     size_t item = 0;
-    int j = 0;
     for (const auto& l : doc->m_curHeadGrid) {
         const int c = l[3];
         if (c <= 0) continue;
-        const int y = B.top + (h * j) / n + 2;
-        for (int k = 0; k < c; ++k, ++item) {
-            if (item >= doc->m_curHeadNames.size()) return;
-            const int x = c <= 2 ? B.left + (k * 9 * w) / 18 + 3 : B.left + (k * 6 * w) / 18 + 3;
+        HeaderLine line;
+        std::vector<int> need;
+        for (int k = 0; k < c && item < doc->m_curHeadNames.size(); ++k, ++item) {
             const QString value = item < doc->m_curHeadValues.size() ? doc->m_curHeadValues[item] : QString();
-            textOut(dc, x, y, doc->m_curHeadNames[item] + QStringLiteral(":  ") + value);
+            line.texts.push_back(doc->m_curHeadNames[item] + QStringLiteral(":  ") + value);
+            need.push_back(fm.horizontalAdvance(line.texts.back()) + 2 * kHeaderTextInset);
         }
-        ++j;
+        const int count = int(need.size());
+        int total = 0;
+        bool fitsEvenly = true;
+        for (int k = 0; k < count; ++k) {
+            total += need[size_t(k)];
+            fitsEvenly = fitsEvenly && need[size_t(k)] <= (c <= 2 ? 9 * w / 18 : 6 * w / 18);
+        }
+        // Items share the line evenly while their texts fit; otherwise each gets the room its
+        // text needs, and a line that cannot hold them steps its font down.
+        int x = B.left;
+        for (int k = 0; k < count; ++k) {
+            line.left.push_back(fitsEvenly ? B.left + (k * (c <= 2 ? 9 : 6) * w) / 18 : x);
+            x += total <= w ? need[size_t(k)] + (w - total) / count : int(qint64(need[size_t(k)]) * w / total);
+        }
+        line.scale = total <= w ? 1.0 : std::max(kSmallestHeaderScale, double(w) / total);
+        lines.push_back(std::move(line));
+        if (item >= doc->m_curHeadNames.size()) break;
+    }
+    return lines;
+}
+
+void CVOK_QKIVView::PrintHeaderText(QPainter* dc, CRect B, int /*mode*/)
+{
+    if (!dc || !m_pDocument) return;
+    dc->setBackgroundMode(Qt::TransparentMode);
+    const int n = HeaderLineCount();
+    if (n == 0) return;
+    const QFont font = dc->font();
+    const std::vector<HeaderLine> lines = LayoutHeaderLines(font, B);
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const HeaderLine& line = lines[j];
+        const int top = B.top + (B.Height() * int(j)) / n, bottom = B.top + (B.Height() * int(j + 1)) / n;
+        dc->save();
+        dc->setFont(scaledFont(font, line.scale));
+        for (size_t k = 0; k < line.texts.size(); ++k) {
+            const int x = line.left[k] + kHeaderTextInset;
+            const int right = (k + 1 < line.left.size() ? line.left[k + 1] : B.right) - kHeaderTextInset;
+            // At the smallest font a text still too long wraps inside its own room.
+            if (QFontMetrics(dc->font()).horizontalAdvance(line.texts[k]) > right - x)
+                dc->drawText(QRect(x, top, std::max(1, right - x), bottom - top), Qt::TextWrapAnywhere, line.texts[k]);
+            else
+                textOut(dc, x, top + 2, line.texts[k]);
+        }
+        dc->restore();
     }
 }
 
@@ -197,7 +185,7 @@ void CVOK_QKIVView::PrintHeaderFrame(QPainter* dc, CRect B, int /*mode*/)
     dc->setFont(*CreatePrintFont(3));
     dc->setPen(QPen(Qt::black, 0));
     const int n = HeaderLineCount();
-    const int w = B.Width(), h = B.Height();
+    const int h = B.Height();
     line(dc, B.left, B.top, B.left, B.bottom);
     line(dc, B.left, B.top, B.right, B.top);
     line(dc, B.right, B.top, B.right, B.bottom);
@@ -206,20 +194,13 @@ void CVOK_QKIVView::PrintHeaderFrame(QPainter* dc, CRect B, int /*mode*/)
         line(dc, B.left, y, B.right, y);
     }
     line(dc, B.left, B.bottom, B.right, B.bottom);
-    int j = 0;
-    for (const auto& l : m_pDocument->m_curHeadGrid) {
-        const int c = l[3];
-        if (c <= 0) continue;
-        const int y0 = B.top + (h * j) / n, y1 = B.top + (h * (j + 1)) / n;
-        if (c == 2) {
-            line(dc, B.left + (w * 9) / 18, y0, B.left + (w * 9) / 18, y1);
-        } else if (c == 3) {
-            line(dc, B.left + (w * 6) / 18, y0, B.left + (w * 6) / 18, y1);
-            line(dc, B.left + (w * 12) / 18, y0, B.left + (w * 12) / 18, y1);
-        } else if (c > 3) {
-            Message(QStringLiteral("表头的行号值不在有效范围内！"));
-        }
-        ++j;
+    for (const auto& l : m_pDocument->m_curHeadGrid)
+        if (l[3] > 3) Message(QStringLiteral("表头的行号值不在有效范围内！"));
+    // The rulings between the items stand where the text layout put them.
+    const std::vector<HeaderLine> lines = LayoutHeaderLines(dc->font(), B);
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const int y0 = B.top + (h * int(j)) / n, y1 = B.top + (h * int(j + 1)) / n;
+        for (size_t k = 1; k < lines[j].left.size(); ++k) line(dc, lines[j].left[k], y0, lines[j].left[k], y1);
     }
     dc->restore();
 }

@@ -29,15 +29,20 @@ void CVOK_QKIVView::PlaceTabContents()
     const CRect c = TabClientRect(m_tabCurves);
     for (CGraph* chart : m_graph) {
         MoveWidget(chart, c);
-        chart->update();
+        chart->Invalidate();
     }
     const int R = m_tabCurves->count() > 0 ? m_tabCurves->tabRect(m_tabCurves->count() - 1).right() + 1 : 0;
-    MoveWidget(m_labelVert, CRect(CPoint(c.left, c.bottom + 35), CSize(60, 20)));
-    MoveWidget(m_spinVert, CRect(CPoint(c.left + 60, c.bottom + 32), CSize(34, 17)));
-    MoveWidget(m_labelHorz, CRect(CPoint(c.left + 110, c.bottom + 35), CSize(60, 20)));
-    MoveWidget(m_spinHorz, CRect(CPoint(c.left + 170, c.bottom + 32), CSize(34, 17)));
+    // Each label takes the room its text needs, its spin button stands after it.
+    const int vert = std::max(60, m_labelVert->sizeHint().width());
+    const int horz = std::max(60, m_labelHorz->sizeHint().width());
+    const int horzLeft = c.left + std::max(110, vert + 34 + 16);
+    const int labelHeight = std::max(20, m_labelVert->sizeHint().height());
+    MoveWidget(m_labelVert, CRect(CPoint(c.left, c.bottom + 35), CSize(vert, labelHeight)));
+    MoveWidget(m_spinVert, CRect(CPoint(c.left + vert, c.bottom + 32), CSize(34, 17)));
+    MoveWidget(m_labelHorz, CRect(CPoint(horzLeft, c.bottom + 35), CSize(horz, labelHeight)));
+    MoveWidget(m_spinHorz, CRect(CPoint(horzLeft + horz, c.bottom + 32), CSize(34, 17)));
     MoveWidget(m_comboGauge, CRect(CPoint(c.left + R, c.bottom + 4), CSize(52, 17)));
-    MoveWidget(m_scrollZoom, CRect(CPoint(c.left + R + 60, c.bottom + 4), CSize(c.Width() - R - 50, 17)));
+    MoveWidget(m_scrollZoom, CRect(CPoint(c.left + R + 60, c.bottom + 4), CSize(c.Width() - R - 60, 17)));
     if (m_bTableOnly) return;
     m_comboGauge->setVisible(c.Width() > R + 60);
     m_scrollZoom->setVisible(c.Width() > 280);
@@ -114,7 +119,7 @@ void CVOK_QKIVView::SplitLayout()
     const CRect c = TabClientRect(m_tabCurves);
     for (CGraph* g : m_graph) {
         MoveWidget(g, c);
-        g->update();
+        g->Invalidate();
     }
     ShowCurveTab(m_tabCurves->currentIndex());
     SetTableOnlyAnchors(false);
@@ -234,5 +239,5 @@ void CVOK_QKIVView::OnVScroll(int code, int pos)
 
 void CVOK_QKIVView::RepaintCharts()
 {
-    for (CGraph* g : m_graph) g->update();
+    for (CGraph* g : m_graph) g->Invalidate();
 }

@@ -54,13 +54,21 @@ float CVOK_QKIVView::GetOilPressureOfReading(int n)
     return OilPressureOf(n, StoredPressuresAllEqual());
 }
 
+std::vector<float> CVOK_QKIVView::GetOilPressuresOfReadings()
+{
+    if (!m_pDocument) return {};
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    const bool allEqual = StoredPressuresAllEqual();
+    std::vector<float> shown(m_pDocument->m_WorkRecord.m_data.size());
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = OilPressureOf(int(i), allEqual);
+    return shown;
+}
+
 void CVOK_QKIVView::StoreShownOilPressures()
 {
     if (!m_pDocument || PressuresFollowLoads()) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
-    const bool allEqual = StoredPressuresAllEqual();
-    std::vector<float> shown(data.size());
-    for (size_t i = 0; i < data.size(); ++i) shown[i] = OilPressureOf(int(i), allEqual);
+    const std::vector<float> shown = GetOilPressuresOfReadings();
     for (size_t i = 0; i < data.size(); ++i) data[i].pressure = shown[i];
 }

@@ -10,20 +10,25 @@
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
 #include "print/printsetdlg.h"
+#include "report/reportvalues.h"
 #include "record/testrecord.h"
+#include "view/printpreview.h"
 #include "view/viewframe.h"
+#include "widgets/appprinter.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextLayout>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
 #include <set>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -34,6 +39,27 @@ constexpr UINT kLeftFormat = 0x24;
 constexpr UINT kCentreFormat = 0x25;
 
 QToolBar* frameToolBar(CViewFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+
+// The view's print job as the preview runs it: begun once, its pages printed one at a time
+// in any order, ended when the preview closes.
+class ViewPreviewJob : public IPreviewJob {
+public:
+    ViewPreviewJob(CVOK_QKIVView& view, const CVOK_QKIVView::CPrintInfo& info) : m_view(view), m_info(info) {}
+    int BeginPreview(QPainter* dc) override
+    {
+        m_view.OnBeginPrinting(dc, &m_info);
+        return m_info.m_nMaxPage - m_info.m_nMinPage + 1;
+    }
+    void PreviewPage(QPainter* dc, int page) override
+    {
+        m_view.PrintJobPage(dc, &m_info, m_info.m_nMinPage + page - 1);
+    }
+    void EndPreview(QPainter* dc) override { m_view.OnEndPrinting(dc, &m_info); }
+
+private:
+    CVOK_QKIVView& m_view;
+    CVOK_QKIVView::CPrintInfo m_info;
+};
 
 }  // namespace
 
@@ -64,40 +90,13 @@ std::function<bool(QPrinter&, CVOK_QKIVView::CPrintInfo&)>& CVOK_QKIVView::print
     return runner;
 }
 
-void CVOK_QKIVView::LabelPreviewToolbar(QPrintPreviewDialog& dialog)
+std::function<bool(const QPrinter&, IPreviewJob&)>& CVOK_QKIVView::previewRunner()
 {
-    QToolBar* bar = dialog.findChild<QToolBar*>();
-    if (!bar) return;
-    const auto showText = [bar](QAction* action) {
-        action->setIconText(action->text());   // a button text keeps its "..."
-        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static std::function<bool(const QPrinter&, IPreviewJob&)> runner = [](const QPrinter& printer, IPreviewJob& job) {
+        CPrintPreview preview(printer, job, CViewFrame::MainFrame());
+        preview.exec();
+        return preview.PrintRequested();
     };
-    // Qt's buttons are found by their own (translated) texts.
-    const std::pair<const char*, const char*> texts[] = {
-        {"Print", "打印..."}, {"Next page", "下一页"}, {"Previous page", "上一页"}, {"Show facing pages", "两页"},
-        {"Zoom in", "放大"}, {"Zoom out", "缩小"}};
-    for (QAction* action : bar->actions())
-        for (const auto& [qt, ours] : texts)
-            if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", qt)) {
-                action->setText(QString::fromUtf8(ours));
-                showText(action);
-            }
-    for (QAction* action : bar->actions())
-        if (action->text() == QStringLiteral("两页")) action->setVisible(false);
-    showText(bar->addAction(QStringLiteral("关闭"), &dialog, &QDialog::reject));
-}
-
-std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>& CVOK_QKIVView::previewRunner()
-{
-    static std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)> runner =
-        [](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
-            QPrintPreviewDialog dialog(&printer);
-            dialog.setWindowTitle(QStringLiteral("打印预览"));
-            LabelPreviewToolbar(dialog);
-            QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
-            dialog.exec();
-        };
     return runner;
 }
 
@@ -126,10 +125,11 @@ CVOK_QKIVView::CurvePages CVOK_QKIVView::PlanCurvePages(int base, int layout, bo
 void CVOK_QKIVView::ReboundFigures(const std::vector<Ztable_Struct>& rows, float& maxSettle, float& rebound,
                                    float& ratio)
 {
-    maxSettle = 0.0f;
-    for (const Ztable_Struct& z : rows) maxSettle = std::max(maxSettle, z.totalSettle);
-    rebound = rows.empty() ? 0.0f : maxSettle - rows.back().totalSettle;
-    ratio = maxSettle == 0.0f ? 0.0f : rebound * 100.0f / maxSettle;
+    // The same figures as the reports' closing lines.
+    const reportvalues::Closing c = reportvalues::ClosingFigures(rows);
+    maxSettle = c.max;
+    rebound = c.rebound;
+    ratio = c.rate;
 }
 
 BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
@@ -496,36 +496,43 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     m_pPrintSet->m_nFirstCurvePage = -1;
 }
 
+void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
+{
+    pInfo->m_nCurPage = page;
+    pInfo->m_rectDraw = CRect(0, 0, dc->device()->width(), dc->device()->height());
+    dc->save();
+    OnPrint(dc, pInfo);
+    dc->restore();
+}
+
 void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)
 {
     OnBeginPrinting(dc, pInfo);
     const int from = pInfo->m_bPageRange ? std::max(pInfo->m_nMinPage, pInfo->m_nFromPage) : pInfo->m_nMinPage;
     const int to = pInfo->m_bPageRange ? std::min(pInfo->m_nMaxPage, pInfo->m_nToPage) : pInfo->m_nMaxPage;
-    const CRect page(0, 0, dc->device()->width(), dc->device()->height());
     for (int p = from; p <= to; ++p) {
         if (p > from && newPage && !newPage()) break;
-        pInfo->m_nCurPage = p;
-        pInfo->m_rectDraw = page;
-        dc->save();
-        OnPrint(dc, pInfo);
-        dc->restore();
+        PrintJobPage(dc, pInfo, p);
     }
     OnEndPrinting(dc, pInfo);
 }
 
 void CVOK_QKIVView::OnFilePrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = AfxGetAppPrinter();
     CPrintInfo info;
     info.m_pPrinter = &printer;
-    if (!OnPreparePrinting(&info)) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        Message(QStringLiteral("无法打开打印机！"));
-        return;
+    if (OnPreparePrinting(&info)) {
+        QPainter painter;
+        if (painter.begin(&printer)) {
+            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
+            painter.end();
+        } else {
+            Message(QStringLiteral("无法打开打印机！"));
+        }
     }
-    RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
-    painter.end();
+    // The next job offers all pages again; the printer and its paper stay chosen.
+    AfxEndPrinterJob(printer);
 }
 
 void CVOK_QKIVView::OnFilePrintPreview()
@@ -533,13 +540,12 @@ void CVOK_QKIVView::OnFilePrintPreview()
     CPrintInfo info;
     info.m_bPreview = true;
     if (!OnPreparePrinting(&info)) return;
-    QPrinter printer(QPrinter::HighResolution);
-    // Every repaint of the preview is a whole job, so the extra column and rows stay balanced.
-    previewRunner()(printer, [this, info](QPrinter* target) {
-        QPainter painter;
-        if (!painter.begin(target)) return;
-        CPrintInfo job = info;
-        RunPrintJob(&painter, &job, [target] { return target->newPage(); });
-        painter.end();
-    });
+    // The preview's pages have the measures of the application's printer.
+    ViewPreviewJob job(*this, info);
+    const bool print = previewRunner()(AfxGetAppPrinter(), job);
+#ifdef __GLIBC__
+    // What the preview held goes back to the system, not only to the heap.
+    malloc_trim(0);
+#endif
+    if (print) OnFilePrint();
 }

@@ -83,7 +83,7 @@ void CVOK_QKIVView::RefreshAfterEdit(bool setChartData)
     if (setChartData) SetChartData(&rec);
     for (CGraph* g : m_graph) {
         g->m_bRescale = 1;
-        g->update();
+        g->Invalidate();
     }
 }
 

@@ -549,6 +549,9 @@ void CVOK_QKIVView::OnUserLevelChanged()
         if (m_tabTables->count() < 3) m_tabTables->insertTab(2, QStringLiteral("日志记录"));
     } else if (m_tabTables->count() > 2) {
         m_tabTables->removeTab(2);
+        // The log belongs to the higher level: the table of the tab the strip now selects
+        // takes its place.
+        if (m_bTableTabShown[2]) ShowTableTab(m_tabTables->currentIndex());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "grid/gridctrl.h"
 #include "platform/prompt.h"
 #include "record/testrecord.h"
+#include "report/reportvalues.h"
 #include "settings/xiezai.h"
 #include "settings/ui/xiezaidialog.h"
 
@@ -73,8 +74,8 @@ void CVOK_QKIVView::OnAddUnloadingData()
     xz.m_nUnloadLevels = set.m_nUnloadLevels - D;
     xz.m_bLevelsEditable = !set.m_bCustomLoads;
     if (xz.m_nUnloadLevels < 1) return;
-    float S = 0;
-    for (const Ztable_Struct& z : rec.m_ztable) S = std::max(S, z.totalSettle);
+    // The largest settlement as a magnitude, also of a test recorded with negative values.
+    const float S = reportvalues::ClosingFigures(rec.m_ztable).max;
     xz.m_fHalfSettlement = S / 2;
 
     int answer = IDCANCEL;
@@ -194,5 +195,5 @@ void CVOK_QKIVView::OnRetimeReadings()
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);
     if (m_pDetailGrid) m_pDetailGrid->Invalidate();
-    m_graph[2]->update();
+    m_graph[2]->Invalidate();
 }

@@ -1,5 +1,7 @@
 #include "apptestenv.h"
 
+#include "platform/programdir.h"
+
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -33,6 +35,7 @@ void ShellTest::SetUp()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QSettings(QStringLiteral("VOK_QKIV"), QStringLiteral("VOK_QKIV")).clear();
+    programSettings().clear();
 }
 
 void ShellTest::TearDown()

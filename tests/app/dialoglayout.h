@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dialoglayout {
 
 inline QString nameOf(const QWidget* w)
@@ -90,8 +92,11 @@ inline bool textCut(const QWidget* w)
     return false;
 }
 
+// Whether a control holds another inside it by design (a tab strip its pages, say).
+using Holds = std::function<bool(const QWidget* outer, const QWidget* inner)>;
+
 // Adds the faults among the children of parent (and theirs) inside the window top.
-inline void collectFaults(const QWidget* parent, const QWidget* top, QStringList& faults)
+inline void collectFaults(const QWidget* parent, const QWidget* top, QStringList& faults, const Holds& holds = {})
 {
     QList<const QWidget*> shown;
     for (QObject* o : parent->children()) {
@@ -107,18 +112,19 @@ inline void collectFaults(const QWidget* parent, const QWidget* top, QStringList
         if (textCut(a)) faults << QStringLiteral("cut: %1").arg(nameOf(a));
         for (int j = i + 1; j < shown.size(); ++j) {
             const QWidget* b = shown[j];
-            if (a->geometry().intersects(b->geometry()) && !frames(a, b) && !frames(b, a))
+            const bool held = holds && (holds(a, b) || holds(b, a));
+            if (a->geometry().intersects(b->geometry()) && !frames(a, b) && !frames(b, a) && !held)
                 faults << QStringLiteral("overlap: %1 / %2").arg(nameOf(a), nameOf(b));
         }
-        if (!isControl(a)) collectFaults(a, top, faults);
+        if (!isControl(a)) collectFaults(a, top, faults, holds);
     }
 }
 
-// What is wrong with a dialog as it is shown now.
-inline QStringList shownFaults(const QWidget& dialog)
+// What is wrong with a dialog (or a form) as it is shown now.
+inline QStringList shownFaults(const QWidget& dialog, const Holds& holds = {})
 {
     QStringList faults;
-    collectFaults(&dialog, &dialog, faults);
+    collectFaults(&dialog, &dialog, faults, holds);
     return faults;
 }
 

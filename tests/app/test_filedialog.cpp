@@ -1,6 +1,10 @@
 // The save dialog of test files: its place on the screen and the ".VOK" ending.
+#include "app/appprompt.h"
 #include "app/filedialogex.h"
+#include "app/modalscript.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -42,5 +46,29 @@ TEST(FileDialogEx, TypedNameWithoutEndingGetsVok)
         QMetaObject::invokeMethod(&dlg, "accept");
         EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.typed;
         EXPECT_EQ(dlg.GetPathName(), dir.filePath(QString::fromUtf8(c.chosen))) << c.typed;
+    }
+}
+
+TEST(FileDialogEx, TheProgramsSaveDialogAsksBeforeReplacingOnlyWhereTheCallerDoesNot)
+{
+    // Save As asks itself, with the name it will really write; the dialog would ask again.
+    QTemporaryDir dir;
+    for (const bool confirm : {true, false}) {
+        FileChoice choice;
+        choice.fileName = dir.filePath(QStringLiteral("Pile1"));
+        choice.confirmOverwrite = confirm;
+        bool dialogConfirms = !confirm;
+        QString folder;
+        ModalScript script([&](QWidget* dlg) {
+            auto* files = qobject_cast<QFileDialog*>(dlg);
+            if (!files) return;
+            dialogConfirms = !files->testOption(QFileDialog::DontConfirmOverwrite);
+            folder = files->directory().absolutePath();
+            files->reject();
+        });
+        CAppPrompt prompt;
+        EXPECT_TRUE(prompt.GetSaveFileName(choice).isEmpty());
+        EXPECT_EQ(dialogConfirms, confirm);
+        EXPECT_EQ(folder, QDir(dir.path()).absolutePath()) << "the dialog starts where the proposed name lies";
     }
 }

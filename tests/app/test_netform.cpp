@@ -411,8 +411,12 @@ TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, 5000));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Application Error"));
-    EXPECT_TRUE(answers.shown[0].text.startsWith(QStringLiteral("WARNING:  ReadFile() Failed with the following error: \n")));
-    EXPECT_TRUE(answers.shown[0].text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
+    // The read or the write may meet the hang-up first; either is told once.
+    const QString& text = answers.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("WARNING:  ReadFile() Failed with the following error: \n"))
+                || text.startsWith(QStringLiteral("WARNING:  WriteFile() Failed with the following error: \n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
     EXPECT_EQ(NetGetOpenState(), 0);
 
     PtyPeer again;

@@ -53,12 +53,13 @@ TEST_F(ShellTest, StartsWithoutDocumentOnMenu128AndWithFileOnMenu129)
     EXPECT_EQ(MenuBarTitles(), kMenu129);
 }
 
-TEST_F(ShellTest, CommandLineFileThatDoesNotOpenEndsStartUp)
+TEST_F(ShellTest, CommandLineFileThatDoesNotOpenLeavesTheProgramUp)
 {
     m_app = std::make_unique<CVOK_QKIVApp>();
     m_app->m_documentOperations.openDocument = [](CVOK_QKIVDoc&, const QString&) { return false; };
-    EXPECT_FALSE(m_app->InitInstance({MakeFile(QStringLiteral("bad.VOK"))}));
+    EXPECT_TRUE(m_app->InitInstance({MakeFile(QStringLiteral("bad.VOK"))}));
     EXPECT_EQ(m_app->GetDocTemplate()->GetDocuments().size(), 0u);
+    EXPECT_TRUE(m_app->GetMainWnd()->isVisible());
 }
 
 TEST_F(ShellTest, MenusHoldTheResourceItems)
@@ -69,7 +70,7 @@ TEST_F(ShellTest, MenusHoldTheResourceItems)
     EXPECT_EQ(itemTexts(file128),
               (QStringList{"打开文件(&O)...\tCtrl+O", "保存文件(&S)\tCtrl+S", "另存为(A)...", "手动记录(&M)",
                            "关闭文件(&C)", "打印>>", "打印(&P)...\tCtrl+P", "输出设置(&R)...", "打印预览(&V)",
-                           "输出到WORD", "输出到EXCEL", "最近的文件", "退出程序(&X)", "重新启动(&R)"}));
+                           "输出到WORD", "输出到EXCEL", "最近的文件", "退出程序(&X)", "重新启动(&T)"}));
     EXPECT_FALSE(Enabled(ID_FILE_SAVE_AS_NODOC));
 
     // Menu 129's window popup raises manual recording with its "new window" item.

@@ -5,6 +5,7 @@
 #include "app/undomousedlg.h"
 #include "app/useraccounts.h"
 #include "document/appcontext.h"
+#include "platform/fulldisk.h"
 #include "platform/programdir.h"
 #include "platform/prompt.h"
 
@@ -192,6 +193,19 @@ TEST_F(UserAccountsTest, ProfileWriteKeepsOtherLinesAndIsPrivate)
     EXPECT_FALSE(nowhere.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("X")));
     EXPECT_EQ(nowhere.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("NoNameFound")),
               QStringLiteral("NoNameFound"));
+}
+
+TEST(ProfileFile, AFullDiskKeepsEveryAccount)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.path(QStringLiteral("Config.ini"));
+    CProfileFile file(path);
+    ASSERT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("OLD")));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("NEW")));
+    EXPECT_EQ(file.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QString()), QStringLiteral("OLD"));
+    EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
 }
 
 TEST_F(UserAccountsTest, FactoryResetWritesTheFactoryAccountsHashed)

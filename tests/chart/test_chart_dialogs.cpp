@@ -215,6 +215,28 @@ TEST(MarkDialog, KPaFieldsShowPressuresAndKeepKilonewtons)
     EXPECT_EQ(edit(dlg, CDlg_Mark::IDC_RATIO)->text(), QStringLiteral("0.020000"));
 }
 
+// The load axis of a kPa chart runs in kPa: a mark at 400 kPa on a 2 m² plate is the 800 kN
+// level, inside an axis of 600 kPa.
+TEST(MarkDialog, KPaLoadIsComparedWithTheAxisInKPa)
+{
+    InteractionHost host;
+    CGraph& g = host.chart(CGraph::kQs);
+    g.m_vecQs = {{400, 1.0f}, {800, 3.0f}, {1200, 6.0f}};
+    g.m_vecQsLoading = g.m_vecQs;
+    g.m_fLoadAxisMax = 600.0f;
+    g.m_fSettleAxisMax = 10.0f;
+    ScriptedPrompt prompt;
+    CDlg_Mark dlg(&g);
+    dlg.m_bKPa = true;
+    dlg.m_fArea = 2.0f;
+    dlg.OnInitDialog();
+    edit(dlg, CDlg_Mark::IDC_LOAD)->setText(QStringLiteral("400"));
+    EXPECT_FLOAT_EQ(dlg.m_fLoad, 800.0f);
+    EXPECT_FLOAT_EQ(dlg.m_fSettle, 3.0f);
+    edit(dlg, CDlg_Mark::IDC_LOAD)->setText(QStringLiteral("650"));  // beyond the axis
+    EXPECT_EQ(dlg.m_fSettle, 0.0f);
+}
+
 TEST(AxisDialog, ValidationMessagesAndWrites)
 {
     InteractionHost host;

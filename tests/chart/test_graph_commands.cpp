@@ -9,7 +9,9 @@
 #include "chart/dlg_move_to.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,44 @@ TEST(ChartCommands, ChangeLoadMovesOnlyThatLevel)
     EXPECT_EQ(host.doc().m_undo.m_vecData.size(), 1u);
 }
 
+// The dialog shows and takes the load in the chart's unit: on a 2 m² plate in kPa the
+// 200 kN level shows 100 and a typed 120 stores 240 kN.
+TEST(ChartCommands, ChangeLoadTalksInTheChartsUnit)
+{
+    struct Case {
+        int loadUnit;
+        float shown, typed;
+        const char* unit;
+    };
+    for (const Case& c : {Case{0, 200.0f, 240.0f, "kN"}, Case{1, 100.0f, 120.0f, "kPa"}}) {
+        SCOPED_TRACE(c.unit);
+        InteractionHost host;
+        host.compressionTest();
+        host.doc().m_dlgInitSet.m_nLoadUnit = c.loadUnit;
+        host.doc().m_dlgInitSet.m_fPlateArea = 2.0f;
+        host.layout(CGraph::kQs);
+        CGraph& g = host.chart(CGraph::kQs);
+        g.m_nSelIndex = 1;
+        float shown = 0.0f;
+        QStringList labels;
+        host.answer = [&](QDialog& d) {
+            auto& dlg = static_cast<CDlg_Change_Hezai&>(d);
+            shown = dlg.m_fLoad;
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) labels << l->text();
+            dlg.m_fLoad = c.typed;
+            return IDOK;
+        };
+        g.OnChangeLoad();
+        EXPECT_FLOAT_EQ(shown, c.shown);
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(c.unit))) << labels.join(',').toStdString();
+        const std::vector<Data_Struct>& d = host.record().m_data;
+        EXPECT_FLOAT_EQ(d[2].control, 240.0f);
+        EXPECT_FLOAT_EQ(d[3].load, 240.0f);
+        EXPECT_FLOAT_EQ(host.record().m_ztable[1].load, 240.0f);
+        EXPECT_FLOAT_EQ(d[4].control, 300.0f);
+    }
+}
+
 TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)
 {
     InteractionHost host;
@@ -433,4 +473,50 @@ TEST(ChartPictures, SavedBitmapNameAndSize)
     g.OnSaveSlgQPicture();
     EXPECT_EQ(g.m_bSavePicture, 0);
     EXPECT_EQ(prompt.fileChoices.size(), 3u);
+}
+
+TEST(ChartPictures, APictureLeavesTheScreenAxesAndTheReadOut)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    host.layout(CGraph::kQs, 700, 500);
+    const CRect plot = g.m_rcPlot;
+    const int lenX = g.m_nAxisLenX, lenY = g.m_nAxisLenY, divY = g.m_nDivY;
+    const CPoint p = host.pixelOf(CGraph::kQs, g.m_vecQs[2]);
+    // The 400 x 600 picture and the report picture lay the chart out in their own terms.
+    prompt.fileAnswers = {dir.filePath(QStringLiteral("qs.bmp"))};
+    g.OnSaveQsPicture();
+    g.m_bReportPicture = 1;
+    g.OnPaint();
+    g.m_bReportPicture = 0;
+    EXPECT_EQ(g.m_rcPlot, plot);
+    EXPECT_EQ(g.m_nAxisLenX, lenX);
+    EXPECT_EQ(g.m_nAxisLenY, lenY);
+    EXPECT_EQ(g.m_nDivY, divY);
+    g.CursorValues(p);
+    EXPECT_NEAR(g.m_fCursorX, g.m_vecQs[2].x, 0.01f * g.m_fLoadAxisMax);
+    EXPECT_NEAR(g.m_fCursorY, g.m_vecQs[2].y, 0.01f * g.m_fSettleAxisMax);
+}
+
+TEST(ChartPictures, AFolderThatCannotTakeThePictureIsTold)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    // A folder that is not there stands for a read-only folder or a full disk.
+    const QString file = dir.filePath(QStringLiteral("missing/qs.bmp"));
+    prompt.fileAnswers = {file, dir.filePath(QStringLiteral("qs.bmp"))};
+    g.OnSaveQsPicture();
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(prompt.texts().size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts()[0].contains(QDir::toNativeSeparators(file))) << prompt.texts()[0].toStdString();
+
+    g.OnSaveQsPicture();   // a folder that takes it: nothing more is said
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("qs.bmp"))));
+    EXPECT_EQ(prompt.texts().size(), 1);
 }

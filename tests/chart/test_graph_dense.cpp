@@ -113,3 +113,27 @@ TEST(DenseCharts, ARepeatedPixelAddsNothing)
     EXPECT_EQ(draw(path, false), draw(once, false));
     EXPECT_EQ(draw(path, true), draw(once, true));
 }
+
+// A point on the pixel of the one before is left out only when it would be drawn alike: the
+// first unloading point keeps its marker in the unloading pen.
+TEST(DenseCharts, APointInAnotherPenOnTheSamePixelKeepsItsMarker)
+{
+    ChartHost host;
+    host.setReadings({{100, 1.0f}, {200, 2.0f}});
+    std::vector<Ztable_Struct>& rows = host.record().m_ztable;
+    rows.assign(4, rows.front());
+    const float loads[] = {0, 100, 100, 200}, settles[] = {0, 1, 1, 2};
+    for (size_t i = 0; i < 4; ++i) {
+        rows[i].load = loads[i];
+        rows[i].totalSettle = settles[i];
+    }
+    CGraph& g = host.chart(CGraph::kQs);
+    g.SetData(&host.record());
+    const COLORREF unloading = g.m_style.m_crUnloadLine;
+    const std::unique_ptr<CRecordingDC> dc = host.record(CGraph::kQs, 700, 500);
+    const std::vector<GdiRecord> markers = dc->ofKind(GdiRecord::Ellipse);
+    ASSERT_EQ(markers.size(), 4u);
+    EXPECT_EQ(markers[2].box, markers[1].box);
+    EXPECT_EQ(markers[2].pen.color, unloading);
+    EXPECT_NE(markers[1].pen.color, unloading);
+}

@@ -251,7 +251,7 @@ TEST(ChartRender, KpaPlacementAndCurveStart)
 
     host.record().m_xtable[0].inLevel = 0.35f;
     dc = host.record(CGraph::kQs);
-    const int y = T + int(0.35f * float(g.m_nAxisLenY) / g.m_fSettleSpan);
+    const int y = T + int(0.35f * float(g.m_nAxisLenY) / g.SettleSpan());
     EXPECT_EQ(curveLines(*dc)[0].from, CPoint(L, y));
 }
 

@@ -145,18 +145,29 @@ TEST(ChartPoints, ReadingsBeyondTheSlotsAreMarkedAndKeptOffTheTimeAxis)
     EXPECT_LT(g.m_fLoadAxisMax, 20000.0f);  // the sentinel does not stretch the axis
 }
 
+namespace {
+
+// A pile of 800 mm, its upper part 10 m long, E 30 kN/mm², 2500 kg/m³, γ 0.8, no added weight.
+void setEquivalentPile(CInitSetDlg& init)
+{
+    init.m_fPileDiameter = 800;
+    InitSetAdd& add = init.m_initSetAdd;
+    add.m_fUpperPileLength = 10;
+    add.m_fPileModulus = 30;
+    add.m_fConcreteDensity = 2500;
+    add.m_fResistanceRatio = 0.8f;
+    add.m_fAddedWeight = 0;
+}
+
+} // namespace
+
 TEST(ChartPoints, EquivalentCurveWithTheEquivalentLoadMethod)
 {
     ChartHost host;
     host.makeSelfBalanced();
     host.setReadings({{50, 1.0f}, {100, 2.0f}, {1000, 10.0f}});
     CInitSetDlg& init = host.doc().m_dlgInitSet;
-    init.m_fPileDiameter = 800;
-    init.m_initSetAdd.m_fUpperPileLength = 10;
-    init.m_initSetAdd.m_fPileModulus = 30;
-    init.m_initSetAdd.m_fConcreteDensity = 2500;
-    init.m_initSetAdd.m_fResistanceRatio = 0.8f;
-    init.m_initSetAdd.m_fAddedWeight = 0;
+    setEquivalentPile(init);
     host.equivalent = true;
     CGraph& g = host.chart(CGraph::kEquivQs);
     g.m_pRecord = &host.record();
@@ -168,10 +179,78 @@ TEST(ChartPoints, EquivalentCurveWithTheEquivalentLoadMethod)
     EXPECT_NEAR(g.m_vecEquivQs[2].x, 2093.0, 1e-2);
     EXPECT_NEAR(g.m_vecEquivQs[2].y, 11.02607, 1e-4);
 
+    // One gauge chosen in the gauge list: the chart keeps the curve of the mean.
+    const std::vector<Dot_Struct> mean = g.m_vecEquivQs;
+    g.m_nChannel = 0;
+    g.BuildPoints(&host.record());
+    ASSERT_EQ(g.m_vecEquivQs.size(), mean.size());
+    for (size_t i = 0; i < mean.size(); ++i) EXPECT_EQ(g.m_vecEquivQs[i].y, mean[i].y) << i;
+    g.m_nChannel = -1;
+
     // A modulus of zero leaves no curve rather than infinite points.
     init.m_initSetAdd.m_fPileModulus = 0;
     g.BuildPoints(&host.record());
     EXPECT_TRUE(g.m_vecEquivQs.empty());
+}
+
+namespace {
+
+// The balance-point method, written out loop by loop as the rule reads: the levels up to the
+// first drop of the load; for each, the first balance segment holding its settlement gives
+// the upper load, and every balance point passed without one hands over the load of the Q-s
+// point of its index.
+std::vector<Dot_Struct> balanceMethodByTheRule(const std::vector<Dot_Struct>& qs, const std::vector<Dot_Struct>& bal,
+                                               const std::vector<Ztable_Struct>& rows, double W0, double gamma,
+                                               double L, double E, double A)
+{
+    std::vector<Dot_Struct> out;
+    const size_t lastQs = qs.size() - 1, lastBal = bal.size() - 1;
+    double Qu = 0.0;
+    for (size_t k = 0; k < qs.size(); ++k) {
+        if (k < lastQs && qs[k].x - qs[k + 1].x > 0.01) break;
+        const float s = qs[k].y;
+        for (size_t j = 0; j <= lastBal; ++j) {
+            if (j < lastBal && bal[j].x - bal[j + 1].x > 0.01) break;
+            if (j < lastBal && bal[j].y < s && s <= bal[j + 1].y) {
+                Qu = bal[j].x + (s - bal[j].y) * (bal[j + 1].x - bal[j].x) / (bal[j + 1].y - bal[j].y);
+                break;
+            }
+            if (j < lastQs) Qu = qs[j].x;
+        }
+        const double Qd = rows[k].load, sd = rows[k].totalSettle;
+        const bool below = Qu < W0;
+        const double up = below ? 0.0 : (Qu - W0) * L * 1000.0 / (E * 2.0 * A * gamma);
+        out.push_back({float(below ? Qd : (Qu - W0) / gamma + Qd), float(sd + up + Qd * L * 1000.0 / (E * A))});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ChartPoints, EquivalentCurveByTheBalancePointsFollowsTheRuleAlsoWhereItTurnsBack)
+{
+    ChartHost host;
+    host.makeSelfBalanced();
+    // The first level settles less than the first upward movement: no balance segment holds
+    // it, and it takes the load of a late level, far right of the next one.
+    host.setReadings({{100, 0.5f, 0.8f}, {200, 1.0f, 1.2f}, {300, 2.0f, 1.8f}, {400, 3.0f, 2.5f},
+                      {500, 4.0f, 3.5f}, {300, 3.8f, 3.2f}, {100, 3.5f, 3.0f}});
+    setEquivalentPile(host.doc().m_dlgInitSet);
+    CGraph& g = host.chart(CGraph::kEquivQs);
+    g.SetData(&host.record());
+    ASSERT_FALSE(host.record().m_balancePoints.empty());
+
+    const double A = 3.14 * 400.0 * 400.0;
+    const double W0 = 2500.0 * 10 * 3.14 * 10 * 0.4 * 0.4 / 1000.0;
+    const std::vector<Dot_Struct> want = balanceMethodByTheRule(g.m_vecQs, host.record().m_balancePoints,
+                                                                host.record().m_ztable, W0, double(0.8f), 10, 30, A);
+    ASSERT_EQ(g.m_vecEquivQs.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(g.m_vecEquivQs[i].x, want[i].x, 1e-3) << i;
+        EXPECT_NEAR(g.m_vecEquivQs[i].y, want[i].y, 1e-4) << i;
+    }
+    ASSERT_GE(want.size(), 2u);
+    EXPECT_LT(g.m_vecEquivQs[1].x, g.m_vecEquivQs[0].x) << "the rule's curve turns back";
 }
 
 TEST(ChartScale, RoundingRules)
@@ -238,7 +317,7 @@ TEST(ChartScale, FitsTheAxesPerChart)
     host.record().m_ztable[0].totalTime = 0;
     qt.SetData(&host.record());
     EXPECT_EQ(qt.m_fSettleAxisMax, 0.0f);
-    EXPECT_EQ(qt.m_fSettleSpan, 1.0f);
+    EXPECT_EQ(qt.SettleSpan(), 1.0f);
 }
 
 TEST(ChartScale, SlgtTimeAxisByCoordinateMode)

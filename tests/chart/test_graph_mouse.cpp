@@ -22,7 +22,6 @@ void setAxes(CGraph& g, CRect plot, int lenX, int lenY, float xMax, float yMax, 
     g.m_fLoadAxisMax = xMax;
     g.m_fSettleAxisMax = yMax;
     g.m_fSettleAxisMin = yMin;
-    g.m_fSettleSpan = yMax - yMin;
 }
 
 void move(CGraph& g, CPoint p, Qt::MouseButtons buttons = Qt::NoButton)
@@ -247,7 +246,7 @@ TEST(ChartDrag, MeanQsMovesTheWholeLevelOnly)
     QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(p.x, p.y));
     ASSERT_EQ(g.m_bPointSelected, 1);
     const int my = p.y + 40;
-    const float V = g.m_fSettleAxisMin + float(my - g.m_rcPlot.top) * g.m_fSettleSpan / float(g.m_nAxisLenY);
+    const float V = g.m_fSettleAxisMin + float(my - g.m_rcPlot.top) * g.SettleSpan() / float(g.m_nAxisLenY);
     move(g, {p.x, my}, Qt::LeftButton);
 
     const std::vector<Data_Struct>& after = host.record().m_data;
@@ -262,28 +261,34 @@ TEST(ChartDrag, MeanQsMovesTheWholeLevelOnly)
     EXPECT_EQ(g.m_bPointSelected, 1);  // the selection survives the release
 }
 
-TEST(ChartDrag, AReleaseOutsideTheChartKeepsTheDragOn)
+TEST(ChartDrag, OnlyAHeldLeftButtonDragsData)
 {
     InteractionHost host;
     host.compressionTest();
     host.layout(CGraph::kQs);
     CGraph& g = host.chart(CGraph::kQs);
     const CPoint p = host.pixelOf(CGraph::kQs, g.m_vecQs[2]);
+
+    // A release outside the chart ends the drag; the tables take what the drag moved.
     QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(p.x, p.y));
     ASSERT_EQ(g.m_bPointSelected, 1);
     move(g, {p.x, -30}, Qt::LeftButton);   // out over the tab strip: not the chart's
-    const std::vector<Data_Struct> before = host.record().m_data;
     QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(p.x, -30));
-    EXPECT_EQ(g.m_bLButtonDown, 1);
-    EXPECT_EQ(host.refills, 0);
-    for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]) << k;
-
-    // Back over the chart with the button up: the point still follows the mouse.
-    move(g, {p.x, p.y + 40});
-    EXPECT_NE(host.record().m_data[4].gauge[0], before[4].gauge[0]);
-    QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(p.x, p.y + 40));
     EXPECT_EQ(g.m_bLButtonDown, 0);
     EXPECT_EQ(host.refills, 1);
+    std::vector<Data_Struct> before = host.record().m_data;
+    move(g, {p.x, p.y + 40});   // back over the chart with the button up
+    for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]) << k;
+
+    // A release the chart never saw (over another window): the first move with the button up
+    // ends the drag and moves nothing.
+    QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(p.x, p.y));
+    ASSERT_EQ(g.m_bLButtonDown, 1);
+    before = host.record().m_data;
+    move(g, {p.x, p.y + 40});
+    EXPECT_EQ(g.m_bLButtonDown, 0);
+    EXPECT_EQ(host.refills, 2);
+    for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]) << k;
 }
 
 TEST(ChartDrag, OneGaugeEndsTheLevelExactlyAtTheDraggedValue)
@@ -298,7 +303,7 @@ TEST(ChartDrag, OneGaugeEndsTheLevelExactlyAtTheDraggedValue)
     ASSERT_EQ(g.m_bPointSelected, 1);
     const float first = host.record().m_data[2].gauge[0], last = host.record().m_data[3].gauge[0];
     g.OnMouseMove(0, {p.x, p.y + 30});
-    const float V = g.m_fSettleAxisMin + float(p.y + 30 - g.m_rcPlot.top) * g.m_fSettleSpan / float(g.m_nAxisLenY);
+    const float V = g.m_fSettleAxisMin + float(p.y + 30 - g.m_rcPlot.top) * g.SettleSpan() / float(g.m_nAxisLenY);
     EXPECT_FLOAT_EQ(host.record().m_data[3].gauge[0], V);
     EXPECT_NEAR(host.record().m_data[2].gauge[0] - first, V - last, 1e-4);
     EXPECT_FLOAT_EQ(host.record().m_data[1].gauge[0], 1.5f);

@@ -22,7 +22,6 @@ CGraph& PictureHost::axes(int id, float loadMax, float settleMax, float settleMi
     g.m_fLoadAxisMax = loadMax;
     g.m_fSettleAxisMax = settleMax;
     g.m_fSettleAxisMin = settleMin;
-    g.m_fSettleSpan = settleMax - settleMin;
     return g;
 }
 

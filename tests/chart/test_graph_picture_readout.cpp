@@ -18,7 +18,6 @@ CGraph& screenChart(ChartHost& host, int id)
     g.m_fLoadAxisMax = 2000;
     g.m_fSettleAxisMax = 30;
     g.m_fSettleAxisMin = 0;
-    g.m_fSettleSpan = 30;
     g.m_nSelIndex = 0;
     g.m_bPointSelected = 1;
     return g;

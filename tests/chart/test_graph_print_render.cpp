@@ -24,7 +24,6 @@ CGraph& prepare(ChartHost& host, int id, int family, float loadMax, float settle
     g.m_fLoadAxisMax = loadMax;
     g.m_fSettleAxisMax = settleMax;
     g.m_fSettleAxisMin = 0.0f;
-    g.m_fSettleSpan = settleMax;
     g.m_nDivY = 5;
     g.m_style.m_bShowGrid = 1;
     g.m_style.m_nGridDensity = 1;
@@ -284,6 +283,28 @@ TEST(ChartPrintCurves, QsStartsAtTheAxisAndMarkersTakeTheRendererPen)
             EXPECT_FALSE(e.brush.hollow);
             EXPECT_EQ(e.brush.color, 0u);
         }
+    }
+}
+
+// A zero reading first: the printed s-lgQ curve shows it on the vertical axis as the screen
+// does in the standard layout; the uplift layout leaves it out, as its screen chart does.
+TEST(ChartPrintCurves, SlgQShowsTheZeroReadingLikeTheScreen)
+{
+    ChartHost host;
+    host.setReadings({{0, 0.8f}, {100, 1}, {200, 3}, {300, 6}});
+    for (int family : {0, 1}) {
+        SCOPED_TRACE(family);
+        prepare(host, CGraph::kSlgQ, family, 1000, 10);
+        const size_t shown = host.record(CGraph::kSlgQ, 400, 300)->ofKind(GdiRecord::Ellipse).size();
+        CGraph& g = prepare(host, CGraph::kSlgQ, family, 1000, 10);
+        ASSERT_EQ(g.m_vecQsLoading.front().x, 0.0f);
+        auto dc = print(g);
+        EXPECT_EQ(dc->ofKind(GdiRecord::Ellipse).size(), shown);
+        const int zeroY = family == 0 ? T + int(0.8f * float(g.m_nAxisLenY) / 10.0f) : B - int(0.8f * float(g.m_nAxisLenY) / 10.0f);
+        bool onAxis = false;
+        for (const GdiRecord& r : dc->ofKind(GdiRecord::Ellipse))
+            onAxis = onAxis || r.box.CenterPoint() == CPoint(L, zeroY);
+        EXPECT_EQ(onAxis, family == 0);
     }
 }
 

@@ -1,10 +1,18 @@
 #include "docfixture.h"
+#include "platform/fulldisk.h"
 #include "record/test_fileorg_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 void expectSameReadings(const std::vector<Data_Struct>& a, const std::vector<Data_Struct>& b)
 {
@@ -114,7 +122,7 @@ TEST_F(DocumentFileTest, RefusalsAndReaderFailuresShowTheirMessages)
         m_app.m_nRestoreRequest = c.restore;
         CVOK_QKIVDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(c.file)) << c.file.toStdString();
-        EXPECT_EQ(m_prompt.lastText(), c.message);
+        EXPECT_EQ(m_prompt.lastText().section(QLatin1Char('\n'), 0, 0), c.message);
         EXPECT_EQ(m_app.m_nRestoreRequest, c.requestAfter);
     }
 }
@@ -322,4 +330,179 @@ TEST_F(DocumentFileTest, OpeningClampsTheStandardIndexAndShowsWhatAnEditGives)
     for (const Ztable_Struct& z : doc.m_WorkRecord.m_ztable) edited.push_back(z.levelTime);
     EXPECT_EQ(shown, edited);
     EXPECT_NE(doc.m_dlgDataSet.m_nLoadInterval[1], 7);
+}
+
+TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    qputenv("VOK_QKIV_HOME", QFile::encodeName(disk.path(QString())));
+    CVOK_QKIVDoc doc;
+    addReadings(doc);
+    const QString test = disk.path(QStringLiteral("t.VOK"));
+    const QString log = disk.path(QStringLiteral("log.txt"));
+    ASSERT_TRUE(doc.OnSaveDocument(test));
+    ASSERT_TRUE(doc.WriteSettingsFile());
+    m_prompt.fileAnswers.push_back(log);
+    doc.OnExportLog();
+    const QString archive = disk.path(QStringLiteral("VOK_QKIVINFO.ini"));
+    const QByteArray before[] = {readBytes(test), readBytes(archive), readBytes(log)};
+    ASSERT_TRUE(disk.fill());
+
+    doc.m_WorkRecord.m_data[1].gauge[0] = 9.0f;
+    doc.m_dlgInitSet.m_strPileNo = QStringLiteral("changed");
+    EXPECT_FALSE(doc.OnSaveDocument(test));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
+    EXPECT_FALSE(doc.WriteSettingsFile());
+    m_prompt.fileAnswers.push_back(log);
+    doc.OnExportLog();
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(log));
+    EXPECT_EQ(readBytes(test), before[0]);
+    EXPECT_EQ(readBytes(archive), before[1]);
+    EXPECT_EQ(readBytes(log), before[2]);
+    EXPECT_TRUE(doc.ReadingsDifferFromSaved());
+}
+
+namespace {
+
+QStringList testFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.vok"), QStringLiteral("*.org")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, SaveWritesTheFileThatWasOpenedAndNamesItInTitleAndPath)
+{
+    m_app.m_nUserLevel = 2;
+    struct Case {
+        const char* opened;
+        const char* beside;     // a test file already there, or null
+        std::vector<int> answers;
+        const char* written;    // the file written and named afterwards, or null
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"x.vok", nullptr, {IDYES}, "x.vok", {"x.vok"}},
+        {"y.org", "y.vok", {IDYES}, "y.vok", {"y.org", "y.vok"}},
+        {"z.ORG", nullptr, {}, "z.VOK", {"z.ORG", "z.VOK"}},
+        // 否 at the overwrite question and the Save As that follows cancelled: nothing changes.
+        {"w.ORG", "w.VOK", {IDNO}, nullptr, {"w.ORG", "w.VOK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        const QString folder = path(QString::fromLatin1(c.opened) + QStringLiteral(".d"));
+        QDir().mkpath(folder);
+        const QString opened = QDir(folder).filePath(QString::fromLatin1(c.opened));
+        const bool org = opened.endsWith(QStringLiteral("org"), Qt::CaseInsensitive);
+        QFile::copy(savedTest(org ? QStringLiteral("source.org") : QStringLiteral("source.VOK")), opened);
+        if (c.beside) QFile::copy(savedTest(QStringLiteral("source.VOK")), QDir(folder).filePath(QString::fromLatin1(c.beside)));
+        CVOK_QKIVDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(opened));
+        ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 5u);
+        doc.m_WorkRecord.m_data[1].gauge[0] = 7.0f;
+        m_prompt.answers.assign(c.answers.begin(), c.answers.end());
+        m_prompt.shown.clear();
+        doc.OnFileSave();
+
+        EXPECT_EQ(testFilesIn(folder), c.files);
+        const QString named = c.written ? QDir(folder).filePath(QString::fromLatin1(c.written)) : opened;
+        EXPECT_EQ(doc.GetPathName(), named);
+        EXPECT_EQ(doc.GetTitle(), named);
+        if (c.beside) {
+            EXPECT_EQ(m_prompt.shown.at(0).text,
+                      QStringLiteral("是否要覆盖文件: %1 ?").arg(QDir(folder).filePath(QString::fromLatin1(c.beside))));
+        }
+        if (!c.written) continue;
+        CVOK_QKIVDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(named));
+        EXPECT_EQ(reopened.m_WorkRecord.m_data[1].gauge[0], 7.0f);
+    }
+}
+
+TEST_F(DocumentFileTest, SaveAsKeepsAVokEndingInAnyCaseAndAsksOnceBeforeReplacing)
+{
+    savedTest(QStringLiteral("e.VOK"));
+    struct Case { const char* chosen; const char* written; int questions; };
+    const Case cases[] = {
+        {"b.vok", "b.vok", 0},
+        {"c.Vok", "c.Vok", 0},
+        {"d.org", "d.org.VOK", 0},
+        {"e.vok", "e.VOK", 1},   // the file there is replaced, no second one made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CVOK_QKIVDoc doc;
+        addReadings(doc);
+        m_prompt.shown.clear();
+        m_prompt.fileAnswers = {path(QString::fromLatin1(c.chosen))};
+        doc.OnFileSaveAs();
+        EXPECT_FALSE(m_prompt.fileChoices.back().confirmOverwrite) << "the file dialog does not ask as well";
+        EXPECT_EQ(int(m_prompt.shown.size()), c.questions);
+        EXPECT_EQ(doc.GetPathName(), path(QString::fromLatin1(c.written)));
+        EXPECT_EQ(doc.GetTitle(), path(QString::fromLatin1(c.written)));
+    }
+    EXPECT_EQ(testFilesIn(m_dir.path()), (QStringList{"b.vok", "c.Vok", "d.org.VOK", "e.VOK"}));
+}
+
+TEST_F(DocumentFileTest, SaveAsProposesACleanNameInTheTestsFolderAndChangesNothingUnwritten)
+{
+    const QString opened = savedTest(QStringLiteral("t.VOK"));
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(opened));
+    doc.m_dlgInitSet.m_strPileNo = QStringLiteral("x/../../a\\b:c*d?e\"f<g>h|i\tj");
+    struct Case { const char* answer; int overwrite; };
+    const Case cases[] = {
+        {nullptr, 0},                   // cancelled
+        {"missing/dir/u.VOK", 0},       // cannot be written
+        {"t.VOK", IDNO},                // 否 at the overwrite question
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "cancelled");
+        m_prompt.fileAnswers.clear();
+        if (c.answer) m_prompt.fileAnswers = {path(QString::fromLatin1(c.answer))};
+        if (c.overwrite) m_prompt.answers = {c.overwrite};
+        doc.OnFileSaveAs();
+        EXPECT_EQ(m_prompt.fileChoices.back().fileName, QDir(m_dir.path()).filePath(QStringLiteral("Pilex....abcdefghij")));
+        EXPECT_EQ(doc.GetPathName(), opened);
+        EXPECT_EQ(doc.GetTitle(), opened);
+    }
+    // A new test without a file proposes the name alone.
+    CVOK_QKIVDoc fresh;
+    fresh.m_dlgInitSet.m_strPileNo = QStringLiteral("../7");
+    fresh.OnFileSaveAs();
+    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("Pile..7"));
+}
+
+TEST_F(DocumentFileTest, OpenMessagesNameTheFileAndWhatIsWrongWithIt)
+{
+    m_app.m_nUserLevel = 2;
+    QDir().mkpath(path(QStringLiteral("folder.VOK")));
+    writeFile(path(QStringLiteral("empty.VOK")), QByteArray());
+    writeFile(path(QStringLiteral("notes.VOK")), "readings to type in later\n");
+    writeFile(path(QStringLiteral("notes.txt")), "x");
+    writeFile(path(QStringLiteral("cut.VOK")), readBytes(savedTest(QStringLiteral("whole.VOK"))).left(1700));
+    QFile::copy(savedTest(QStringLiteral("form.VOK")), path(QStringLiteral("vokform.ORG")));
+    QFile::copy(savedTest(QStringLiteral("form.ORG")), path(QStringLiteral("orgform.VOK")));
+    const QString failed = QStringLiteral("打开文件失败!");
+    struct Case { const char* file; QString message; const char* reason; };
+    const Case cases[] = {
+        {"folder.VOK", failed, "这是一个文件夹，不是试验数据文件。"},
+        {"missing.ORG", failed, "文件不存在。"},
+        {"empty.VOK", failed, "文件是空的。"},
+        {"cut.VOK", failed, "文件不完整（可能被截断）或已损坏。"},
+        {"vokform.ORG", failed, "这是.VOK格式的分析文件，文件名却以.ORG结尾。"},
+        {"orgform.VOK", failed, "这是.ORG格式的采集记录，文件名却以.VOK结尾。"},
+        {"notes.VOK", QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
+         "这不是试验数据文件。"},
+        {"notes.txt", QStringLiteral("不能识别的文件类型，打开文件失败!"), "只能打开.VOK和.ORG文件。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(QString::fromLatin1(c.file));
+        CVOK_QKIVDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        EXPECT_EQ(m_prompt.lastText(), c.message + QStringLiteral("\n文件：") + file + QLatin1Char('\n') + QString::fromUtf8(c.reason));
+        EXPECT_TRUE(doc.m_WorkRecord.m_data.empty());
+    }
 }

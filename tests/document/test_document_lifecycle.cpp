@@ -106,6 +106,46 @@ TEST_F(DocumentTest, ClosingAChangedManualRecordTestUsesTheWordingOfItsKind)
     }
 }
 
+TEST_F(DocumentTest, ATestWithUnsavedReadingsClosesOnlyWhenSavedOrDeclined)
+{
+    // A live test that has ended, a manual-record test and a test opened from a file.
+    enum Kind { live, manual, opened };
+    struct Case { int answer; const char* file; bool closes; bool written; };
+    const Case answers[] = {
+        {IDCANCEL, nullptr, false, false},
+        {IDNO, nullptr, true, false},
+        {IDYES, nullptr, false, false},              // the save dialog is cancelled
+        {IDYES, "missing/dir/t.VOK", false, false},  // the save fails
+        {IDYES, "t.VOK", true, true},
+    };
+    for (const Kind kind : {live, manual, opened}) {
+        for (const Case& c : answers) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " answer " << c.answer << " file " << (c.file ? c.file : "-"));
+            QFile::remove(path(QStringLiteral("t.VOK")));
+            CVOK_QKIVDoc doc;
+            doc.m_bAcquisition = kind != opened;
+            doc.m_bManualTest = kind == manual;
+            doc.m_bOpened = kind == opened;
+            doc.m_dlgInitSet.m_strPileNo = QStringLiteral("S1");
+            addReadings(doc);
+            m_prompt.shown.clear();
+            m_prompt.answers = {c.answer};
+            if (c.file) m_prompt.fileAnswers = {path(QString::fromLatin1(c.file))};
+            QSignalSpy closed(&doc, &CVOK_QKIVDoc::closeRequested);
+            EXPECT_EQ(doc.OnCloseDocument(), c.closes);
+            EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
+            ASSERT_FALSE(m_prompt.shown.empty());
+            EXPECT_EQ(m_prompt.shown.front().text,
+                      kind == opened ? QStringLiteral("数据已修改,是否保存实验编号为:S1 的文件?")
+                                     : QStringLiteral("数据已修改,是否保存试桩编号为:S1 的文件?"));
+            EXPECT_EQ(m_prompt.shown.front().type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+            EXPECT_EQ(QFile::exists(path(QStringLiteral("t.VOK"))), c.written);
+            EXPECT_EQ(doc.ReadingsDifferFromSaved(), !c.written);
+            m_prompt.fileAnswers.clear();
+        }
+    }
+}
+
 TEST_F(DocumentTest, ClosingWhileATestRunsIsRefusedOnNo)
 {
     CVOK_QKIVDoc doc;

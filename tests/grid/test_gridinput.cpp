@@ -374,12 +374,17 @@ TEST(GridClipboard, PasteSpreadsFieldsThroughTheCommitPath)
             t.grid->LockColumns(2, 2);
             t.grid->SetItemText(2, 2, QStringLiteral("locked"));
         }
-        QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+        // The owner hears of the pasted cells once, all of them together.
+        QSignalSpy single(t.grid, &CGridCtrl::cellEdited);
+        std::vector<QList<CCellID>> notices;
+        QObject::connect(t.grid, &CGridCtrl::cellsEdited, [&](const QList<CCellID>& cells) { notices.push_back(cells); });
         EXPECT_TRUE(t.grid->PasteText(2, 1, QString::fromUtf8(cases[i].text)));
         Pump();
         for (const auto& [cell, text] : cases[i].expect)
             EXPECT_EQ(t.grid->GetItemText(cell.row, cell.col), QString::fromUtf8(text)) << i << ": " << cell.row << "," << cell.col;
-        EXPECT_EQ(edited.count(), cases[i].edits) << i;
+        ASSERT_EQ(notices.size(), 1u) << i;
+        EXPECT_EQ(notices[0].size(), cases[i].edits) << i;
+        EXPECT_EQ(single.count(), 0) << i;
     }
 
     Table t(8, 4, 1, 0, -1, false);
@@ -400,11 +405,12 @@ TEST(GridClipboard, CutClearsEditableSelectedCells)
     t.grid->LockColumns(1, 1);
     t.grid->SetSelectedRange(2, 0, 2, 1);
     t.grid->SetFocusCell(2, 0);
-    QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+    QList<CCellID> cleared;
+    QObject::connect(t.grid, &CGridCtrl::cellsEdited, [&](const QList<CCellID>& cells) { cleared += cells; });
     QTest::keyClick(t.grid, Qt::Key_X, Qt::ControlModifier);
     Pump();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1\t2"));
     EXPECT_EQ(t.grid->GetItemText(2, 0), QString());
     EXPECT_EQ(t.grid->GetItemText(2, 1), QStringLiteral("2"));
-    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(cleared, QList<CCellID>{CCellID(2, 0)});
 }

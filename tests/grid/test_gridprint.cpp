@@ -290,3 +290,27 @@ TEST(GridPrint, PrintsToPdf)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
               grid->GetPageCount());
 }
+
+// Columns narrower on screen than their texts print wide enough for every text, a heading
+// over two columns included; the screen has its widths back after the job.
+TEST(GridPrint, ColumnsFitTheirWidestTextOnPaperOnly)
+{
+    auto grid = MakeDetail(4);
+    grid->SetItemText(3, 2, QStringLiteral("119760119760"));
+    grid->SetItemText(0, 3, QStringLiteral("向上位移(mm)向上位移(mm)"));
+    for (int c = 0; c < 5; ++c) grid->SetColumnWidth(c, 20);
+    RecordingDevice paper(1031 * 2, 1461 * 2);
+    QPainter dc(&paper);
+    GridPrintInfo info;
+    grid->BeginPrinting(&dc, &info);
+    EXPECT_GT(grid->PrintedTextWidth(3, 2), 60);
+    EXPECT_GE(grid->GetColumnWidth(2), grid->PrintedTextWidth(3, 2));
+    EXPECT_GE(grid->GetColumnWidth(3) + grid->GetColumnWidth(4), grid->PrintedTextWidth(0, 3));
+    EXPECT_GE(grid->GetColumnWidth(1), grid->PrintedTextWidth(5, 1));
+    const int printedWidth = grid->GetLogicalPageSize().cx;
+    grid->BeginPrinting(&dc, &info);   // a second pass of the same job
+    EXPECT_EQ(grid->GetLogicalPageSize().cx, printedWidth);
+    grid->EndPrinting(&dc, &info);
+    for (int c = 3; c < 5; ++c) EXPECT_EQ(grid->GetColumnWidth(c), 20) << c;   // 0..2 fit their headings anyway
+    dc.end();
+}

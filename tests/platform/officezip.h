@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -38,6 +39,16 @@ inline std::map<QString, QByteArray> readZip(const QString& path)
 inline bool parseXml(pugi::xml_document& doc, const QByteArray& bytes)
 {
     return doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+}
+
+// The part is well-formed XML 1.0: a conforming parser (Qt's) reads it to its end, which it
+// refuses for characters XML does not allow, written raw or as references.
+inline bool strictXml(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 } // namespace officetest

@@ -51,16 +51,15 @@ TEST(XlsxBook, MergesNeverOverlapAndCellsReadBackFromTheFile)
     ASSERT_TRUE(book.save(path));
     auto parts = officetest::readZip(path);
     ASSERT_FALSE(parts.empty());
-    pugi::xml_document sheet, strings, styles;
+    pugi::xml_document sheet, styles;
     ASSERT_TRUE(officetest::parseXml(sheet, parts["xl/worksheets/sheet1.xml"]));
-    ASSERT_TRUE(officetest::parseXml(strings, parts["xl/sharedStrings.xml"]));
     ASSERT_TRUE(officetest::parseXml(styles, parts["xl/styles.xml"]));
     EXPECT_EQ(count(sheet, "//mergeCell"), 2);
     EXPECT_EQ(count(sheet, "//mergeCell[@ref='A1:H1']"), 1);
     EXPECT_EQ(count(sheet, "//mergeCell[@ref='A5:H5']"), 1);
     EXPECT_EQ(count(sheet, "//sheetFormatPr[@defaultRowHeight='13.5']"), 1);
     QStringList texts;
-    for (pugi::xpath_node t : strings.select_nodes("//t"))
+    for (pugi::xpath_node t : sheet.select_nodes("//c[@t='inlineStr']/is/t"))
         texts << QString::fromUtf8(t.node().text().get());
     EXPECT_TRUE(texts.contains(QString::fromUtf8("数据总表")));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("最大沉降量:32.15 mm")));
@@ -111,7 +110,9 @@ TEST(XlsxBook, NumbersShowTheirDecimalsAndFilesGetTheUsersMode)
     book.setNumber(s, 1, 2, 2.5f, 0);
     book.setNumber(s, 1, 3, 0.1234, 3);
     book.setNumber(s, 3, 1, 100.0, 0);
-    book.merge(s, {3, 1, 5, 1});           // a merged number keeps its value
+    book.merge(s, {3, 1, 5, 1});           // a merged number keeps its value,
+    book.setNumber(s, 4, 2, 7.0, 0);       // and the cells beside it theirs
+    book.setNumber(s, 6, 1, 8.0, 0);
     book.setCell(s, 1, 4, QStringLiteral("10:05:00"));
     EXPECT_EQ(book.cell(s, 1, 1), QStringLiteral("1.00"));
     EXPECT_EQ(book.cell(s, 1, 2), QStringLiteral("2"));
@@ -138,7 +139,9 @@ TEST(XlsxBook, NumbersShowTheirDecimalsAndFilesGetTheUsersMode)
     EXPECT_EQ(value("B1"), std::make_pair(std::string(), std::string("2")));
     EXPECT_EQ(value("C1"), std::make_pair(std::string(), std::string("0.123")));
     EXPECT_EQ(value("A3"), std::make_pair(std::string(), std::string("100")));
-    EXPECT_EQ(value("D1").first, "s");
+    EXPECT_EQ(value("B4"), std::make_pair(std::string(), std::string("7")));
+    EXPECT_EQ(value("A6"), std::make_pair(std::string(), std::string("8")));
+    EXPECT_EQ(value("D1").first, "inlineStr");   // texts stand in their cells
     EXPECT_EQ(count(styles, "//numFmt[@formatCode='0.00']"), 1);
     EXPECT_EQ(count(styles, "//numFmt[@formatCode='0.000']"), 1);
     EXPECT_EQ(count(sheet, "//mergeCell[@ref='A3:A5']"), 1);
@@ -151,6 +154,28 @@ TEST(XlsxBook, FailedSaveKeepsTheOldFile)
     book.addSheet(QStringLiteral("Sheet1"));
     EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("no/such/dir/a.xlsx"))));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(XlsxBook, CharactersXmlDoesNotAllowAreDroppedFromEveryText)
+{
+    QTemporaryDir dir;
+    XlsxBook book;
+    const QString bad = QString(QChar(0x03)) + QChar(0x1F) + QChar(0xFFFF) + QChar(0xDC00);
+    const int s = book.addSheet(QStringLiteral("sheet") + bad + QStringLiteral("1"));
+    book.setCell(s, 1, 1, QString::fromUtf8("工程") + bad + QString::fromUtf8("名称"));
+    book.setCell(s, 2, 1, bad);
+    book.merge(s, {1, 1, 1, 3});
+    const QString path = dir.filePath(QStringLiteral("field.xlsx"));
+    ASSERT_TRUE(book.save(path));
+    const auto parts = officetest::readZip(path);
+    for (const auto& [name, bytes] : parts)
+        if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
+            EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+        }
+    const QByteArray all = parts.at(QStringLiteral("xl/worksheets/sheet1.xml")) + parts.at(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("工程名称").toUtf8()));
+    EXPECT_TRUE(all.contains("sheet1"));
+    EXPECT_FALSE(all.contains("_x0003_"));
 }
 
 TEST(XlsxBook, CellNames)

@@ -233,6 +233,83 @@ TEST_F(WordDocumentTest, BlockWithHeaderTableBookmarkAndSummaryTable)
     EXPECT_EQ(count(s, "w:tr[3]/w:tc/w:p/w:pPr/w:jc[@w:val='center']"), 6);
 }
 
+TEST_F(WordDocumentTest, ParagraphStyleTakesACellsFormattingAndCellsCarryTextOnly)
+{
+    // With the template's styles and in a document without any.
+    for (const bool withTemplate : {true, false}) {
+        SCOPED_TRACE(withTemplate);
+        auto doc = withTemplate ? fromTemplate() : WordDocument::blank();
+        WordDocument::Selection& sel = doc->selection();
+        sel.EndKey();
+        sel.TypeParagraph();
+        sel.SetAlignment(1);
+        WordTable t = doc->AddTable(sel.Range(), 1, 2);
+        for (int c = 1; c <= 2; ++c) {
+            t.cell(1, c).setFont({QStringLiteral("Calibri"), 10.5, false, 0u});
+            t.cell(1, c).setText(QString::number(c));
+        }
+        doc->AddParagraphStyle(QStringLiteral("Reading"), t.cell(1, 1));
+        for (int c = 1; c <= 2; ++c) t.cell(1, c).setStyle(QStringLiteral("Reading"));
+
+        pugi::xml_document xml;
+        ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+        pugi::xml_node tbl = xml.select_node("//w:tbl").node();
+        EXPECT_EQ(count(tbl, ".//w:p/w:pPr/w:pStyle[@w:val='Reading']"), 2);
+        EXPECT_EQ(count(tbl, ".//w:rPr"), 0);
+        EXPECT_EQ(count(tbl, ".//w:jc"), 0);
+        EXPECT_EQ(tableTexts(tbl), (std::vector<std::vector<QString>>{{u("1"), u("2")}}));
+        // The style holds what the cells held, in a styles part the document names.
+        pugi::xml_document styles;
+        ASSERT_TRUE(officetest::parseXml(styles, m_parts[QStringLiteral("word/styles.xml")]));
+        pugi::xml_node style = styles.select_node("//w:style[@w:styleId='Reading']").node();
+        ASSERT_TRUE(style);
+        EXPECT_STREQ(style.attribute("w:type").as_string(), "paragraph");
+        EXPECT_STREQ(style.select_node("w:pPr/w:jc").node().attribute("w:val").as_string(), "center");
+        EXPECT_STREQ(style.select_node("w:rPr/w:rFonts").node().attribute("w:ascii").as_string(), "Calibri");
+        EXPECT_EQ(style.select_node("w:rPr/w:sz").node().attribute("w:val").as_int(), 21);
+        EXPECT_EQ(count(styles, "//w:style[@w:styleId='Normal']"), withTemplate ? 1 : 0);
+        EXPECT_TRUE(m_parts[QStringLiteral("word/_rels/document.xml.rels")].contains("Target=\"styles.xml\""));
+        EXPECT_TRUE(m_parts[QStringLiteral("[Content_Types].xml")].contains("/word/styles.xml"));
+        EXPECT_TRUE(officetest::strictXml(m_parts[QStringLiteral("word/styles.xml")]));
+    }
+}
+
+// Texts from the field carry control bytes and other characters XML 1.0 does not allow.
+QString fieldText(const char* text)
+{
+    return QString::fromUtf8(text) + QChar(0x03) + QChar(0x1F) + QChar(0xFFFE) + QChar(0xD800) + u("尾");
+}
+
+TEST_F(WordDocumentTest, CharactersXmlDoesNotAllowAreDroppedFromEveryText)
+{
+    auto doc = fromTemplate();
+    WordDocument::Selection& sel = doc->selection();
+    sel.EndKey();
+    sel.TypeText(fieldText("标题"));
+    sel.TypeParagraph();
+    doc->AddBookmark(QStringLiteral("B1"), sel.Range());
+    doc->InsertAfter(doc->BookmarkRange(QStringLiteral("B1")), fieldText("书签"));
+    WordTable t = doc->AddTable(sel.Range(), 2, 2);
+    t.cell(1, 1).setText(fieldText("单元格"));
+    WordBulkRows rows(2);
+    rows.add(fieldText("批量"));
+    rows.add(u("\t\n"));
+    doc->ReplaceLastRowByBulkRows(t, std::move(rows));
+    doc->SeekView(10);
+    sel.TypeText(fieldText("页脚"));
+
+    const QString path = m_dir.filePath(QStringLiteral("field.docx"));
+    doc->SaveAs(path);
+    const auto parts = officetest::readZip(path);
+    for (const auto& [name, bytes] : parts)
+        if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
+            EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+        }
+    for (const char* kept : {"标题尾", "书签尾", "单元格尾", "批量尾"})
+        EXPECT_TRUE(parts.at(QStringLiteral("word/document.xml")).contains(kept)) << kept;
+    EXPECT_TRUE(doc->footerText().contains(u("页脚尾")));
+}
+
 TEST_F(WordDocumentTest, WidthOfAVerticallyMergedCellHoldsForTheWholeColumn)
 {
     auto doc = WordDocument::blank();

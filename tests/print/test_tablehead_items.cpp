@@ -56,15 +56,17 @@ TEST_F(HeadItemsTest, ValuesFollowTheSettingsInTheirFormats)
         EXPECT_EQ(values[i], expected[i]) << headitems::Names()[i].toStdString();
 }
 
-TEST_F(HeadItemsTest, KpaModeDividesTheCapacityByAPositiveArea)
+TEST_F(HeadItemsTest, KpaModeDividesTheLoadsByAPositiveArea)
 {
     CInitSetDlg& p = m_doc->m_dlgInitSet;
     p.m_nLoadUnit = 1;
     EXPECT_EQ(headitems::Values(*m_doc)[5], u("1500kPa"));
-    EXPECT_EQ(headitems::Values(*m_doc)[13], u("6000.00KPa"));
-    // No area: the capacity is shown undivided rather than as an infinite pressure.
+    // The estimated maximum load is a load like the capacity: 6000 kN on 2 m².
+    EXPECT_EQ(headitems::Values(*m_doc)[13], u("3000.00KPa"));
+    // No area: the loads are shown undivided rather than as infinite pressures.
     p.m_fPlateArea = 0.0f;
     EXPECT_EQ(headitems::Values(*m_doc)[5], u("3000kPa"));
+    EXPECT_EQ(headitems::Values(*m_doc)[13], u("6000.00KPa"));
 }
 
 TEST_F(HeadItemsTest, StandardCodeOfAnUnknownStandardIsEmpty)

@@ -1,6 +1,7 @@
 // Writing the binary test-data file: sizes, the fields the writer computes, the two tails,
 // round trips that keep every stored value, and a save that fails without harm.
 #include "test_fileorg_fixture.h"
+#include "platform/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,4 +363,23 @@ TEST_F(FileOrgTest, FailedSaveLeavesTheOldFileAndReportsFailure)
     EXPECT_EQ(QDir(m_home.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
     // A folder that does not exist cannot take the file either.
     EXPECT_EQ(doc->m_FileORG.SaveORG(path("no/such/dir/x.VOK"), doc.get(), true), CFileORG::kSaveFailed);
+}
+
+TEST_F(FileOrgTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString file = disk.path(QStringLiteral("keep.VOK"));
+    ASSERT_EQ(doc->m_FileORG.SaveORG(file, doc.get(), true), CFileORG::kSaved);
+    const QByteArray before = readFile(file);
+    ASSERT_TRUE(disk.fill());
+    // 170 readings stay under the save file's buffer; 400 go beyond it.
+    for (const int readings : {1, 170, 400}) {
+        SCOPED_TRACE(readings);
+        doc->m_WorkRecord.m_data.assign(size_t(readings), reading(100.0f, "08:00:00", 0.5f));
+        EXPECT_EQ(doc->m_FileORG.SaveORG(file, doc.get(), true), CFileORG::kSaveFailed);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(doc->m_FileVOK.WriteText(disk.path(QStringLiteral("text.VOK"))), -1);
+        EXPECT_EQ(disk.files(), QStringList{QStringLiteral("keep.VOK")});
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "report/reporttestdoc.h"
 
+#include "document/test_undo_fakeview.h"
 #include "report/officeexcel.h"
 
 using namespace reporttest;
@@ -23,7 +24,8 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     office::XlsxBook& b = *excel.m_Workbook;
     EXPECT_EQ(b.cell(0, 1, 1), u("数据总表"));
     EXPECT_EQ(b.cell(0, 2, 5), u("沉降(mm)"));
-    EXPECT_EQ(b.cell(0, 6, 6), u("4.00"));   // two decimals in F as in E
+    EXPECT_EQ(b.cell(0, 6, 5), u("2.00"));   // the level displacement in two decimals,
+    EXPECT_EQ(b.cell(0, 6, 6), u("4.000"));  // the cumulative one in three
     EXPECT_EQ(b.cell(0, 9, 1), u("最大沉降量:  4.00 mm 最大回弹量:  1.00 mm 回弹率: 25.00%"));
     const int r0 = 11;
     EXPECT_EQ(b.cell(0, r0, 1), u("数据详表"));
@@ -50,7 +52,7 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     EXPECT_EQ(b.cell(0, r0 + 4, 1), u("100"));
     // Loads, minutes, pressures and displacements are numbers with the tables' decimals.
     const struct { int row, col, decimals; } numbers[] = {
-        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 2},
+        {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {4, 5, 2}, {4, 6, 3},
         {r0 + 4, 1, 0}, {r0 + 4, 3, 0}, {r0 + 4, 4, 2}, {r0 + 4, 5, 0}, {r0 + 4, 6, 2}, {r0 + 4, 10, 2}};
     for (const auto& n : numbers) EXPECT_EQ(b.decimalsOf(0, n.row, n.col), n.decimals) << n.row << "," << n.col;
     EXPECT_EQ(b.decimalsOf(0, r0 + 4, 2), -1);   // the observation time stays a text
@@ -75,6 +77,7 @@ TEST_F(ReportExport, ExcelRockFoundationClosingLines)
         ASSERT_EQ(excel.CreateWorkbook(), 1);
         ASSERT_EQ(excel.WriteSummarySheet(QStringLiteral("sheet1"), doc->m_WorkRecord.m_ztable, 1, doc.get()), 1);
         EXPECT_EQ(excel.m_Workbook->cell(0, 9, 1), u(c.line));
+        EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 5), 3);
         EXPECT_EQ(excel.m_Workbook->decimalsOf(0, 4, 6), 3);
     }
 }
@@ -110,6 +113,35 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     for (const auto& m : b.merges(0)) title = title || (m.row1 == 1 && m.col1 == 1 && m.col2 == 19);
     EXPECT_TRUE(title);
     EXPECT_EQ(office::XlsxBook::columnName(27), QStringLiteral("AA"));
+}
+
+// A view that computes the oil pressures of a whole table: a value for the first readings,
+// none (negative) for the rest.
+class PressureView : public FakeDocView {
+public:
+    std::vector<float> GetOilPressuresOfReadings() override { return {31.5f, -1.0f}; }
+};
+
+TEST_F(ReportExport, DetailTablesShowTheViewsOilPressuresElseTheStoredOnes)
+{
+    PressureView view;
+    doc->AttachView(&view);
+    OfficeExcel excel;
+    ASSERT_EQ(excel.CreateWorkbook(), 1);
+    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data,
+                                       doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
+                                       doc->m_WorkRecord.m_gaugeKind, 1, doc.get()));
+    const char* expected[] = {"31.50", "1.25", "1.25"};   // the view's, then stored ones
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(excel.m_Workbook->cell(0, 4 + i, 4), u(expected[i])) << i;
+
+    auto w = wordWithBookmark(QStringLiteral("XTable0001"));
+    char inUse[16];
+    for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+                        doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
+    const Table t = saved(*w, "pressures.docx").at(0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(t[size_t(2 + i)], 4).text, u(expected[i])) << i;
+    doc->AttachView(nullptr);
 }
 
 } // namespace

@@ -347,11 +347,11 @@ TEST_F(ReportHeadsTest, CustomFormatUsesTheHeaderInUseOrItsFile)
     EXPECT_TRUE(m_doc->PrepareDetailHead());
     EXPECT_TRUE(m_doc->m_detailHead.m_itemNames.empty());
 
-    // A named mode's header in use is stored, and a fresh document takes it from the file.
-    m_printSet.m_applied.m_nDetailHeadMode = 4;
+    // The user's custom header is stored, and a fresh document takes it from the file.
     m_doc->m_detailHead.m_itemNames = {u("工程名称"), u("桩长")};
     m_doc->m_detailHead.m_itemValues = {u("大桥"), u("12.00")};
     m_doc->m_detailHead.m_layout = {{{1, 1, 0, 2}}};
+    m_doc->m_detailHead.m_bUserHead = true;
     EXPECT_TRUE(m_doc->PrepareDetailHead());
     CVOK_QKIVDoc fresh;
     EXPECT_TRUE(fresh.PrepareDetailHead());
@@ -374,6 +374,61 @@ TEST_F(ReportHeadsTest, CustomFormatUsesTheHeaderInUseOrItsFile)
     ASSERT_EQ(m_prompt.shown.size(), 3u);
     EXPECT_EQ(m_prompt.shown[1].text, u("您选择的是自定义表头模式，请先自定义一个总表表头!"));
     EXPECT_EQ(m_prompt.shown[2].text, u("您选择的是自定义表头模式，请先自定义一个曲线表头!"));
+}
+
+// 自定义 always means the user's header: a standard header or a named mode printed in
+// between neither replaces it nor is stored as it.
+TEST_F(ReportHeadsTest, CustomFormatKeepsTheUsersHeaderAcrossOtherFormats)
+{
+    TableHead_Struct& head = m_doc->m_summaryHead;
+    head.m_modes = {mode(u("模式一"), {u("检测日期")}, {u("2024-05-01")}, {{{1, 0, 0, 1}}})};
+    ASSERT_TRUE(m_doc->SaveSummaryHeadFile());
+    head.m_itemNames = {u("工程名称"), u("桩长")};
+    head.m_itemValues = {u("大桥"), u("12.00")};
+    head.m_layout = {{{1, 1, 0, 2}}};
+    head.m_bUserHead = true;
+    m_printSet.m_applied.m_nSummaryHeadMode = 2;
+    ASSERT_TRUE(m_doc->PrepareSummaryHead());
+    const QByteArray custom = bytesOf("VOK_QKIV_ZBUsedHead.dat");
+    ASSERT_TRUE(custom.contains("12.00"));
+
+    for (int other : {0, 3}) {
+        SCOPED_TRACE(other);
+        m_printSet.m_applied.m_nSummaryHeadMode = other;
+        ASSERT_TRUE(m_doc->PrepareSummaryHead());
+        EXPECT_NE(head.m_itemValues, (std::vector<QString>{u("大桥"), u("12.00")}));
+        m_printSet.m_applied.m_nSummaryHeadMode = 2;
+        ASSERT_TRUE(m_doc->PrepareSummaryHead());
+        EXPECT_EQ(head.m_itemNames, (std::vector<QString>{u("工程名称"), u("桩长")}));
+        EXPECT_EQ(head.m_itemValues, (std::vector<QString>{u("大桥"), u("12.00")}));
+        EXPECT_EQ(bytesOf("VOK_QKIV_ZBUsedHead.dat"), custom);
+    }
+    // A named mode comes from the modes file, also into a fresh document.
+    m_printSet.m_applied.m_nSummaryHeadMode = 3;
+    CVOK_QKIVDoc fresh;
+    ASSERT_TRUE(fresh.PrepareSummaryHead());
+    EXPECT_EQ(fresh.m_summaryHead.m_itemNames, std::vector<QString>{u("检测日期")});
+    EXPECT_EQ(bytesOf("VOK_QKIV_ZBUsedHead.dat"), custom);
+    // A mode that is not there says so.
+    m_printSet.m_applied.m_nSummaryHeadMode = 4;
+    EXPECT_FALSE(fresh.PrepareSummaryHead());
+    EXPECT_EQ(m_prompt.lastText(), u("您选择的是自定义表头模式，请先自定义一个总表表头!"));
+}
+
+// 保持表头一致: the detail and curve pages print the summary's header whatever their own
+// formats name.
+TEST_F(ReportHeadsTest, TiedHeadsFollowTheSummary)
+{
+    m_printSet.m_applied.m_nSummaryHeadMode = 1;
+    m_printSet.m_applied.m_nDetailHeadMode = 2;   // no custom detail header exists
+    m_printSet.m_applied.m_nCurveHeadMode = 0;
+    m_printSet.m_applied.m_bHeadsTied = true;
+    ASSERT_TRUE(m_doc->CheckReportHeads());
+    EXPECT_EQ(m_doc->m_detailHead.m_itemNames, m_doc->m_summaryHead.m_itemNames);
+    EXPECT_EQ(m_doc->m_curveHead.m_itemNames, m_doc->m_summaryHead.m_itemNames);
+    EXPECT_EQ(m_doc->m_curveHead.m_layout, m_doc->m_summaryHead.m_layout);
+    EXPECT_EQ(m_doc->m_summaryHead.m_itemNames.size(), 16u);
+    EXPECT_TRUE(m_prompt.shown.empty());
 }
 
 TEST(SplitString, KeepsInnerEmptyPiecesAndDropsAnEmptyLastOne)

@@ -241,9 +241,10 @@ TEST_F(WordOperations, FixedHeadBlocksByTestKind)
     w.m_bSkipPageBreak = 0;
     w.WriteBlockFixedHead(u("s-lgQ曲线"), 4, 2, nullptr, doc.get());
     EXPECT_EQ(pageBreaks(savedXml(w, "b4.docx")), 2);
-    w.WriteBlockFixedHead(u("s-t曲线"), 6, 1, nullptr, doc.get());   // a break before, none after
+    // The break after s-lgQ already starts the s-t page: no second one, none after.
+    w.WriteBlockFixedHead(u("s-t曲线"), 6, 1, nullptr, doc.get());
     pugi::xml_document& xml = savedXml(w, "b6.docx");
-    EXPECT_EQ(pageBreaks(xml), 3);
+    EXPECT_EQ(pageBreaks(xml), 2);
     EXPECT_TRUE(w.m_document->hasBookmark(QStringLiteral("SlgQImage0002")));
     pugi::xml_node title = xml.select_node("//w:p[w:r/w:t='明细表']").node();
     EXPECT_STREQ(title.select_node(".//w:rFonts").node().attribute("w:eastAsia").as_string(), "黑体");

@@ -3,6 +3,7 @@
 
 #include "report/reporttestdoc.h"
 
+#include "platform/cnum.h"
 #include "report/reportvalues.h"
 
 using namespace reporttest;
@@ -60,7 +61,7 @@ TEST_F(WordTables, SummaryTableUnitsGroupsAndPrecision)
         {"uplift gauges", 1, 0, 0, '3', false, "200", "上拔(mm)", "0.50", "最大上拔量:0.50"},
         {"rock, three decimals", 9, 0, 1, '2', false, "200", "沉降(mm)", "0.500", "最大沉降量:0.500"},
         {"rock, Word 2000", 9, 0, 1, '2', true, "200", "沉降(mm)", "0.50", ""},
-        {"all settlements negative", 0, 0, 0, '2', false, "200", "沉降(mm)", "-0.30", "最大沉降量:0.00 mm  最大回弹量:0.30 mm  回弹率:0.00%"},
+        {"all settlements negative", 0, 0, 0, '2', false, "200", "沉降(mm)", "-0.30", "最大沉降量:0.30 mm  最大回弹量:0.00 mm  回弹率:0.00%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,6 +183,37 @@ TEST_F(WordTables, OrdinaryDetailTableColumnsAndLevels)
     EXPECT_EQ(at(b[2], 4).text, QString());
 }
 
+TEST_F(WordTables, ReadingCellsTakeTheirFormattingFromOneStyle)
+{
+    useGauges({1, 2});
+    readings({0, 100, 100, 200});
+    auto w = wordWithBookmark(QStringLiteral("XTable0001"));
+    char inUse[16];
+    for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+                        doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
+    ASSERT_TRUE(w->SaveAs(path("styled.docx")));
+    auto parts = officetest::readZip(path("styled.docx"));
+    pugi::xml_document xml, styles;
+    officetest::parseXml(xml, parts[QStringLiteral("word/document.xml")]);
+    ASSERT_TRUE(officetest::parseXml(styles, parts[QStringLiteral("word/styles.xml")]));
+    const pugi::xpath_node_set rows = xml.select_nodes("//w:tbl/w:tr[position() > 2]");
+    ASSERT_EQ(rows.size(), 4u);
+    std::string style;
+    for (pugi::xpath_node r : rows) {
+        EXPECT_EQ(r.node().select_nodes(".//w:rPr").size(), 0u);   // text only: no run formatting
+        for (pugi::xpath_node p : r.node().select_nodes(".//w:p")) {
+            EXPECT_EQ(std::distance(p.node().child("w:pPr").begin(), p.node().child("w:pPr").end()), 1);
+            style = p.node().child("w:pPr").child("w:pStyle").attribute("w:val").as_string();
+        }
+    }
+    const pugi::xml_node def = styles.select_node(("//w:style[@w:styleId='" + style + "']").c_str()).node();
+    ASSERT_TRUE(def) << style;
+    EXPECT_STREQ(def.select_node("w:rPr/w:rFonts").node().attribute("w:ascii").as_string(), "Calibri");
+    EXPECT_EQ(def.select_node("w:rPr/w:sz").node().attribute("w:val").as_int(), 21);
+    EXPECT_STREQ(def.select_node("w:pPr/w:jc").node().attribute("w:val").as_string(), "center");
+}
+
 TEST_F(WordTables, SelfBalancedDetailTableHeadings)
 {
     doc->m_WorkRecord.m_testType = u("自平衡");
@@ -273,6 +305,47 @@ TEST_F(WordTables, ReportBlocks)
     ASSERT_EQ(t1.size(), 1u);
     EXPECT_EQ(t1[0][0].size(), 2u);
     EXPECT_EQ(t1[0][0][1].text, u("300"));
+}
+
+TEST_F(WordTables, LevelRowsOfManyLevelsWrapOntoFurtherRows)
+{
+    doc->m_curHeadNames = {u("工程名称")};
+    doc->m_curHeadValues = {u("大桥")};
+    doc->m_curHeadGrid[0][3] = 1;
+    style().m_bSimpleSummary = 1;
+    style().m_bLevelIncrement = 1;
+    // Levels and the levels each row shows: one row holds up to 61, more are shared out evenly.
+    const struct { int levels; int perRow; } cases[] = {{61, 61}, {62, 31}, {70, 35}, {130, 44}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        CTestRecord& r = doc->m_WorkRecord;
+        r.m_ztable.clear();
+        for (int i = 1; i <= c.levels; ++i)
+            r.m_ztable.push_back({100.0f * float(i), 120, 120 * i, 0.5f, 0.5f * float(i)});
+        CWordOffice w;
+        ASSERT_TRUE(w.CreateFromTemplate(QString()));
+        w.WriteBlock(u("曲线"), 3, 1, nullptr, doc.get());
+        const auto tables = saved(w, "many.docx");
+        ASSERT_EQ(tables.size(), 1u);
+        const Table& t = tables[0];
+        const int groups = (c.levels + c.perRow - 1) / c.perRow;
+        ASSERT_EQ(int(t.size()), 1 + 3 * groups);
+        int level = 0;
+        for (int g = 0; g < groups; ++g) {
+            const std::vector<Cell>& load = t[size_t(1 + 3 * g)];
+            const std::vector<Cell>& total = t[size_t(3 + 3 * g)];
+            ASSERT_EQ(int(load.size()), 1 + c.perRow);   // the label, one cell a level
+            EXPECT_EQ(load[0].text, u("荷载(kN)"));
+            EXPECT_EQ(t[size_t(2 + 3 * g)][0].text, u("本级沉降(mm)"));
+            EXPECT_EQ(total[0].text, u("累计沉降(mm)"));
+            for (int k = 1; k <= c.perRow; ++k, ++level) {
+                const bool shown = level < c.levels;
+                EXPECT_EQ(load[size_t(k)].text, shown ? QString::number(100 * (level + 1)) : QString());
+                EXPECT_EQ(total[size_t(k)].text, shown ? cnum::qformat("%.2f", 0.5 * (level + 1)) : QString());
+            }
+        }
+        EXPECT_GE(level, c.levels);
+    }
 }
 
 TEST_F(WordTables, BookmarkValuesComeFromTheHeaderLines)

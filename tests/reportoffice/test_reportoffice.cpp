@@ -186,17 +186,20 @@ protected:
     // The frame's output settings.
     PrintStyle& style() { return AfxGetAppContext().m_pOutputSettings->m_applied; }
 
-    // Opens a test of the kind with the project values the cover shows.
-    CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile test)
+    // Opens a test of the kind saved with the project values the cover shows; the report is
+    // made from the test exactly as opened.
+    CVOK_QKIVDoc* openTest(const QString& name, scenario::TestFile test, const QString& projectSuffix = {})
     {
-        CVOK_QKIVDoc* doc = s.open(s.writeTest(name, test));
-        if (!doc) return nullptr;
-        doc->m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0);
-        doc->m_dlgInitSet.m_strTestingUnit = u("某检测中心");
-        doc->m_dlgInitSet.m_strJackNo = QStringLiteral("JD-07");
-        doc->m_dlgInitSet.m_fPileLength = 24.5f;
-        doc->UpdateRecordHeader();
-        return doc;
+        const QString file = s.writeTest(name, test);
+        CVOK_QKIVDoc saved;
+        if (file.isEmpty() || !saved.OnOpenDocument(file)) return nullptr;
+        saved.m_dlgInitSet.m_strProjectName = u("滨江大桥") + name.section(QLatin1Char('.'), 0, 0) + projectSuffix;
+        saved.m_dlgInitSet.m_strTestingUnit = u("某检测中心");
+        saved.m_dlgInitSet.m_strJackNo = QStringLiteral("JD-07");
+        saved.m_dlgInitSet.m_fPileLength = 24.5f;
+        saved.UpdateRecordHeader();
+        if (saved.m_FileORG.SaveORG(file, &saved, true) != CFileORG::kSaved) return nullptr;
+        return s.open(file);
     }
 
     // Exports the active test with the given curve layout and picture format; the report's path.
@@ -300,6 +303,26 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
             for (const char* caption : c.captions) EXPECT_TRUE(flat.contains(u(caption))) << caption;
         }
     }
+}
+
+TEST_F(ReportOffice, WordReportOfSeventyLevelsWithControlBytesInItsNameOpens)
+{
+    // A self-balanced test of 70 rising levels whose project name carries control bytes, as
+    // files from the field do; the curve blocks show every level.
+    style().m_bSimpleSummary = 1;
+    const QString controls = QString(QChar(0x03)) + QChar(0x1F);
+    ASSERT_NE(openTest(u("levels70.VOK"), {.kind = 3, .levels = 70, .readingsPerLevel = 2, .gauges = 4}, controls),
+              nullptr);
+    const QString report = exportReport(kWordReport, 3, 0, 0);
+    ASSERT_FALSE(report.isEmpty());
+    const QString out = s.path(QStringLiteral("pdf70"));
+    QDir().mkpath(out);
+    ASSERT_TRUE(toPdf({report}, out));
+    const QString text = pdfText(QDir(out).filePath(QFileInfo(report).completeBaseName() + QStringLiteral(".pdf")));
+    const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(flat.contains(u("工程名称：滨江大桥levels70"))) << text.left(400).toStdString();
+    for (const char* load : {"100", "3500", "3600", "7000"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(load))))) << load;
 }
 
 } // namespace

@@ -7,22 +7,14 @@
 #include "settings/initsetdlg.h"
 #include "view/vok_qkivview.h"
 
-#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using scenario::Scenario;
+using scenario::clickCurveTab;
 
 namespace {
-
-// Clicks a tab of the curve strip as the user does.
-void clickCurveTab(CVOK_QKIVView& view, int index)
-{
-    QTabBar* bar = view.CurveTabs()->bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    Scenario::settle();
-}
 
 // The index of the one chart shown; -1 when none or several are.
 int shownChart(const Scenario& s)
@@ -93,4 +85,15 @@ TEST(ScenarioCurves, CoordinateModeRefitsTheLogarithmicAxes)
     EXPECT_EQ(s.document()->m_nCoordMode, 1);
     EXPECT_FLOAT_EQ(slgq.m_fLoadAxisMax, 1000.0f);
     EXPECT_EQ(slgq.m_nDivX, 3) << "decades of the logarithmic load axis";
+
+    // The command given on another tab: the chart refits once its tab is chosen, also when
+    // it took the record while hidden (an undo).
+    clickCurveTab(*s.view(), 0);
+    s.document()->SaveUndo(0);
+    ASSERT_TRUE(s.trigger(res::ID_UNDO));
+    Scenario::settle();
+    ASSERT_TRUE(s.trigger(res::ID_COORD_MODE1));
+    Scenario::settle();
+    clickCurveTab(*s.view(), 1);
+    EXPECT_EQ(slgq.m_nDivX, 10) << "the linear load axis of 坐标方式1";
 }

@@ -2,25 +2,40 @@
 // test whose wizard chose that standard, the run to its end, 初始设置 and 数据设置 with OK,
 // a print, Save As and the reopened file, which holds every reading the run recorded.
 
-#include "livebench.h"
+#include "liverun.h"
+#include "scenariokit.h"
 
+#include "app/mainfrm.h"
+#include "app/modalscript.h"
+#include "document/commandids.h"
+#include "document/vok_qkivdoc.h"
+#include "res/resource.h"
+#include "settings/wizard.h"
 #include "view/vok_qkivview.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-constexpr BYTE kAddress = 0x02;
-constexpr int kDevice = 0x0A0B0C0D;
 constexpr int kDbj15Compression = 2;   // "DBJ15-60-2008快速" of a compression pile
 
 // Runs a settings command with its real dialog and presses OK in it.
 void settingsWithOk(scenario::Scenario& s, int command)
 {
-    ModalScript ok([](QWidget* dlg) { livebench::clickChild(dlg, IDOK); });
+    ModalScript ok([](QWidget* dlg) {
+        if (auto* button = dlg->findChild<QAbstractButton*>(QString::number(IDOK))) button->click();
+    });
     ASSERT_TRUE(s.trigger(command)) << command;
     EXPECT_NE(ok.seen, nullptr) << command;
+}
+
+std::string prompted(scenario::Scenario& s)
+{
+    return s.prompts().texts().join(QLatin1Char('|')).toStdString();
 }
 
 void expectSameReadings(const std::vector<Data_Struct>& got, const std::vector<Data_Struct>& want)
@@ -37,19 +52,17 @@ void expectSameReadings(const std::vector<Data_Struct>& got, const std::vector<D
 
 TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
 {
-    livebench::LiveBench bench(kAddress, kDevice);
-    scenario::Scenario& s = bench.s;
+    LiveRun live;
+    scenario::Scenario s;
     ASSERT_TRUE(s.started());
-    bench.connectWire();
-    CVOK_QKIVDoc* doc = bench.newTest([](CWizard& w) {
+    live.prepare();
+    live.connectWired(s);
+    CVOK_QKIVDoc* doc = live.newTest(s, [](CWizard& w) {
         w.m_initPage.m_nTestType = 0;
         w.m_initPage.m_strProjectName = QStringLiteral("南站 二期");
-        w.m_initPage.m_strPileNo = QStringLiteral("D15");
-        w.m_initPage.m_strDeviceIp = QStringLiteral("02");
-        w.m_initPage.m_strDeviceId = QStringLiteral("0a0b0c0d");
         w.m_dataPage.m_nStandard = kDbj15Compression;
     });
-    ASSERT_NE(doc, nullptr) << bench.prompted().toStdString();
+    ASSERT_NE(doc, nullptr) << prompted(s);
     ASSERT_TRUE(doc->IsDBJ15Standard());
     doc->m_dlgDataSet.m_fFirstLoad = 100.0f;
     doc->m_dlgDataSet.m_fLoadStep = 100.0f;
@@ -58,8 +71,8 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
     doc->m_dlgDataSet.m_nLastUnloadTime = 30;
     doc->m_dlgDataSet.m_bPressureShieldOn = 0;
 
-    ASSERT_TRUE(bench.runToTheEnd());
-    ASSERT_EQ(doc->m_nRunExitCode, 0) << bench.prompted().toStdString();
+    ASSERT_TRUE(live.runToEnd(s, doc));
+    ASSERT_EQ(doc->m_nRunExitCode, 0) << prompted(s);
     const std::vector<Data_Struct> recorded = doc->m_WorkRecord.m_data;
     ASSERT_GE(recorded.size(), 10u);
     std::vector<float> levels;
@@ -96,12 +109,13 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
     const QString file = s.path(QStringLiteral("dbj15.VOK"));
     s.prompts().fileAnswers.push_back(file);
     EXPECT_TRUE(s.trigger(res::ID_FILE_SAVE));
-    ASSERT_TRUE(QFileInfo::exists(file)) << bench.prompted().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file)) << prompted(s);
     EXPECT_FALSE(doc->HasUnsavedChanges());
 
     CVOK_QKIVDoc* reopened = s.open(file);
-    ASSERT_NE(reopened, nullptr) << bench.prompted().toStdString();
+    ASSERT_NE(reopened, nullptr) << prompted(s);
     expectSameReadings(reopened->m_WorkRecord.m_savedData, recorded);
     EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), work.m_data.size());
     EXPECT_FALSE(reopened->HasUnsavedChanges());
+    doc->StopRunThread();
 }

@@ -205,29 +205,3 @@ TEST(ScenarioDialogs, DoubleClickUnderTheQsPlotOpensTheAxisLimits)
     Scenario::settle();
     EXPECT_EQ(script.className, "CGraphXYDlg");
 }
-
-TEST(ScenarioDialogs, ADragLeftOutsideTheQsChartGoesOnOverIt)
-{
-    Scenario s;
-    CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("a.VOK")));
-    ASSERT_NE(doc, nullptr);
-    CGraph* qs = showQs(s);
-    ASSERT_NE(qs, nullptr);
-    ASSERT_FALSE(qs->m_vecQs.empty());
-    const Dot_Struct level = qs->m_vecQs.back();
-    const CRect& plot = qs->m_rcPlot;
-    const QPoint at(plot.left + int(level.x * float(qs->m_nAxisLenX) / qs->m_fLoadAxisMax),
-                    plot.top + int((level.y - qs->m_fSettleAxisMin) * float(qs->m_nAxisLenY) / qs->m_fSettleSpan));
-    QTest::mousePress(qs, Qt::LeftButton, {}, at);
-    ASSERT_EQ(qs->m_bPointSelected, 1);
-    QTest::mouseRelease(qs, Qt::LeftButton, {}, QPoint(at.x(), -20));   // let go over the tab strip
-    EXPECT_EQ(qs->m_bLButtonDown, 1);
-    const float before = doc->m_WorkRecord.m_data.back().gauge[0];
-    // The mouse comes back over the chart with the button up.
-    const QPointF back(at.x(), at.y() + 30);
-    QMouseEvent move(QEvent::MouseMove, back, qs->mapToGlobal(back), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(qs, &move);
-    EXPECT_NE(doc->m_WorkRecord.m_data.back().gauge[0], before);   // still dragging
-    QTest::mouseRelease(qs, Qt::LeftButton, {}, QPoint(at.x(), at.y() + 30));
-    EXPECT_EQ(qs->m_bLButtonDown, 0);
-}

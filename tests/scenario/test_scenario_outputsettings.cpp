@@ -23,8 +23,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,6 +35,7 @@
 
 using scenario::rowTexts;
 using scenario::Scenario;
+using scenario::printedText;
 
 namespace {
 
@@ -140,30 +139,6 @@ int detailColumn(const CGridCtrl* grid, const QString& text)
     for (int c = 0; c < head.size(); ++c)
         if (head[c].startsWith(text)) return c;
     return -1;
-}
-
-// Prints through a frame command into a PDF file; the text of the PDF (empty when nothing
-// was printed).
-QString printedText(Scenario& s, int command, const QString& pdf)
-{
-    auto& runner = CVOK_QKIVView::printDialogRunner();
-    const auto saved = runner;
-    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    const bool ran = s.trigger(command);
-    runner = saved;
-    Scenario::settle();
-    if (!ran || !QFile::exists(pdf)) return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    // The extractor gives some characters as their radical forms ("⼯", "⻓").
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2ED3), QChar(0x957F));
 }
 
 } // namespace
@@ -301,10 +276,13 @@ TEST(ScenarioOutputSettings, PrintedPileTestCarriesThePileHeaderAndTheFirstPageN
         EXPECT_FALSE(text.contains(QString::fromUtf8(item))) << item;
     EXPECT_TRUE(text.contains(QStringLiteral("57"))) << "the first page number";
 
-    // The chart print took the view's left margin; the curve pages' count is over.
+    // The chart print took the view's left margin and left the screen's plot as it was; the
+    // curve pages' count is over.
     CVOK_QKIVView* view = s.view();
     EXPECT_FLOAT_EQ(view->GetPrintLeftMargin(), 30.0f);
-    EXPECT_EQ(view->Graph(0).m_rcPlot.left, 50);
+    const CRect plot = view->Graph(0).m_rcPlot;
+    view->Graph(0).PaintSteps();   // the screen's own layout
+    EXPECT_EQ(plot, view->Graph(0).m_rcPlot);
     EXPECT_EQ(s.frame().m_dlgPrintSet.m_nFirstCurvePage, -1);
 
     // "打印>>" "数据详表" prints the detail table alone.

@@ -1,7 +1,9 @@
 #include "scenariokit.h"
 
 #include "app/childfrm.h"
+#include "app/dialoglayout.h"
 #include "app/doctemplate.h"
+#include "app/fontlanguage.h"
 #include "app/mainfrm.h"
 #include "app/qttranslations.h"
 #include "app/vok_qkiv.h"
@@ -10,16 +12,23 @@
 #include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/initsetdlg.h"
+#include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 
 #include <ctime>
@@ -30,9 +39,11 @@ namespace {
 
 // Scenarios run on an offscreen screen of a user's size (1600 x 1000), unless a platform was
 // chosen (VOK_TEST_PLATFORM, read by the test main before the application starts).
+// The fonts are looked up as the program's main has them looked up.
 const bool g_userScreen = [] {
     if (qEnvironmentVariableIsEmpty("VOK_TEST_PLATFORM"))
         qputenv("VOK_TEST_PLATFORM", QByteArray("offscreen:configfile=") + VOK_SCENARIO_SCREEN);
+    preferSimplifiedChineseGlyphs();
     return true;
 }();
 
@@ -96,12 +107,14 @@ QString writeTestFile(const QString& path, const TestFile& file)
     return QFileInfo(path).canonicalFilePath();
 }
 
-Scenario::Scenario(const QStringList& arguments)
-    : m_dir(std::make_unique<QTemporaryDir>()), m_previousHome(qgetenv("VOK_QKIV_HOME"))
+Scenario::Scenario(const QStringList& arguments, const QString& programDir)
+    : m_dir(std::make_unique<QTemporaryDir>()),
+      m_home(programDir.isEmpty() ? m_dir->path() : programDir),
+      m_previousHome(qgetenv("VOK_QKIV_HOME"))
 {
     // Program folder and profile of this scenario alone.
-    qputenv("VOK_QKIV_HOME", m_dir->path().toLocal8Bit());
-    const QString profile = m_dir->filePath(QStringLiteral("profile"));
+    qputenv("VOK_QKIV_HOME", m_home.toLocal8Bit());
+    const QString profile = QDir(m_home).filePath(QStringLiteral("profile"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile);
     m_prompt = std::make_unique<ScriptedPrompt>();
@@ -212,6 +225,87 @@ QStringList rowTexts(const CGridCtrl* grid, int row)
     return out;
 }
 
+void clickCurveTab(CVOK_QKIVView& view, int index)
+{
+    QTabBar* bar = view.CurveTabs()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Scenario::settle();
+}
+
+bool printToPdf(Scenario& s, int command, const QString& pdf)
+{
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [pdf](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    const bool ran = s.trigger(command);
+    runner = saved;
+    return ran && QFile::exists(pdf);
+}
+
+namespace {
+
+// The width a cell's text takes as the grid draws it: on one line, or its widest line.
+int drawnWidth(const QFontMetrics& metrics, const QString& text, UINT format)
+{
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    if (format & DT_SINGLELINE) return metrics.horizontalAdvance(shown.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The block a cell's text is drawn in: the cell, or the merged block it starts.
+int blockWidth(const CGridCtrl& grid, int row, int col)
+{
+    CCellID origin, last;
+    grid.GetMergeBlock(row, col, origin, last);
+    int width = 0;
+    for (int c = origin.col; c <= last.col; ++c) width += grid.GetColumnWidth(c);
+    return width;
+}
+
+} // namespace
+
+QStringList cutCells(const CGridCtrl& grid, int firstRow, int lastRow)
+{
+    QStringList cut;
+    const int margin = QFontMetrics(grid.font()).horizontalAdvance(QLatin1Char(' '));
+    if (lastRow < 0 || lastRow >= grid.GetRowCount()) lastRow = grid.GetRowCount() - 1;
+    for (int row = 0; row <= lastRow; ++row) {
+        if (row >= grid.GetFixedRowCount() && row < firstRow) continue;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            if (grid.GetColumnWidth(col) <= 0 || grid.GetMergeOrigin(row, col, nullptr)) continue;
+            const QString text = grid.GetItemText(row, col).trimmed();
+            if (text.isEmpty()) continue;
+            QFont font = *grid.GetItemFont(row, col);
+            if (grid.IsCellFixed(row, col)) font.setBold(true);
+            const int needed = drawnWidth(QFontMetrics(font), text, grid.GetItemFormat(row, col)) + 2 * margin + 2;
+            const int room = blockWidth(grid, row, col);
+            if (needed > room)
+                cut << QStringLiteral("%1 (%2, %3): \"%4\" needs %5 px, has %6").arg(grid.objectName()).arg(row).arg(col)
+                           .arg(text).arg(needed).arg(room);
+        }
+    }
+    return cut;
+}
+
+QStringList viewLayoutFaults(CVOK_QKIVView& view)
+{
+    // The tab strips hold their pages, and the zoom controls beside their tabs.
+    const auto holds = [](const QWidget* outer, const QWidget* inner) {
+        return qobject_cast<const CTabCtrl*>(outer) && outer->geometry().contains(inner->geometry());
+    };
+    QStringList faults = dialoglayout::shownFaults(view, holds);
+    for (CGridCtrl* grid : {view.DetailGrid(), view.SummaryGrid(), view.LogGrid()})
+        if (grid && grid->isVisible()) faults << cutCells(*grid, 0, 40);
+    return faults;
+}
+
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)
 {
     for (QWidget* w : widgets) w->installEventFilter(this);
@@ -245,6 +339,20 @@ double idleCpuShare(int ms)
     QTest::qWait(ms);
     const double wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
     return wallSeconds > 0 ? (cpuSeconds() - cpuStart) / wallSeconds : 0.0;
+}
+
+QString printedText(Scenario& s, int command, const QString& pdf)
+{
+    const bool printed = printToPdf(s, command, pdf);
+    Scenario::settle();
+    if (!printed) return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    // The extractor gives some characters as their radical forms ("⼯", "⻓").
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .replace(QChar(0x2ED3), QChar(0x957F));
 }
 
 } // namespace scenario

@@ -62,8 +62,9 @@ QString writeTestFile(const QString& path, const TestFile& file);
 class Scenario {
 public:
     // Starts the application with a command line (arguments without the program name), with
-    // Qt's Chinese translations installed as the program's main does.
-    explicit Scenario(const QStringList& arguments = {});
+    // Qt's Chinese translations installed as the program's main does. The program folder and
+    // profile are the scenario's own, or `programDir` to start again where another left off.
+    explicit Scenario(const QStringList& arguments = {}, const QString& programDir = {});
     ~Scenario();
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
@@ -77,6 +78,7 @@ public:
 
     // A file name in the scenario's private folder.
     QString path(const QString& name) const;
+    QString programDir() const { return m_home; }
     QString writeTest(const QString& name, const TestFile& file = {});
     // Opens a file through the frame's File Open command; the active document, or null
     // when the open failed (the prompts hold why).
@@ -107,6 +109,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home;
     QByteArray m_previousHome;
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<CVOK_QKIVApp> m_app;
@@ -116,6 +119,24 @@ private:
 
 // The texts of one table row, column by column.
 QStringList rowTexts(const CGridCtrl* grid, int row);
+
+// Clicks a tab of the view's curve strip as the user does.
+void clickCurveTab(CVOK_QKIVView& view, int index);
+
+// Runs a print command with the print dialog answered by a PDF file, and returns as the job
+// ends, before any event is delivered; false when the command did not run or wrote no file.
+bool printToPdf(Scenario& s, int command, const QString& pdf);
+// Prints as printToPdf does, lets the events settle, and gives the text pdftotext reads from
+// the file, laid out as on the page (empty when nothing was printed).
+QString printedText(Scenario& s, int command, const QString& pdf);
+
+// The cells of a table whose texts do not fit their cells (or merged blocks) as they are
+// drawn: the header rows, and the body rows from `firstRow` to `lastRow` (-1: the last).
+QStringList cutCells(const CGridCtrl& grid, int firstRow = 0, int lastRow = -1);
+
+// What is wrong with the main view's layout as shown: its controls overlapping or sticking
+// out (the check of the dialogs), and texts of its shown table that are cut.
+QStringList viewLayoutFaults(CVOK_QKIVView& view);
 
 // Counts the paint events that reach the given widgets from now on.
 class PaintCounter : public QObject {

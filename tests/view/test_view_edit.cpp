@@ -238,3 +238,38 @@ TEST_F(ViewTest, TypedLoadUnderTheCalibrationEquationTakesThePressureOfTheTypedL
     EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].pressure, 0.05f * 300.0f + 1.0f);
     EXPECT_EQ(cell(detail(), 3, 3), QStringLiteral("16.00"));
 }
+
+// A paste of several cells: every accepted value reaches the record as one undo step, a
+// refused one names its cell and leaves it as it was.
+TEST_F(ViewTest, PasteOfSeveralCellsStoresEveryValueAsOneStep)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.1f}}, {100, {0.2f}}, {200, {0.3f}}, {200, {0.4f}}});
+    open();
+    ASSERT_TRUE(detail().PasteText(3, 5, QStringLiteral("1.11\n2.22\n3.33")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_WorkRecord.m_data[3].gauge[0] == 3.33f; }, 2000));
+    const std::vector<Data_Struct>& d = doc->m_WorkRecord.m_data;
+    EXPECT_FLOAT_EQ(d[1].gauge[0], 1.11f);
+    EXPECT_FLOAT_EQ(d[2].gauge[0], 2.22f);
+    EXPECT_FLOAT_EQ(d[4].gauge[0], 0.4f);
+    EXPECT_EQ(cell(detail(), 4, 5), QStringLiteral("2.22"));
+    EXPECT_EQ(doc->m_undo.m_vecOrder.size(), 1u);
+    doc->OnUndo();
+    EXPECT_FLOAT_EQ(d[1].gauge[0], 0.1f);
+    EXPECT_FLOAT_EQ(d[3].gauge[0], 0.3f);
+
+    // A load and a displacement out of range in one paste: the rest goes in, the message
+    // names both refused cells.
+    ASSERT_TRUE(detail().PasteText(3, 4, QStringLiteral("150\t0.55\n250000\t2000")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d[1].gauge[0] == 0.55f; }, 2000));
+    EXPECT_FLOAT_EQ(d[1].load, 150.0f);
+    EXPECT_FLOAT_EQ(d[2].load, 100.0f);
+    EXPECT_FLOAT_EQ(d[2].gauge[0], 0.2f);
+    EXPECT_EQ(cell(detail(), 4, 4), QStringLiteral("100"));
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    const QString message = prompt.lastText();
+    EXPECT_TRUE(message.contains(QStringLiteral("第3行")) && message.contains(QStringLiteral("250000"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("2000")) && message.contains(QStringLiteral("输入的位移值超过最大范围，修改失败！")))
+        << message.toStdString();
+    EXPECT_EQ(doc->m_undo.m_vecOrder.size(), 1u);
+}

@@ -117,8 +117,8 @@ TEST_F(ViewTest, HeaderItemsComeFromTheSettings)
           {"千斤顶合方程", "Y(MPa)=(0.0125)*X(KN)+(-0.5000)MPa"},
           {"加载读数间隔", "5,10,15,15,15,30,30,30,30(min)"}, {"卸载读数间隔", "15,15,30,30,30,30,30,30,30(min)"},
           {"检测开始时间", "2023-03-15 08:30:00"}}},
-        {"kPa divides the design capacity only", 1, 1.0f,
-         {{"设计承载力", "1500kPa"}, {"最大预估荷载", "1200.00KPa"}, {"承压板形状", "圆形"}}},
+        {"kPa divides the loads by the plate area", 1, 1.0f,
+         {{"设计承载力", "1500kPa"}, {"最大预估荷载", "600.00KPa"}, {"承压板形状", "圆形"}}},
         {"plate shape 2", 1, 2.0f, {{"承压板形状", "其他板形"}}},
         {"plate shape 3", 1, 3.0f, {{"承压板形状", "方形"}}},
     };
@@ -180,4 +180,42 @@ TEST_F(ViewTest, HeaderBlockPlacesItemsInHalvesAndThirdsWithSeparators)
     for (const RecordedLine& l : device.engine().lines)
         if (l.line.y1() == l.line.y2() && l.line.x1() == B.left && l.line.x2() == B.right) ++horizontal;
     EXPECT_EQ(horizontal, 1 + 3 + 1);   // top, three line bottoms, the bottom edge once more
+}
+
+// Items whose texts outgrow an even share get the room they need, the rulings follow them,
+// and a line too long for the block steps its font down: no text runs into the next.
+TEST_F(ViewTest, LongHeaderTextsTakeTheirRoomAndStepTheFontDown)
+{
+    doc->m_dlgInitSet.m_strProjectName = QStringLiteral("南站二期扩建工程第三标段桩基检测项目");
+    open();
+    view->LayoutReportHeader(definition({{"工程名称", "桩径", "桩长"}, {"工程名称", "检测单位", "桩长"}}));
+    view->FillHeaderValues();
+    doc->m_curHeadValues[4] = QString(40, QChar(0x6D4B));   // an over-long testing unit
+    PaintRecorder device(2400, 1000);
+    QPainter p(&device);
+    QFont font = p.font();
+    font.setPixelSize(16);
+    p.setFont(font);
+    const CRect B(100, 200, 700, 240);   // 600 wide, two lines of 20
+    view->PrintHeaderFrame(&p, B, 2);
+    view->PrintHeaderText(&p, B, 2);
+    p.end();
+
+    const auto& texts = device.engine().texts;
+    std::vector<double> separators;
+    for (const RecordedLine& l : device.engine().lines)
+        if (l.line.x1() == l.line.x2() && l.line.x1() > B.left && l.line.x1() < B.right && l.line.y1() == 200)
+            separators.push_back(l.line.x1());
+    std::sort(separators.begin(), separators.end());
+    ASSERT_EQ(separators.size(), 2u);
+    std::vector<const RecordedText*> first;
+    for (const RecordedText& t : texts)
+        if (t.top < 215) first.push_back(&t);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_TRUE(first[0]->text.contains(QStringLiteral("桩基检测项目")));
+    EXPECT_LE(first[0]->end, separators[0]);
+    EXPECT_GE(first[1]->baseline.x(), separators[0]);
+    EXPECT_LE(first[1]->end, separators[1]);
+    EXPECT_GE(first[2]->baseline.x(), separators[1]);
+    for (const RecordedText& t : texts) EXPECT_LE(t.end, B.right + 0.5) << t.text.toStdString();
 }

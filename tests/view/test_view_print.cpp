@@ -6,8 +6,14 @@
 
 #include "paintrecorder.h"
 
+#include "app/modalscript.h"
+#include "view/printpreview.h"
+#include "widgets/appprinter.h"
+
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -138,7 +144,11 @@ TEST(ViewPrintPlan, ReboundFiguresOfLevelRows)
     const std::vector<Case> cases = {
         {{2.0f, 5.0f, 12.0f, 9.5f}, 12.0f, 2.5f, 20.833334f},
         {{}, 0.0f, 0.0f, 0.0f},
-        {{0.0f, -1.0f}, 0.0f, 1.0f, 0.0f},   // no ratio of a zero maximum
+        {{0.0f, 1.0f, 0.0f}, 1.0f, 1.0f, 100.0f},
+        // A test recorded with negative displacements: its figures are the magnitudes.
+        {{-2.0f, -5.0f, -12.0f, -9.5f}, 12.0f, 2.5f, 20.833334f},
+        {{0.0f, -1.0f, -3.0f, -2.0f}, 3.0f, 1.0f, 33.333336f},
+        {{0.0f, -1.0f}, 1.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         float m = -1, r = -1, p = -1;
@@ -454,4 +464,195 @@ TEST_F(ViewPrintTest, ChartsPrintTheirCurvePagesThroughTheirOwnPrinter)
     EXPECT_EQ(view->Graph(0).m_nFirstPage, tables + 1);
     EXPECT_EQ(view->Graph(2).m_nFirstPage, tables + 3);
     EXPECT_EQ(view->Graph(5).m_nFirstPage, tables + 4);
+}
+
+namespace {
+
+// Pdf bytes with the parts that name the moment and the document's random id made equal.
+QByteArray steadyPdf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromLatin1(f.readAll());
+    text.replace(QRegularExpression(QStringLiteral("D:\\d{14}[^)]*")), QStringLiteral("D:-"));
+    text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT[0-9:.+\\-Z]+")), QStringLiteral("T"));
+    text.replace(QRegularExpression(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")),
+                 QStringLiteral("uuid"));
+    text.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-fA-F]+> <[0-9a-fA-F]+>\\]")), QStringLiteral("/ID"));
+    return text.toLatin1();
+}
+
+// An image of the printer's measures, white.
+QImage pageImage(const QPrinter& printer)
+{
+    QImage image(printer.width(), printer.height(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(printer.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(printer.logicalDpiY() / 0.0254));
+    image.fill(Qt::white);
+    return image;
+}
+
+// The share of pixels of `a` that no pixel of `b` within one pixel matches: the same
+// drawing placed a fraction of a pixel apart does not count.
+double unmatchedShare(const QImage& a, const QImage& b)
+{
+    qint64 unmatched = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const int grey = qGray(a.pixel(x, y));
+            bool matched = std::abs(grey - qGray(b.pixel(x, y))) <= 96;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = b.valid(x + dx, y + dy) && std::abs(grey - qGray(b.pixel(x + dx, y + dy))) <= 96;
+            unmatched += !matched;
+        }
+    return double(unmatched) / double(a.width() * a.height());
+}
+
+int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// Runs the preview as the program does and presses one of its buttons once it is up.
+struct PreviewScript {
+    explicit PreviewScript(int command)
+        : saved(CVOK_QKIVView::previewRunner()),
+          modal([this, command](QWidget* w) {
+              auto* preview = qobject_cast<CPrintPreview*>(w);
+              if (!preview) return;
+              pages = preview->PageCount();
+              preview->grab();
+              drawnWhenShown = preview->PagesDrawn();
+              preview->Command(command)->trigger();
+          })
+    {
+    }
+    ~PreviewScript() { CVOK_QKIVView::previewRunner() = saved; }
+    std::function<bool(const QPrinter&, IPreviewJob&)> saved;
+    int pages = 0;
+    int drawnWhenShown = -1;
+    ModalScript modal;
+};
+
+// The print dialog as a user who prints into a PDF file.
+struct PdfDialogScript {
+    explicit PdfDialogScript(const QString& path) : saved(CVOK_QKIVView::printDialogRunner())
+    {
+        CVOK_QKIVView::printDialogRunner() = [this, path](QPrinter& printer, Info&) {
+            printers.push_back(&printer);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+    }
+    ~PdfDialogScript() { CVOK_QKIVView::printDialogRunner() = saved; }
+    std::function<bool(QPrinter&, Info&)> saved;
+    std::vector<QPrinter*> printers;
+};
+
+} // namespace
+
+TEST_F(ViewPrintTest, PreviewPagesAreThePrintedPages)
+{
+    openLong();
+    allCurves(0);
+    m_printSet.m_bDetailHeadBlock = 1;
+    style().m_bColRemarks = 1;
+    // Fine enough that no line of a table is lost between pixels.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(200);
+
+    // The job printed straight onto page images, and the same job through the preview.
+    std::vector<QImage> printed;
+    {
+        QImage image = pageImage(printer);
+        QPainter dc(&image);
+        Info info;
+        ASSERT_TRUE(view->OnPreparePrinting(&info));
+        view->OnBeginPrinting(&dc, &info);
+        for (int p = 1; p <= info.m_nMaxPage; ++p) {
+            QImage page = pageImage(printer);
+            QPainter pageDc(&page);
+            view->PrintJobPage(&pageDc, &info, p);
+            pageDc.end();
+            printed.push_back(page);
+        }
+        view->OnEndPrinting(&dc, &info);
+    }
+    const int columns = detail().GetColumnCount();
+    const auto savedRunner = CVOK_QKIVView::previewRunner();
+    CVOK_QKIVView::previewRunner() = [&](const QPrinter& target, IPreviewJob& job) {
+        CPrintPreview preview(target, job);
+        EXPECT_EQ(preview.PageCount(), int(printed.size()));
+        EXPECT_EQ(detail().GetColumnCount(), columns + 1) << "the remarks column lives while the preview shows";
+        for (int p = 1; p <= preview.PageCount() && p <= int(printed.size()); ++p) {
+            // Played as the window plays it: onto a screen device, in the printer's pixels.
+            QImage shown(printer.width(), printer.height(), QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            QPainter dc(&shown);
+            dc.drawPicture(0, 0, preview.PagePicture(p));
+            dc.end();
+            SCOPED_TRACE(p);
+            EXPECT_GT(inkOf(shown), 1000) << "the page carries its table or curves";
+            EXPECT_LT(unmatchedShare(shown, printed[size_t(p - 1)]), 0.001);
+            EXPECT_LT(unmatchedShare(printed[size_t(p - 1)], shown), 0.001);
+        }
+        return false;
+    };
+    // The preview measures the application's printer; this one stands in for it here.
+    QPrinter& app = AfxGetAppPrinter();
+    const QPageLayout layout = app.pageLayout();
+    const int resolution = app.resolution();
+    const QPrinter::OutputFormat format = app.outputFormat();
+    app.setOutputFormat(QPrinter::PdfFormat);
+    app.setResolution(printer.resolution());
+    app.setPageLayout(printer.pageLayout());
+    view->OnFilePrintPreview();
+    CVOK_QKIVView::previewRunner() = savedRunner;
+    app.setOutputFormat(format);
+    app.setResolution(resolution);
+    app.setPageLayout(layout);
+    EXPECT_EQ(detail().GetColumnCount(), columns) << "gone when the preview closes";
+}
+
+TEST_F(ViewPrintTest, PrintFromThePreviewIsThePrintCommandsJob)
+{
+    openLong();
+    allCurves(0);
+    m_printSet.m_bDetailHeadBlock = 1;
+    style().m_bColRemarks = 1;
+    QTemporaryDir dir;
+    const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
+    const QString fromPreview = dir.filePath(QStringLiteral("preview.pdf"));
+    {
+        PdfDialogScript dialog(direct);
+        view->OnFilePrint();
+        ASSERT_EQ(dialog.printers.size(), 1u);
+        EXPECT_EQ(dialog.printers[0], &AfxGetAppPrinter());
+    }
+    const int columns = detail().GetColumnCount();
+    {
+        PdfDialogScript dialog(fromPreview);
+        PreviewScript preview(CPrintPreview::ID_PREVIEW_PRINT);
+        view->OnFilePrintPreview();
+        EXPECT_GT(preview.pages, 3);
+        EXPECT_EQ(preview.drawnWhenShown, 1) << "only the page in view is drawn";
+        ASSERT_EQ(dialog.printers.size(), 1u) << "the print dialog of the real job";
+        EXPECT_EQ(dialog.printers[0], &AfxGetAppPrinter());
+    }
+    EXPECT_EQ(detail().GetColumnCount(), columns);
+    const QByteArray a = steadyPdf(direct), b = steadyPdf(fromPreview);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_TRUE(a == b) << "the same bytes, " << a.size() << " and " << b.size();
+
+    // Closing the preview prints nothing.
+    PdfDialogScript dialog(fromPreview);
+    PreviewScript close(CPrintPreview::ID_PREVIEW_CLOSE);
+    view->OnFilePrintPreview();
+    EXPECT_TRUE(dialog.printers.empty());
 }

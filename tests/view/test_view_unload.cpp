@@ -84,6 +84,32 @@ TEST_F(UnloadTest, AddsEqualStepsWithTheScheduleAndALinearRebound)
     EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 11u);
 }
 
+// Settlements recorded as negative values rebound toward zero as well: the dialog offers half
+// the largest magnitude and 5 of its 20 mm come back.
+TEST_F(UnloadTest, NegativeSettlementsReboundTowardZero)
+{
+    setKind(0, {{0, 1}});
+    std::vector<Row> rows = loadingTo1000();
+    for (Row& r : rows) r.gauges[0] = -r.gauges[0];
+    setRows(rows);
+    openEditing();
+    float offered = 0.0f;
+    onDialog = [&](QDialog& d) {
+        auto* dlg = qobject_cast<CXieZaiDialog*>(&d);
+        if (!dlg) return IDCANCEL;
+        offered = dlg->Edit(CXieZaiDialog::IDC_MAX_REBOUND)->text().toFloat();
+        dlg->Edit(CXieZaiDialog::IDC_MAX_REBOUND)->setText(QStringLiteral("5"));
+        dlg->accept();
+        return IDOK;
+    };
+    view->OnCommand(V::ID_ADD_UNLOADING);
+    EXPECT_NEAR(offered, 10.0f, 0.001);
+    const auto& d = doc->m_WorkRecord.m_data;
+    ASSERT_EQ(d.size(), 11u + 4 * 3 + 8);
+    EXPECT_NEAR(d[11].gauge[0], -19.0f, 0.001);
+    EXPECT_NEAR(d.back().gauge[0], -15.0f, 0.001);
+}
+
 TEST_F(UnloadTest, NoSettlementMeansNoRebound)
 {
     setKind(0, {{0, 1}});

@@ -1,4 +1,5 @@
 #include "platform/office/opcpackage.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -242,7 +243,7 @@ bool OpcPackage::saveFile(const QString& path, QString* error) const
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !commitWhole(file, bytes)) {
         if (error) *error = file.errorString();
         return false;
     }

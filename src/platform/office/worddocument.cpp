@@ -2,6 +2,7 @@
 
 #include "platform/office/dispatcherror.h"
 #include "platform/office/wordxml.h"
+#include "platform/office/xmltext.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -204,7 +205,7 @@ int WordDocument::textWidth() const
 
 pugi::xml_node WordDocument::bookmarkStart(const QString& name) const
 {
-    const QByteArray n = name.toUtf8();
+    const QByteArray n = xmlUtf8(name);
     for (pugi::xpath_node x : body().select_nodes(".//w:bookmarkStart"))
         if (n == x.node().attribute("w:name").as_string())
             return x.node();
@@ -272,7 +273,7 @@ QString WordDocument::AddBookmark(const QString& name, const WordRange& range)
     pugi::xml_document proto;
     pugi::xml_node start = proto.append_child("w:bookmarkStart");
     start.append_attribute("w:id") = id;
-    start.append_attribute("w:name") = name.toUtf8().constData();
+    start.append_attribute("w:name") = xmlUtf8(name).constData();
     pugi::xml_node paragraph = range.node;
     pugi::xml_node placed = wordxml::insertAt(paragraph, range.offset, start);
     pugi::xml_node end = paragraph.insert_child_after("w:bookmarkEnd", placed);
@@ -370,7 +371,7 @@ QString WordDocument::addRelationship(const QString& type, const QString& target
     pugi::xml_node r = rels.append_child("Relationship");
     r.append_attribute("Id") = id.toUtf8().constData();
     r.append_attribute("Type") = (kRelBase + type).toUtf8().constData();
-    r.append_attribute("Target") = target.toUtf8().constData();
+    r.append_attribute("Target") = xmlUtf8(target).constData();
     return id;
 }
 
@@ -861,6 +862,14 @@ void WordDocument::Selection::InsertBreak(int type)
     ++m_offset;
 }
 
+bool WordDocument::Selection::FollowsPageBreak() const
+{
+    if (m_table || m_offset < 1)
+        return false;
+    const pugi::xml_node before = wordxml::contentAt(m_paragraph, m_offset - 1);
+    return !std::strcmp(before.name(), "w:br") && !std::strcmp(before.attribute("w:type").as_string(), "page");
+}
+
 void WordDocument::Selection::MoveLeft(int count)
 {
     m_table = {};
@@ -971,7 +980,7 @@ void WordDocument::Selection::AddField(int type, const QString& text, bool prese
         instr += QStringLiteral(" \\* MERGEFORMAT");
     pugi::xml_document proto;
     pugi::xml_node field = proto.append_child("w:fldSimple");
-    field.append_attribute("w:instr") = (QLatin1Char(' ') + instr + QLatin1Char(' ')).toUtf8().constData();
+    field.append_attribute("w:instr") = xmlUtf8(QLatin1Char(' ') + instr + QLatin1Char(' ')).constData();
     pugi::xml_node run = field.append_child("w:r");
     if (pugi::xml_node rPr = runProperties())
         run.append_copy(rPr);

@@ -33,6 +33,8 @@ public:
         void TypeText(const QString& text);
         void TypeParagraph();
         void InsertBreak(int type);          // 7 page break; others a line break
+        // The character before the insertion point is a page break.
+        bool FollowsPageBreak() const;
         void MoveLeft(int count);            // wdCharacter, wdMove
         void MoveRight(int count);
         void Delete(int count);              // wdCharacter
@@ -86,6 +88,11 @@ public:
     // The table's last row becomes the prototype of the bulk rows, which take its place when
     // the document is saved.
     void ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows);
+
+    // Styles.Add: a paragraph style of that id holding the paragraph and character formatting
+    // of the cell's first paragraph (it replaces a style of that id). A document without
+    // style definitions gets them.
+    void AddParagraphStyle(const QString& id, const WordCell& like);
 
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
     // embedded at its own size (times the scale), made smaller when it is wider than its table

@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/office/dispatcherror.h"
 #include "platform/office/wordxml.h"
+#include "platform/office/xmltext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -296,6 +297,47 @@ void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
     }
 }
 
+void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
+{
+    QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
+    pugi::xml_document styles;
+    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)) || !styles.child("w:styles")) {
+        if (part.isEmpty()) {
+            part = QStringLiteral("word/styles.xml");
+            addRelationship(QStringLiteral("styles"), QStringLiteral("styles.xml"));
+            pugi::xml_node o = m_types.child("Types").append_child("Override");
+            o.append_attribute("PartName") = "/word/styles.xml";
+            o.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+        }
+        styles.reset();
+        styles.append_child("w:styles").append_attribute("xmlns:w") =
+            "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    }
+    const QByteArray styleId = xmlUtf8(id);
+    if (pugi::xml_node old = styleById(styles, styleId.constData()))
+        styles.child("w:styles").remove_child(old);
+    pugi::xml_node style = styles.child("w:styles").append_child("w:style");
+    style.append_attribute("w:type") = "paragraph";
+    style.append_attribute("w:customStyle") = "1";
+    style.append_attribute("w:styleId") = styleId.constData();
+    style.append_child("w:name").append_attribute("w:val") = styleId.constData();
+    // The paragraph's own formatting, its mark's character formatting, else its first run's.
+    const pugi::xml_node paragraph = like.node().child("w:p");
+    pugi::xml_node rPr = paragraph.child("w:pPr").child("w:rPr");
+    if (!rPr)
+        rPr = paragraph.child("w:r").child("w:rPr");
+    if (pugi::xml_node pPr = paragraph.child("w:pPr")) {
+        pugi::xml_node copy = style.append_copy(pPr);
+        for (const char* own : {"w:pStyle", "w:rPr", "w:sectPr"})
+            copy.remove_child(own);
+    }
+    if (rPr)
+        style.append_copy(rPr);
+    std::ostringstream out;
+    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    m_package.setPart(part, QByteArray::fromStdString(out.str()));
+}
+
 void WordDocument::renumberInserted(pugi::xml_node content)
 {
     // A bookmark name this document has already stays with this document, as in Word.
@@ -403,7 +445,7 @@ void WordDocument::AddHyperlink(const WordRange& anchor, const QString& address,
     pugi::xml_document proto;
     pugi::xml_node link = proto.append_child("w:hyperlink");
     link.append_attribute("r:id") = id.toUtf8().constData();
-    link.append_attribute("w:tooltip") = screenTip.toUtf8().constData();
+    link.append_attribute("w:tooltip") = xmlUtf8(screenTip).constData();
     link.append_attribute("w:history") = 1;
     pugi::xml_node run = wordxml::appendTextRun(link, text.isEmpty() ? address : text,
                                                 paragraph.child("w:pPr").child("w:rPr"));

@@ -2,6 +2,7 @@
 
 #include "platform/office/dispatcherror.h"
 #include "platform/office/wordxml.h"
+#include "platform/office/xmltext.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -130,7 +131,7 @@ void WordBulkRows::add(const QString& text, Merge merge)
 {
     ++m_count;
     m_cells += char(merge);
-    m_cells += text.toUtf8();
+    m_cells += xmlUtf8(text);
     m_cells += '\0';
 }
 
@@ -308,6 +309,18 @@ void WordCell::setFont(const WordFont& font)
         wordxml::applyFont(wordxml::ensure(wordxml::properties(p, "w:pPr"), "w:rPr"), font);
         for (pugi::xml_node r : p.children("w:r"))
             wordxml::applyFont(wordxml::properties(r, "w:rPr"), font);
+    }
+}
+
+void WordCell::setStyle(const QString& id)
+{
+    const QByteArray styleId = xmlUtf8(id);
+    for (pugi::xml_node p : m_cell.children("w:p")) {
+        if (pugi::xml_node own = p.child("w:pPr"))
+            p.remove_child(own);
+        p.prepend_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = styleId.constData();
+        for (pugi::xml_node r : p.children("w:r"))
+            r.remove_child("w:rPr");
     }
 }
 

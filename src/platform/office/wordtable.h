@@ -91,6 +91,9 @@ public:
     QString text() const;
     // Range.Font of the cell's range.
     void setFont(const WordFont& font);
+    // Range.Style: the cell's paragraphs take the paragraph style in place of their own
+    // paragraph and character formatting.
+    void setStyle(const QString& id);
     // Cell.Width in points; the lower parts of a vertically merged cell follow.
     void setWidth(double points);
     double width() const;

@@ -1,5 +1,7 @@
 #include "platform/office/wordxml.h"
 
+#include "platform/office/xmltext.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -122,7 +124,7 @@ void applyFont(pugi::xml_node rPr, const WordFont& font)
     if (font.name) {
         pugi::xml_node f = ensure(rPr, "w:rFonts");
         f.remove_attributes();
-        const QByteArray n = font.name->toUtf8();
+        const QByteArray n = xmlUtf8(*font.name);
         for (const char* a : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
             f.append_attribute(a) = n.constData();
     }
@@ -191,6 +193,26 @@ int paragraphLength(pugi::xml_node paragraph)
     return n;
 }
 
+pugi::xml_node contentAt(pugi::xml_node paragraph, int offset)
+{
+    int pos = 0;
+    for (pugi::xml_node c : paragraph.children()) {
+        const int n = atomCount(c);
+        if (offset >= pos + n) {
+            pos += n;
+            continue;
+        }
+        if (std::strcmp(c.name(), "w:r") != 0)
+            return c;
+        for (pugi::xml_node a : c.children()) {
+            pos += contentAtoms(a);
+            if (offset < pos)
+                return a;
+        }
+    }
+    return {};
+}
+
 pugi::xml_node boundaryAt(pugi::xml_node paragraph, int offset)
 {
     int pos = 0;
@@ -249,7 +271,7 @@ bool removeAt(pugi::xml_node paragraph, int offset)
 
 int textAtoms(const QString& text)
 {
-    return int(text.size());
+    return int(xmlText(text).size());
 }
 
 pugi::xml_node appendTextRun(pugi::xml_node parent, const QString& text, pugi::xml_node rPr)
@@ -263,7 +285,7 @@ pugi::xml_node appendTextRun(pugi::xml_node parent, const QString& text, pugi::x
             setText(run.append_child("w:t"), pending);
         pending.clear();
     };
-    for (QChar ch : text) {
+    for (QChar ch : xmlText(text)) {
         if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QLatin1Char('\v')) {
             flush();
             run.append_child("w:br");

@@ -24,6 +24,8 @@ void setSingleLineSpacing(pugi::xml_node paragraph);
 // Characters of a paragraph child (a run, a field, a bookmark).
 int atomCount(pugi::xml_node child);
 int paragraphLength(pugi::xml_node paragraph);
+// The element (w:t, w:br, a field, ...) that holds the character at offset; null past the end.
+pugi::xml_node contentAt(pugi::xml_node paragraph, int offset);
 // The child of the paragraph before which text at offset goes (runs are split as needed);
 // null means the end of the paragraph.
 pugi::xml_node boundaryAt(pugi::xml_node paragraph, int offset);

@@ -1,5 +1,7 @@
 #include "platform/office/xlsxbook.h"
 
+#include "platform/office/xmltext.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -254,7 +256,10 @@ bool XlsxBook::save(const QString& path, QString* error) const
         return false;
     const QByteArray tempName = QFile::encodeName(tempPath);
 
-    lxw_workbook* wb = workbook_new(tempName.constData());
+    // Rows go to the file as they are written, so a sheet of many readings is not held twice.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb) {
         QFile::remove(tempPath);
         if (error) *error = QStringLiteral("workbook cannot be created");
@@ -273,8 +278,9 @@ bool XlsxBook::save(const QString& path, QString* error) const
         }
         return f;
     };
+    lxw_format* plain = workbook_add_format(wb);
     for (const Sheet& s : m_sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, xmlUtf8(s.name).constData());
         if (!ws) {
             workbook_close(wb);
             if (error) *error = QStringLiteral("invalid sheet name %1").arg(s.name);
@@ -295,38 +301,47 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), c.value, format);
             else
                 worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                       s.texts[size_t(c.text)].toUtf8().constData(), format);
+                                       xmlUtf8(s.texts[size_t(c.text)]).constData(), format);
         };
-        for (const Area& m : s.merges) {
+        // Row by row: a merge is made when its last row comes, after its first cell's value
+        // went out with its first row; the other cells it covers are left out.
+        int lastRow = int(s.rows.size());
+        for (const Area& m : s.merges)
+            lastRow = std::max(lastRow, m.row2);
+        const auto mergeFormat = [&](const Area& m) {
             int h, v;
             alignAt(m.row1, m.col1, h, v);
             const Cell* first = s.find(m.row1, m.col1);
-            lxw_format* format = formatFor(h, v, first ? first->decimals : kText);
-            worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
-                                  lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
-            // A merged area shows its first cell's value only.
-            if (first)
-                write(m.row1, m.col1, *first, format);
-        }
-        for (size_t r = 0; r < s.rows.size(); ++r) {
-            const int row = int(r) + 1;
-            // The merges and alignments that reach this row.
-            std::vector<const Area*> merged;
-            for (const Area& m : s.merges)
-                if (row >= m.row1 && row <= m.row2) merged.push_back(&m);
-            for (size_t k = 0; k < s.rows[r].size(); ++k) {
-                const Cell& c = s.rows[r][k];
+            return formatFor(h, v, first ? first->decimals : kText);
+        };
+        for (int row = 1; row <= lastRow; ++row) {
+            std::vector<const Area*> merged;   // the merges that reach this row
+            for (const Area& m : s.merges) {
+                if (row < m.row1 || row > m.row2) continue;
+                merged.push_back(&m);
+                if (row != m.row2) continue;
+                lxw_format* format = mergeFormat(m);
+                // The first row must have gone out, or the merge would blank its value.
+                if (m.row2 > m.row1)
+                    worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(m.col1 - 1), format ? format : plain);
+                worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
+                                      lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
+            }
+            const std::vector<Cell> none;
+            const std::vector<Cell>& cells = size_t(row) <= s.rows.size() ? s.rows[size_t(row - 1)] : none;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const Cell& c = cells[k];
                 const int col = int(k) + 1;
                 if (c.decimals == kEmpty)
                     continue;
-                bool covered = false;
+                const Area* cover = nullptr;
                 for (const Area* m : merged)
-                    covered = covered || (col >= m->col1 && col <= m->col2);
-                if (covered)
-                    continue;
+                    if (col >= m->col1 && col <= m->col2) cover = m;
+                if (cover && (row != cover->row1 || col != cover->col1))
+                    continue;   // a merged area shows its first cell's value only
                 int h, v;
                 alignAt(row, col, h, v);
-                write(row, col, c, formatFor(h, v, c.decimals));
+                write(row, col, c, cover ? mergeFormat(*cover) : formatFor(h, v, c.decimals));
             }
         }
         for (const Picture& p : s.pictures) {

@@ -1,12 +1,14 @@
 #include "print/ui/cprintdoing.h"
 
 #include "platform/prompt.h"
+#include "widgets/appprinter.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 CPrintDoing::CPrintDoing(QWidget* owner)
     : m_pOwner(owner)
@@ -27,6 +29,13 @@ QStringList CPrintDoing::Lines(const QString& text)
 
 bool CPrintDoing::PrintText(QPrinter& printer, const QString& text)
 {
+    // The printer is the program's: the next job finds it as it was.
+    const QString docName = printer.docName();
+    const bool fullPage = printer.fullPage();
+    const auto restore = qScopeGuard([&] {
+        printer.setDocName(docName);
+        printer.setFullPage(fullPage);
+    });
     printer.setDocName(QStringLiteral("有驱打印测试"));
     // Positions are device pixels from the page's top-left, as in the text mapping mode.
     printer.setFullPage(true);
@@ -59,7 +68,10 @@ int CPrintDoing::PrintTestPage(int, int)
         AfxMessageBox(QStringLiteral("Failed to select custom printer"), MB_OK);
         return -1;
     }
-    QPrinter printer(info, QPrinter::HighResolution);
+    // The named printer becomes the program's printer, for this page and the jobs after it.
+    QPrinter& printer = AfxGetAppPrinter();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
     PrintText(printer, text);
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A one-page text test on the printer "novaPDF": the printer is looked up by name, a page
-// with the test text is printed on it. It can also list the machine's printers.
+// A one-page text test on the printer "novaPDF": the printer is looked up by name, made the
+// application's printer, and a page with the test text is printed on it. It can also list the
+// machine's printers.
 
 #include <QString>
 #include <QStringList>

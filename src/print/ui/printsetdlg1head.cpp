@@ -106,19 +106,29 @@ void CPrintSetDlg1Head::OnInitDialog()
     if (m_pStyle->m_nHeadFontSize > 72) m_pStyle->m_nHeadFontSize = 72;
     SelectFontSize(m_pStyle->m_nHeadFontSize);
     FillSummaryFormats();
+    if (m_pStyle->m_nSummaryHeadMode > 2) ApplySummaryMode();
+    // The tie chosen at the last OK holds until it is cleared.
+    m_bKeepConsistent = m_pStyle->m_bHeadsTied;
+    qobject_cast<QCheckBox*>(GetDlgItem(1357))->setChecked(m_bKeepConsistent);
     FillDetailFormats();
     FillCurveFormats();
-    if (m_pStyle->m_nSummaryHeadMode > 2) ApplySummaryMode();
-    qobject_cast<QCheckBox*>(GetDlgItem(1357))->setChecked(false);
-    m_bKeepConsistent = false;
+    if (m_bKeepConsistent) EnableOwnFormats();
     UpdateData(false);
 }
 
 void CPrintSetDlg1Head::DoDataExchange(bool save)
 {
     ddxIndex(save, 1332, m_pStyle->m_nSummaryHeadMode);
-    ddxIndex(save, 1333, m_pStyle->m_nDetailHeadMode);
-    ddxIndex(save, 1334, m_pStyle->m_nCurveHeadMode);
+    // While tied, the detail and curve lists show the summary's formats; their own choices
+    // stay for the day the tie is cleared.
+    if (!m_bKeepConsistent) {
+        ddxIndex(save, 1333, m_pStyle->m_nDetailHeadMode);
+        ddxIndex(save, 1334, m_pStyle->m_nCurveHeadMode);
+    } else if (!save) {
+        ddxIndex(save, 1333, m_pStyle->m_nSummaryHeadMode);
+        ddxIndex(save, 1334, m_pStyle->m_nSummaryHeadMode);
+    }
+    if (save) m_pStyle->m_bHeadsTied = m_bKeepConsistent;
     ddxCheck(save, 1286, m_pStyle->m_bSummaryHeadBorder);
     ddxCheck(save, 1289, m_pStyle->m_bDetailHeadBorder);
     ddxCheck(save, 1290, m_pStyle->m_bCurveHeadBorder);
@@ -146,15 +156,7 @@ std::vector<QString> formatEntries(const TableHead_Struct& head)
 }
 
 // Mode n = format - 3 of the kind's named modes into the header in use, when it exists.
-void applyNamedMode(TableHead_Struct& head, int format)
-{
-    const int n = format - 3;
-    if (n < 0 || n >= int(head.m_modes.size())) return;
-    const Data_SelDef_Head& mode = head.m_modes[size_t(n)];
-    head.m_itemNames = mode.m_itemNames;
-    head.m_itemValues = mode.m_itemValues;
-    head.m_layout = mode.m_layout;
-}
+void applyNamedMode(TableHead_Struct& head, int format) { head.UseMode(format - 3); }
 
 } // namespace
 
@@ -270,6 +272,7 @@ bool CPrintSetDlg1Head::RunEditor(int kind, TableHead_Struct CVOK_QKIVDoc::*head
     h.m_itemNames = names;
     h.m_itemValues = values;
     h.m_layout = layout;
+    h.m_bUserHead = true;
     return true;
 }
 
@@ -297,9 +300,19 @@ void CPrintSetDlg1Head::OnKeepConsistent()
 {
     m_bKeepConsistent = qobject_cast<QCheckBox*>(GetDlgItem(1357))->isChecked();
     if (m_bKeepConsistent) AfxMessageBox(QStringLiteral("详表、曲线表头将与总表表头保持一致！"));
-    for (int id : {1333, 1334, 2046, 2047, 1289, 1290}) GetDlgItem(id)->setEnabled(!m_bKeepConsistent);
+    if (!m_bKeepConsistent && m_pDoc) {
+        // A custom kind takes its own header again from its used-header file.
+        if (m_pStyle->m_nDetailHeadMode == 2) m_pDoc->m_detailHead.m_bUserHead = false;
+        if (m_pStyle->m_nCurveHeadMode == 2) m_pDoc->m_curveHead.m_bUserHead = false;
+    }
+    EnableOwnFormats();
     FillDetailFormats();
     FillCurveFormats();
+}
+
+void CPrintSetDlg1Head::EnableOwnFormats()
+{
+    for (int id : {1333, 1334, 2046, 2047, 1289, 1290}) GetDlgItem(id)->setEnabled(!m_bKeepConsistent);
 }
 
 void CPrintSetDlg1Head::OnHeadStyleChanged()

@@ -212,6 +212,9 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
     }
     bool complete = true;
     try {
+        // The cover shows the test's settings: a file read back keeps its own first line
+        // (the format header) in the record's header, not the project values.
+        UpdateRecordHeader();
         const std::vector<BM_valueStruct> values = CWordOffice::BuildBookmarkValues(this);
         word.m_document->SetBottomMargin(1.1356);
         const auto block = [&](const QString& title, int kind, const TableHead_Struct& head) {

@@ -4,6 +4,8 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/prompt.h"
 #include "settings/ui/dialogexchange.h"
+#include "widgets/touchedit.h"
+#include "widgets/touchmode.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +72,11 @@ bool CSensorSetGrid::CreateGrid()
         grid->SetSortOnClick(FALSE);
         grid->SetTextColor(RGB(0, 0, 250));
         grid->SetTextBkColor(RGB(220, 220, 250));
+        // In touch mode every cell is a number typed on the keypad.
+        grid->SetSoftKeyboardSource(&touch::softKeyboard);
+        grid->SetTouchEditor([](CGridCtrl&, const CRect& cell, int, int, QString& text) {
+            return touchEditCell(cell, text, false);
+        });
         grid->SetRowCount(CSensorSet::kGridRows);
         grid->SetColumnCount(CSensorSet::kGridColumns);
         grid->LockColumns(0, 0);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -36,12 +37,30 @@ TEST(PrintDoing, TestPageGoesToThePrinter)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     ASSERT_TRUE(CPrintDoing::PrintText(printer, QStringLiteral("第一行\r\n\r\n")));
-    EXPECT_EQ(printer.docName(), u("有驱打印测试"));
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
+    QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    EXPECT_TRUE(bytes.contains("/Title (" + QByteArray(utf16.encode(u("有驱打印测试"))) + ")")) << "the document's name";
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+TEST(PrintDoing, TestPageLeavesThePrintersSettingsForTheNextJob)
+{
+    // The test page prints on the program's printer: what it sets for itself must not reach
+    // the jobs after it.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("test.pdf")));
+    printer.setDocName(QStringLiteral("检测报告"));
+    const QRect pageRect = printer.pageRect(QPrinter::DevicePixel).toRect();
+    ASSERT_FALSE(printer.fullPage());
+    ASSERT_TRUE(CPrintDoing::PrintText(printer, QStringLiteral("第一行\r\n")));
+    EXPECT_FALSE(printer.fullPage());
+    EXPECT_EQ(printer.pageRect(QPrinter::DevicePixel).toRect(), pageRect);
+    EXPECT_EQ(printer.docName(), QStringLiteral("检测报告"));
 }
 
 TEST(PrintDoing, MissingPrinterIsReportedAndNothingPrints)

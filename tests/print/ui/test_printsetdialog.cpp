@@ -1,6 +1,7 @@
 // The output-settings dialog and its pages, driven as the user drives them: the tree and the
 // page area, the three style copies through OK, Cancel, "预览" and "恢复默认", the checks on
 // OK, the keys, and the rules of the pages.
+#include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
 #include "print/printsetdlg.h"
 #include "print/ui/printsetdialog.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -431,6 +433,56 @@ TEST_F(PrintSetDialogTest, HeaderPageFontSizesAndKeepConsistent)
     summary->setCurrentIndex(1);
     emit summary->activated(1);
     EXPECT_FALSE(item(2045)->isEnabled());
+}
+
+// "保持表头一致" and the summary's named mode hold through any number of OKs; the detail
+// kind keeps its own choice (its second mode) for the day the tie is cleared.
+TEST_F(PrintSetDialogTest, KeepConsistentSurvivesReopeningAndOk)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("VOK_QKIV_HOME");
+    qputenv("VOK_QKIV_HOME", home.path().toLocal8Bit());
+    auto named = [](const char* name, const char* item) {
+        Data_SelDef_Head m;
+        m.m_strName = QString::fromUtf8(name);
+        m.m_itemNames = {QString::fromUtf8(item)};
+        m.m_itemValues = {QStringLiteral("v")};
+        m.m_layout = {{{1, 0, 0, 1}}};
+        return m;
+    };
+    CVOK_QKIVDoc doc;
+    doc.m_summaryHead.m_modes = {named("总表模式", "工程名称")};
+    doc.m_detailHead.m_modes = {named("详表一", "桩长"), named("详表二", "桩径")};
+    ASSERT_TRUE(doc.SaveSummaryHeadFile() && doc.SaveDetailHeadFile());
+    m_record.m_applied.m_nSummaryHeadMode = 3;
+    m_record.m_applied.m_nDetailHeadMode = 4;
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        m_dlg = std::make_unique<CPrintSetDialog>(m_record, nullptr, &doc);
+        m_dlg->show();
+        if (round == 0) tick(1357);
+        EXPECT_TRUE(item<QCheckBox>(1357)->isChecked());
+        EXPECT_FALSE(item(1333)->isEnabled());
+        EXPECT_EQ(item<QComboBox>(1333)->currentText(), QStringLiteral("总表模式"));
+        EXPECT_EQ(doc.m_detailHead.m_itemNames, std::vector<QString>{QStringLiteral("工程名称")});
+        QTest::mouseClick(button(IDOK), Qt::LeftButton);
+        ASSERT_EQ(m_dlg->result(), QDialog::Accepted);
+        EXPECT_TRUE(m_record.m_applied.m_bHeadsTied);
+        EXPECT_EQ(m_record.m_applied.m_nSummaryHeadMode, 3);
+        EXPECT_EQ(m_record.m_applied.m_nDetailHeadMode, 4);
+    }
+    // Cleared: the detail list shows its own modes and its own choice again.
+    m_dlg = std::make_unique<CPrintSetDialog>(m_record, nullptr, &doc);
+    m_dlg->show();
+    tick(1357);
+    EXPECT_TRUE(item(1333)->isEnabled());
+    EXPECT_EQ(item<QComboBox>(1333)->currentText(), QStringLiteral("详表二"));
+    EXPECT_EQ(doc.m_detailHead.m_itemNames, std::vector<QString>{QStringLiteral("桩径")});
+    QTest::mouseClick(button(IDOK), Qt::LeftButton);
+    EXPECT_FALSE(m_record.m_applied.m_bHeadsTied);
+    m_dlg.reset();
+    qputenv("VOK_QKIV_HOME", previousHome);
 }
 
 TEST_F(PrintSetDialogTest, RunnerReportsOkAndRefreshesOnCancel)

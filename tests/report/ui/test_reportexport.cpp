@@ -4,9 +4,11 @@
 #include "report/reporttestdoc.h"
 
 #include "document/cmdui.h"
+#include "platform/programdir.h"
 #include "platform/office/documentopener.h"
 #include "report/ui/reportupload.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -44,6 +46,101 @@ TEST_F(ReportExport, WordReportSavedWithItsBlocksAndTables)
             footerFields = bytes.contains("PAGE") && bytes.contains("NUMPAGES");
     EXPECT_TRUE(footerFields);
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The body in document order: 'B' for a page break, 'C' for anything a page shows (text, a
+// table, a picture).
+QString pageFlow(pugi::xml_node n)
+{
+    QString flow;
+    for (pugi::xml_node c : n.children()) {
+        const std::string name = c.name();
+        if (name == "w:br" && std::string(c.attribute("w:type").as_string()) == "page") flow += u"B";
+        else if (name == "w:tbl" || name == "w:drawing" || (name == "w:t" && *c.text().get())) flow += u"C";
+        else flow += pageFlow(c);
+    }
+    return flow;
+}
+
+TEST_F(ReportExport, CurveBlocksAreSeparatedByOnePageBreak)
+{
+    // Every layout with the s-t, Q-t and lgQ-lgs block after curve blocks that end in a break.
+    struct Case { int layout; bool slgt; };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(c.layout);
+        style().m_nCurveLayout = c.layout;
+        style().m_bPrintSlgt = c.slgt;
+        style().m_bPrintOtherCurves = 1;
+        const QString file = path("breaks.docx");
+        ASSERT_TRUE(doc->ExportWordReport(file));
+        pugi::xml_document xml;
+        officetest::parseXml(xml, officetest::readZip(file)[QStringLiteral("word/document.xml")]);
+        const QString flow = pageFlow(xml.child("w:document").child("w:body"));
+        EXPECT_FALSE(flow.contains(u"BB")) << flow.toStdString();
+        // The last block (its title and header) starts a page of its own.
+        EXPECT_TRUE(flow.endsWith(u"BCC")) << flow.toStdString();
+    }
+}
+
+// The texts behind the cover's bookmarks (the bookmark name without its number).
+std::map<QString, QString> coverValues(pugi::xml_document& xml)
+{
+    std::map<QString, QString> values;
+    for (pugi::xpath_node b : xml.select_nodes("//w:bookmarkStart")) {
+        QString text;
+        for (pugi::xml_node r = b.node().next_sibling(); r; r = r.next_sibling())
+            for (pugi::xpath_node t : r.select_nodes(".//w:t")) text += QString::fromUtf8(t.node().text().get());
+        values[QString::fromUtf8(b.node().attribute("w:name").as_string()).chopped(1)] = text;
+    }
+    return values;
+}
+
+TEST_F(ReportExport, WordCoverShowsTheTestAsOpenedAndEveryPartIsXml)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(VOK_WORD_TEMPLATE_FILE),
+                            QDir(GetProgramDir()).filePath(u("竖向静载模板.dotx"))));
+    for (const int kind : {0, 3}) {
+        SCOPED_TRACE(kind);
+        // A test saved with its project values; the name carries a control byte as files
+        // from the field do.
+        CInitSetDlg& p = doc->m_dlgInitSet;
+        p.m_nTestType = kind;
+        p.m_strTestType = CInitSetDlg::testKindNames().value(kind);
+        p.m_strProjectName = u("南站") + QChar(0x03) + u("二期");
+        p.m_strPileNo = u("S-7");
+        p.m_fDesignCapacity = 3000.0f;
+        p.m_fPileLength = 24.5f;
+        p.m_fPileDiameter = 800.0f;
+        p.m_strJackNo = u("JD-07");
+        p.m_strTestingUnit = u("某检测中心");
+        doc->m_WorkRecord.m_testType = p.m_strTestType;
+        doc->UpdateRecordHeader();
+        const QString test = path("cover.VOK");
+        QFile::remove(test);
+        ASSERT_EQ(doc->m_FileORG.SaveORG(test, doc.get(), true), CFileORG::kSaved);
+
+        CVOK_QKIVDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(test));
+        const QString report = path("cover.docx");
+        ASSERT_TRUE(opened.ExportWordReport(report));
+        const auto parts = officetest::readZip(report);
+        for (const auto& [name, bytes] : parts)
+            if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
+                EXPECT_TRUE(officetest::strictXml(bytes)) << name.toStdString();
+            }
+        pugi::xml_document xml;
+        officetest::parseXml(xml, parts.at(QStringLiteral("word/document.xml")));
+        std::map<QString, QString> cover = coverValues(xml);
+        EXPECT_TRUE(cover[u("TestType")].startsWith(p.m_strTestType)) << cover[u("TestType")].toStdString();
+        EXPECT_EQ(cover[u("ProjectName")], u("南站二期"));
+        EXPECT_EQ(cover[u("Stakeno")], u("S-7"));
+        EXPECT_EQ(cover[u("TestTime")], p.m_dateTest.Format("%Y-%m-%d"));
+        EXPECT_EQ(cover[u("MaxPower")], u("3000"));
+        EXPECT_EQ(cover[u("StakeLength")], u("24.50"));
+        EXPECT_EQ(cover[u("StakeDimeter")], u("800.00"));
+        EXPECT_EQ(cover[u("Jackno")], u("JD-07"));
+        EXPECT_EQ(cover[u("CorpName")], u("某检测中心"));
+    }
 }
 
 TEST_F(ReportExport, WordReportMessagesAndRefusals)

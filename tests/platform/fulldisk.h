@@ -1,0 +1,50 @@
+#pragma once
+// A file system with no room left: a small tmpfs mounted for the test (needs root, as the
+// tests have in CI), filled up once the files a test needs are in place.
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+
+class FullDisk {
+public:
+    FullDisk()
+    {
+        m_mounted = m_dir.isValid()
+                 && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Takes every free block; false when the file system still had room afterwards.
+    bool fill() const
+    {
+        QFile filler(path(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly)) return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+        // The last part block: byte by byte until nothing more goes in.
+        while (filler.write("f", 1) == 1 && filler.flush()) {}
+        return true;
+    }
+    // The files of the folder, the filler left out.
+    QStringList files() const
+    {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("filler"));
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};

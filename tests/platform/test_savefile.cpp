@@ -1,0 +1,76 @@
+// Whole-file saves on a file system that has no room left.
+#include "platform/fulldisk.h"
+#include "platform/office/opcpackage.h"
+#include "platform/office/xlsxbook.h"
+#include "platform/savefile.h"
+
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool save(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && commitWhole(file, bytes);
+}
+
+} // namespace
+
+TEST(SaveFile, AFullDiskKeepsTheOldFileForSmallAndLargeWrites)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString target = disk.path(QStringLiteral("t.VOK"));
+    const QByteArray old(300, 'o');
+    ASSERT_TRUE(save(target, old));
+    ASSERT_TRUE(disk.fill());
+
+    // Under the save file's 16 KiB buffer the failure shows only when the buffer is written.
+    for (const qsizetype size : {qsizetype(1), qsizetype(2000), qsizetype(16383), qsizetype(200000)}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(save(target, QByteArray(size, 'n')));
+        EXPECT_EQ(readAll(target), old);
+        EXPECT_EQ(disk.files(), QStringList{QStringLiteral("t.VOK")}) << "no temporary file left";
+    }
+}
+
+TEST(SaveFile, ACompleteWriteReplacesTheFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("t.ini"));
+    ASSERT_TRUE(save(target, "old"));
+    ASSERT_TRUE(save(target, "new content"));
+    EXPECT_EQ(readAll(target), QByteArray("new content"));
+    EXPECT_TRUE(save(target, QByteArray()));
+    EXPECT_EQ(readAll(target), QByteArray());
+}
+
+TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    office::OpcPackage word;
+    word.setPart(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    word.setPart(QStringLiteral("word/document.xml"), "<w:document/>");
+    office::XlsxBook excel;
+    excel.addSheet(QStringLiteral("Sheet1"));
+    const QString docx = disk.path(QStringLiteral("report.docx"));
+    const QString xlsx = disk.path(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(save(docx, "old report"));
+    ASSERT_TRUE(save(xlsx, "old book"));
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_FALSE(word.saveFile(docx));
+    EXPECT_FALSE(excel.save(xlsx));
+    EXPECT_EQ(readAll(docx), QByteArray("old report"));
+    EXPECT_EQ(readAll(xlsx), QByteArray("old book"));
+    EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
+}

@@ -1,0 +1,96 @@
+// Printing through the main window: the preview of a long test shows its first page without
+// having drawn the others and draws a curve page when the user turns to it; the printer chosen
+// in the print dialog stays the program's printer from job to job.
+#include "scenariokit.h"
+
+#include "app/modalscript.h"
+#include "print/printsetdlg.h"
+#include "res/resource.h"
+#include "view/vok_qkivview.h"
+
+#include <QDialog>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using scenario::Scenario;
+
+namespace {
+
+// The charts' real print operations, counting the curve pages they draw.
+struct CountingChartPrinter {
+    CountingChartPrinter() : saved(CVOK_QKIVView::chartPrinter())
+    {
+        auto& p = CVOK_QKIVView::chartPrinter();
+        p.printPage = [this](CGraph& g, QPainter* dc, CVOK_QKIVView::CPrintInfo* info, int kind, BOOL one, BOOL qs,
+                             BOOL slgq, BOOL slgt, int a, int b, int c) {
+            if (g.m_nFirstPage == info->m_nCurPage) ++curvePages;
+            saved.printPage(g, dc, info, kind, one, qs, slgq, slgt, a, b, c);
+        };
+    }
+    ~CountingChartPrinter() { CVOK_QKIVView::chartPrinter() = saved; }
+    CVOK_QKIVView::ChartPrinter saved;
+    int curvePages = 0;
+};
+
+} // namespace
+
+TEST(ScenarioPreview, ALongTestShowsItsFirstPageAloneAndDrawsCurvesWhenTurnedTo)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("long.VOK"), {.levels = 20, .readingsPerLevel = 100})), nullptr);
+    PrintStyle& style = AfxGetOutputSettings().m_applied;
+    style.m_bPrintDetailTable = style.m_bPrintSummaryTable = 1;
+    style.m_bPrintQs = style.m_bPrintSlgQ = style.m_bPrintSlgt = 1;
+    style.m_nCurveLayout = 0;
+    CountingChartPrinter charts;
+    int drawnWhenShown = -1, drawnAtTheEnd = -1;
+    ModalScript preview([&](QWidget* dialog) {
+        dialog->grab();
+        drawnWhenShown = charts.curvePages;
+        QTest::keyClick(dialog, Qt::Key_End);
+        dialog->grab();
+        drawnAtTheEnd = charts.curvePages;
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(s.trigger(res::ID_FILE_PRINT_PREVIEW));
+    ASSERT_EQ(preview.title, QStringLiteral("打印预览"));
+    EXPECT_EQ(drawnWhenShown, 0) << "the curve pages wait until they come into view";
+    EXPECT_EQ(drawnAtTheEnd, 1) << "the last page, s-lgt, drawn when turned to";
+}
+
+TEST(ScenarioPrint, ThePrinterChosenInTheDialogIsKeptForTheNextJob)
+{
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("p.VOK"))), nullptr);
+    struct Seen {
+        QPrinter* printer;
+        QPageLayout::Orientation orientation;
+        QPrinter::PrintRange range;
+    };
+    std::vector<Seen> seen;
+    const QString pdf = s.path(QStringLiteral("job.pdf"));
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    runner = [&](QPrinter& printer, CVOK_QKIVView::CPrintInfo& info) {
+        seen.push_back({&printer, printer.pageLayout().orientation(), printer.printRange()});
+        // The user turns the paper, prints to a file, and asks for page 1 alone.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, 1);
+        info.m_bPageRange = true;
+        info.m_nFromPage = info.m_nToPage = 1;
+        return true;
+    };
+    EXPECT_TRUE(s.trigger(res::ID_FILE_PRINT));
+    EXPECT_TRUE(s.trigger(res::ID_FILE_PRINT));
+    runner = saved;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].printer, seen[0].printer) << "one printer for the program";
+    EXPECT_EQ(seen[1].orientation, QPageLayout::Landscape) << "the paper stays as chosen";
+    EXPECT_EQ(seen[1].range, QPrinter::AllPages) << "a page range belongs to its job alone";
+}
