@@ -98,21 +98,12 @@ bool CVOK_QKIVDoc::OnNewDocument()
 
 void CVOK_QKIVDoc::TakeGaugesIntoRecord()
 {
-    int enable[16];
-    for (int i = 0; i < 16; ++i) {
-        m_bRunGaugeInUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
-        enable[i] = m_dlgSensorSet.m_bEnable[i];
-    }
+    for (int i = 0; i < 16; ++i) m_bRunGaugeInUse[i] = m_dlgSensorSet.m_bEnable[i] != 0;
+    ApplyGaugesToRecord();
     // A new test is of the current layout: its header lines come from the settings and are
     // never parsed back (that would cut texts at a blank and take in-use flags from letters).
-    for (CTestRecord* record : {&m_WorkRecord, &m_FileRecord}) {
-        record->SetChannelsInUse(enable);
-        record->m_version = 1;
-        for (int i = 0; i < 16; ++i) {
-            record->m_gaugeFlag[i] = m_dlgSensorSet.m_bEnable[i] ? 'T' : 'F';
-            record->m_gaugeKind[i] = m_dlgSensorSet.m_bSettlement[i] ? '2' : '3';
-        }
-    }
+    m_WorkRecord.m_version = 1;
+    m_FileRecord.m_version = 1;
 }
 
 void CVOK_QKIVDoc::CreateRunThread()

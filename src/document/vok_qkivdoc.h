@@ -107,6 +107,11 @@ public:
     // The measured-load factor the readings' loads carry: 1 for a new test, the stored one
     // for a test read from a file; saved with the test.
     float m_fLoadFactor = 1.0f;
+    // A base load as a reading stored now carries it: times m_fLoadFactor.
+    float FactoredLoad(float baseLoad) const
+    {
+        return m_fLoadFactor == 1.0f ? baseLoad : float(double(baseLoad) * double(m_fLoadFactor));
+    }
     // The readings' oil pressures and loads of a data-settings snapshot, where it has them.
     void RestoreReadingValues(const CSet_UNDO_Struct& snap);
     void OnSensorSet();

@@ -153,6 +153,10 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     // computed once, with them, as the first edit or save would; the working copy is the
     // file's image until the first edit.
     m_FileRecord.RecalculateAll();
+    // An older layout's header lines have given their values to the settings: from now on
+    // the lines follow the settings and are not parsed again, which would cut edited texts
+    // at a blank.
+    m_FileRecord.m_version = 1;
     m_WorkRecord = m_FileRecord;
     // The window grows to its full size with the tables it will show.
     emit maximizeRequested();

@@ -7,7 +7,7 @@ bool CVOK_QKIVDoc::AddReading(const bool inUse[16], Data_Struct reading, bool ap
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     // Every reading carries the measured-load factor the stored ones carry, so that a change
     // of factor rescales each reading alike.
-    if (m_fLoadFactor != 1.0f) reading.load = float(double(reading.load) * double(m_fLoadFactor));
+    reading.load = FactoredLoad(reading.load);
     m_WorkRecord.AddReading(inUse, reading, append);
     m_FileRecord.AddReading(inUse, reading, append);
     return true;

@@ -259,13 +259,13 @@ void CVOK_QKIVView::InsertLevel(bool after)
         for (int row = r + 1; row <= n + 1; ++row) higherBelow |= shownValue(row) > C;
         float largest = 0;
         for (const Data_Struct& d : data) largest = std::max(largest, d.control);
-        if (!higherBelow)
-            for (float custom : doc->m_dlgDataSet.m_fCustomLoad)
-                if (custom > largest) {
-                    control = custom;
-                    N = ShownLoad(custom);
-                    break;
-                }
+        const CDataSetDlg& scheme = doc->m_dlgDataSet;
+        for (int i = 0; !higherBelow && i < scheme.CustomLoadCount(); ++i)
+            if (scheme.m_fCustomLoad[i] > largest) {
+                control = scheme.m_fCustomLoad[i];
+                N = ShownLoad(control);
+                break;
+            }
     }
     const int count = GeneratedLevelReadings(!loading);
 
@@ -273,7 +273,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
     const int at = after ? last + 1 : first;
     Data_Struct added;
     added.control = control;
-    added.load = control;
+    added.load = doc->FactoredLoad(control);
     added.time = QStringLiteral("00:00:00");
     float above = 0, below = 0;
     for (const Data_Struct& d : data)

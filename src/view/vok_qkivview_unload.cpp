@@ -148,7 +148,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
         for (int q = 0; q < readings; ++q) {
             Data_Struct d;
             d.control = loads[l];
-            d.load = loads[l];
+            d.load = doc->FactoredLoad(loads[l]);
             for (int c = 0; c < 16; ++c) d.gauge[c] = rec.m_inUse[c] ? W[c] : 0.0f;
             if (q > 0) time = AddToTime(time, intervalAt(intervals, q - 1), 0);
             d.time = time;

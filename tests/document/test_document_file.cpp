@@ -240,6 +240,25 @@ TEST_F(DocumentFileTest, OlderSelfBalancedFileKeepsItsGaugeDirections)
     EXPECT_FLOAT_EQ(r.m_upAverage.at(0), 2.5001f);  // gauges 3 and 4 at 2 and 3
 }
 
+// Texts edited after opening an older layout stay whole through every recalculation.
+TEST_F(DocumentFileTest, OlderLayoutKeepsEditedTextsWhole)
+{
+    m_app.m_nUserLevel = 2;
+    const QString file = path(QStringLiteral("older.ORG"));
+    writeFile(file, orgfixture::channelFile(3));
+    CVOK_QKIVDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    doc.m_dlgInitSet.m_strProjectName = QStringLiteral("南站 二期");
+    doc.m_dlgInitSet.m_strTestingUnit = QStringLiteral("检测 中心");
+    doc.UpdateRecordHeader();
+    for (CTestRecord* rec : {&doc.m_WorkRecord, &doc.m_FileRecord}) {
+        rec->RecalculateAll();
+        EXPECT_EQ(rec->m_head[0], QStringLiteral("南站 二期"));
+        EXPECT_EQ(rec->m_head[10], QStringLiteral("检测 中心"));
+        EXPECT_EQ(rec->m_data.size(), 3u);
+    }
+}
+
 TEST_F(DocumentFileTest, StoredGaugeFlagsComeFromTheirOwnFields)
 {
     CVOK_QKIVDoc doc;

@@ -79,13 +79,14 @@ void LiveRun::connectWired(scenario::Scenario& s)
     s.frame().OnCommand(netcmd::ID_NET_SINGLE_WIRE);
 }
 
-CVOK_QKIVDoc* LiveRun::newTest(scenario::Scenario& s)
+CVOK_QKIVDoc* LiveRun::newTest(scenario::Scenario& s, std::function<void(CWizard&)> fill)
 {
-    CWizard::SetRunner([](CWizard& w) {
+    CWizard::SetRunner([fill](CWizard& w) {
         w.m_initPage.m_strProjectName = QStringLiteral("P2");
         w.m_initPage.m_strPileNo = QStringLiteral("Z2");
         w.m_initPage.m_strDeviceIp = QStringLiteral("02");
         w.m_initPage.m_strDeviceId = QStringLiteral("0a0b0c0d");
+        if (fill) fill(w);
         return int(IDOK);
     });
     s.frame().OnCommand(res::ID_FILE_NEW);

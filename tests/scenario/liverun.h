@@ -10,7 +10,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class CVOK_QKIVDoc;
+class CWizard;
 namespace scenario { class Scenario; }
 
 class LiveRun {
@@ -27,9 +30,10 @@ public:
     void prepare();
     // "单个有线" to the box's port.
     void connectWired(scenario::Scenario& s);
-    // "新建" through the wizard (project P2, pile Z2, the box's address and ID): the new test
-    // on the run's clock, one level of 200 kN and one unloading level; null when it failed.
-    CVOK_QKIVDoc* newTest(scenario::Scenario& s);
+    // "新建" through the wizard (project P2, pile Z2, the box's address and ID, then whatever
+    // `fill` sets on its pages): the new test on the run's clock, one level of 200 kN and one
+    // unloading level; null when it failed.
+    CVOK_QKIVDoc* newTest(scenario::Scenario& s, std::function<void(CWizard&)> fill = {});
     // "开始实验" and the run to its end, with electric unloading at its prompt; false when the
     // run did not end within a minute.
     bool runToEnd(scenario::Scenario& s, CVOK_QKIVDoc* doc);

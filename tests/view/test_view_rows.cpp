@@ -237,6 +237,7 @@ TEST_F(EditViewTest, InsertLevelAfterByPhase)
         float expected;
         int count;
         int at;
+        float secondCustomLoad = -1;
     };
     const Case cases[] = {
         // The last loading level, unloading follows: 200 above it.
@@ -246,11 +247,14 @@ TEST_F(EditViewTest, InsertLevelAfterByPhase)
         // Inside the loading sequence a custom load above every level does not apply.
         {"mid loading", {0, 200, 200, 400, 400}, 3, 1500, 300, 8, 3},
         {"unloading", {0, 1000, 1000, 500, 500, 0}, 5, -1, 250, 4, 5},
+        // The custom list ends at its first unset entry: what follows is no load.
+        {"custom after the list's end", {0, 500, 500, 1000, 1000, 500, 500, 0}, 5, -1, 1100, 8, 5, 1500},
     };
     setKind(0, {{0, 1}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc->m_dlgDataSet.m_fCustomLoad[0] = c.customLoad;
+        doc->m_dlgDataSet.m_fCustomLoad[1] = c.secondCustomLoad;
         std::vector<Row> rows;
         for (float v : c.controls) rows.push_back({v, {v / 100}});
         setRows(rows);

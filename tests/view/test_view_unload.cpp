@@ -221,3 +221,18 @@ TEST_F(UnloadTest, RetimingFollowsTheScheduleFromEachLevelsFirstTime)
     doc->OnUndo();
     EXPECT_EQ(times()[2], QStringLiteral("08:09:00"));
 }
+
+// The readings added carry the measured-load factor the recorded ones carry.
+TEST_F(UnloadTest, AddedReadingsCarryTheLoadFactor)
+{
+    setKind(0, {{0, 1}});
+    setRows(loadingTo1000());
+    doc->m_fLoadFactor = 1.05f;
+    openEditing();
+    answerUnloading({{CXieZaiDialog::IDC_MAX_REBOUND, QStringLiteral("5")}});
+    view->OnCommand(V::ID_ADD_UNLOADING);
+    ASSERT_EQ(dialogs, 1);
+    const auto& d = doc->m_WorkRecord.m_data;
+    ASSERT_GT(d.size(), 11u);
+    for (size_t i = 11; i < d.size(); ++i) EXPECT_FLOAT_EQ(d[i].load, d[i].control * 1.05f) << i;
+}
