@@ -131,11 +131,6 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
     g_bCellEditIdle = false;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    const int n = int(rec.m_data.size());
-    if (r > n + 1 || r < 2) {
-        g_bCellEditIdle = true;
-        return 0;
-    }
     const QString t = m_pDetailGrid->GetItemText(r, c);
     const int i = r - 2;
     const int L = LeadCount(m_nColumnMode);
@@ -150,6 +145,13 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
         g_bCellEditIdle = true;
         return 0;
     };
+    // A row the record holds; its time is what an unchanged time cell shows.
+    auto storedRow = [&](QString* time) {
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        if (i < 0 || i >= int(rec.m_data.size())) return false;
+        if (time) *time = rec.m_data[size_t(i)].time;
+        return true;
+    };
     // A number typed into a load cell, in stored kN; false after the refusal message.
     auto typedLoad = [&](double& shown, double& kn) {
         if (CheckValueLength(t) == QLatin1String("ERROR")) return false;
@@ -161,6 +163,14 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
         kn = StoredLoad(shown);
         return true;
     };
+    auto typedDisplacement = [&](double& mm) {
+        if (CheckValueLength(t) == QLatin1String("ERROR")) return false;
+        if (!ParseWholeNumber(t, mm)) {
+            Message(kDisplacementMessage);
+            return false;
+        }
+        return CheckDisplacementRange(mm) != QLatin1String("ERROR");
+    };
     auto addLog = [&](const QString& text, float before, float after) {
         if (!log) return;
         LogEntry_Struct e;
@@ -171,13 +181,30 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
         doc->m_FileRecord.AddLog(e);
     };
 
+    // Every check and its message comes before the record is locked: the run thread goes on
+    // storing readings while a refusal is on the screen.
+    const bool loadColumn = c == 0 || c == lead.load;
+    const bool gaugeColumn = c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size());
+    const bool timeColumn = c == lead.time && lead.time >= 0;
+    QString storedTime;
+    if (!storedRow(&storedTime)) return revert();
+    double v = 0, kn = 0;
+    QString fixed;
+    if (loadColumn && !typedLoad(v, kn)) return revert();
+    if (gaugeColumn && !typedDisplacement(v)) return revert();
+    const bool timeTyped = timeColumn && t != storedTime;
+    if (timeTyped) {
+        fixed = ValidateTimeText(t);
+        if (fixed == QLatin1String("ERROR")) return revert();
+    }
+
     std::unique_lock<std::recursive_mutex> lock(doc->m_recordLock);
+    const int n = int(rec.m_data.size());
+    if (i >= n) {
+        lock.unlock();
+        return revert();
+    }
     if (c == 0) {
-        double v = 0, kn = 0;
-        if (!typedLoad(v, kn)) {
-            lock.unlock();
-            return revert();
-        }
         ticket = doc->BeginUndo(0);
         if (std::fabs(ShownLoad(rec.m_data[size_t(i)].control) - v) > 0.001) {
             // The level's rows share one merged control-load cell; the edit applies to all.
@@ -189,11 +216,6 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             stored = true;
         }
     } else if (c == lead.load) {
-        double v = 0, kn = 0;
-        if (!typedLoad(v, kn)) {
-            lock.unlock();
-            return revert();
-        }
         ticket = doc->BeginUndo(0);
         Data_Struct& d = rec.m_data[size_t(i)];
         if (std::fabs(ShownLoad(d.load) - v) > 0.001) {
@@ -204,21 +226,7 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             m_bLoadFromCellEdit = false;
             stored = true;
         }
-    } else if (c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size())) {
-        double v = 0;
-        if (CheckValueLength(t) == QLatin1String("ERROR")) {
-            lock.unlock();
-            return revert();
-        }
-        if (!ParseWholeNumber(t, v)) {
-            Message(kDisplacementMessage);
-            lock.unlock();
-            return revert();
-        }
-        if (CheckDisplacementRange(v) == QLatin1String("ERROR")) {
-            lock.unlock();
-            return revert();
-        }
+    } else if (gaugeColumn) {
         ticket = doc->BeginUndo(0);
         const int channel = m_detailOrder[size_t(c - L)];
         float& g = rec.m_data[size_t(i)].gauge[channel];
@@ -227,20 +235,13 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
             g = float(v);
             stored = true;
         }
-    } else if (c == lead.time && lead.time >= 0) {
+    } else if (timeTyped) {
         Data_Struct& d = rec.m_data[size_t(i)];
-        if (t != d.time) {
-            const QString fixed = ValidateTimeText(t);
-            if (fixed == QLatin1String("ERROR")) {
-                lock.unlock();
-                return revert();
-            }
-            ticket = doc->BeginUndo(0);
-            if (fixed != d.time) {
-                addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
-                d.time = fixed;
-                stored = true;
-            }
+        ticket = doc->BeginUndo(0);
+        if (fixed != d.time) {
+            addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
+            d.time = fixed;
+            stored = true;
         }
     }
 
