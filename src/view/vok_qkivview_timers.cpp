@@ -223,7 +223,7 @@ void CVOK_QKIVView::OnTimer(int id)
     case kTimerClock:
         OnTimer0();
         if (doc && doc->m_bAcquisition && doc->m_bStarted) {
-            for (CGraph* g : m_graph) g->SetData(&doc->m_WorkRecord);
+            SetChartData(&doc->m_WorkRecord);
             // A manual record's generator refreshes its charts and tables itself.
             if (!doc->m_bManualTest) {
                 RepaintCharts();
