@@ -16,8 +16,8 @@
 #include "document/idocview.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "platform/windowthread.h"
 
-#include <QMetaObject>
 #include <QtDebug>
 
 #include <cmath>
@@ -532,12 +532,9 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
 void CVOK_QKIVDoc::RaiseAlarm(int kind)
 {
     // The view's handler starts the flasher unless that kind already flashes.
-    QMetaObject::invokeMethod(
-        this,
-        [this, kind] {
-            if (IDocView* view = GetFirstView()) view->OnAlarmFlash(kind);
-        },
-        Qt::QueuedConnection);
+    PostToWindowThread(this, [this, kind] {
+        if (IDocView* view = GetFirstView()) view->OnAlarmFlash(kind);
+    });
 }
 
 bool CVOK_QKIVDoc::ConnectDataBox()
@@ -657,12 +654,9 @@ bool CVOK_QKIVDoc::CheckSensors(char present[16], float values[16], bool checkLo
 void CVOK_QKIVDoc::ReportSensorState(int state, int gauge)
 {
     const QString pileNo = m_dlgInitSet.m_strPileNo;
-    QMetaObject::invokeMethod(
-        this,
-        [this, pileNo, state, gauge] {
-            if (IDocView* view = GetFirstView()) view->OnSensorState(pileNo, state, gauge + 1);
-        },
-        Qt::QueuedConnection);
+    PostToWindowThread(this, [this, pileNo, state, gauge] {
+        if (IDocView* view = GetFirstView()) view->OnSensorState(pileNo, state, gauge + 1);
+    });
 }
 
 bool CVOK_QKIVDoc::RestoreRunState()

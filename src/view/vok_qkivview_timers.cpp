@@ -11,6 +11,7 @@
 #include "platform/tone.h"
 #include "record/testrecord.h"
 #include "view/viewframe.h"
+#include "platform/windowthread.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -95,7 +96,7 @@ void postToView(const std::shared_ptr<CVOK_QKIVView::AlarmLink>& link, Fn fn)
 {
     std::lock_guard<std::mutex> guard(link->lock);
     if (CVOK_QKIVView* view = link->view)
-        QMetaObject::invokeMethod(view, [view, fn] { fn(view); }, Qt::QueuedConnection);
+        PostToWindowThread(view, [view, fn] { fn(view); });
 }
 
 }  // namespace
