@@ -52,6 +52,12 @@ void MakeWaker()
 
 Q_COREAPP_STARTUP_FUNCTION(MakeWaker)
 
+int PendingWindowThreadWork()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return int(g_queue.size());
+}
+
 void PostToWindowThread(QObject* receiver, std::function<void()> work)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -11,3 +11,5 @@
 // Runs work on the window thread later (with the posted events), unless receiver has been
 // destroyed by then. The receiver must exist while this is called.
 void PostToWindowThread(QObject* receiver, std::function<void()> work);
+// Work posted that has not run yet: a thread that waits for the window thread has asked.
+int PendingWindowThreadWork();

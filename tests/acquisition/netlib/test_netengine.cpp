@@ -342,7 +342,10 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetNotOpen);
     const std::vector<std::string> errors = PortErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0), 0u);
+    // The pending request's write or the port thread's read finds the port gone first.
+    const bool readFirst = errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0;
+    const bool writeFirst = errors[0].rfind("WARNING:  WriteFile() Failed with the following error: \n", 0) == 0;
+    EXPECT_TRUE(readFirst || writeFirst) << errors[0];
     EXPECT_NE(errors[0].find("\nPort: " + path + "\n"), std::string::npos);
 
     // Plugged in again: the port opens afresh and carries frames.
