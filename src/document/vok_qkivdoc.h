@@ -361,6 +361,8 @@ public:
     int m_nAdHigh = 0;
     int m_nAdLow = 0;
     float m_fRunPressureCoef = 0.0f;
+    // The engineer has been told that the conversion gives no coefficient for a load.
+    bool m_bNoCoefficientTold = false;
     int m_nLoadSpeed = 30;
     int m_nTopUpSpeed = 20;
     int m_nPromptSpeed = 30;     // the third speed, percent; not archived

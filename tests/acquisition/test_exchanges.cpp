@@ -292,10 +292,17 @@ TEST_F(ExchangeTest, LoadCoefficientFollowsTheNearestCalibrationPoint)
     EXPECT_FLOAT_EQ(doc->m_fRunPressureCoef, expected);
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("设置传感器错误!"));
 
-    // An empty A/D range gives no coefficient at all.
+    // An empty A/D range gives no coefficient at all: the engineer is told once, and the
+    // step goes on with the coefficient in force instead of being repeated for good.
+    m_prompt.shown.clear();
     doc->m_nAdHigh = doc->m_nAdLow;
-    EXPECT_FALSE(doc->UpdateSetupForLoad(500));
+    const size_t sent = box.RequestCount();
+    EXPECT_TRUE(doc->UpdateSetupForLoad(500));
+    EXPECT_TRUE(doc->UpdateSetupForLoad(300));
     EXPECT_FLOAT_EQ(doc->m_fRunPressureCoef, expected);
+    EXPECT_EQ(box.RequestCount(), sent);
+    EXPECT_EQ(m_prompt.texts(),
+              QStringList{QStringLiteral("设置传感器错误!压力传感器的A/D上限与下限相同，荷载按原系数换算，请检查换算设置。")});
 }
 
 TEST_F(ExchangeTest, ApplyLoadSendsTargetAndStart)
