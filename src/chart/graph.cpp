@@ -61,8 +61,8 @@ CGraph::Env CGraph::env() const
 
 bool CGraph::initialLoadDip(int index) const
 {
-    const CVOK_QKIVDoc* doc = GetDocument();
-    return doc && doc->IsInitialLoadDip(index);
+    // The readings the chart draws: during a live test a copy, which the run does not touch.
+    return GetDocument() && m_pRecord && CVOK_QKIVDoc::IsInitialLoadDip(m_pRecord->m_data, index);
 }
 
 void CGraph::SetData(CTestRecord* given)
