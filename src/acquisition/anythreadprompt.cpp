@@ -2,10 +2,14 @@
 
 #include "acquisition/testrungate.h"
 #include "platform/prompt.h"
+#include "platform/windowthread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 int PromptFromAnyThread(const QString& text, unsigned type, const QString& caption)
 {
@@ -17,8 +21,21 @@ int PromptFromAnyThread(const QString& text, unsigned type, const QString& capti
     if (RunGate* gate = RunGate::Current())
         return gate->CallOnWindowThread([text, title, type] { return prompt().MessageBox(text, title, type); },
                                         IDCANCEL);
-    int answer = IDCANCEL;
-    QMetaObject::invokeMethod(
-        app, [&] { answer = prompt().MessageBox(text, title, type); }, Qt::BlockingQueuedConnection);
-    return answer;
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool answered = false;
+        int answer = IDCANCEL;
+    };
+    auto pending = std::make_shared<Pending>();
+    PostToWindowThread(app, [pending, text, title, type] {
+        const int answer = prompt().MessageBox(text, title, type);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->answer = answer;
+        pending->answered = true;
+        pending->done.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    pending->done.wait(lock, [&] { return pending->answered; });
+    return pending->answer;
 }

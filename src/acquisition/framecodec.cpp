@@ -100,7 +100,11 @@ bool CheckFrame(const BYTE* frame, int length)
 
 int CoefficientThousandths(float coefficient)
 {
+    // The box's field holds 16 bits: what it cannot carry saturates instead of wrapping.
+    constexpr double kLargest = 65535.0;
     const double product = double(coefficient) * 1000.0;
+    if (!(product > 0.0)) return 0;
+    if (product >= kLargest) return int(kLargest);
     int t = int(product);
     if (product - t > 0.5) ++t;
     return t;

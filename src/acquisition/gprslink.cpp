@@ -9,8 +9,8 @@
 #include "document/vok_qkivdoc.h"
 #include "platform/prompt.h"
 #include "record/mathoperation.h"
+#include "platform/windowthread.h"
 
-#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -290,17 +290,14 @@ bool CGprsLink::RunOnWindowThread(std::function<void()> fn)
         bool done = false;
     };
     auto done = std::make_shared<Done>();
-    QMetaObject::invokeMethod(
-        this,
-        [fn = std::move(fn), done] {
-            fn();
-            {
-                std::lock_guard<std::mutex> lock(done->mutex);
-                done->done = true;
-            }
-            done->cv.notify_all();
-        },
-        Qt::QueuedConnection);
+    PostToWindowThread(this, [fn = std::move(fn), done] {
+        fn();
+        {
+            std::lock_guard<std::mutex> lock(done->mutex);
+            done->done = true;
+        }
+        done->cv.notify_all();
+    });
     std::unique_lock<std::mutex> lock(done->mutex);
     while (!done->done) {
         // The window thread may be waiting to join this thread: give up on a stop.

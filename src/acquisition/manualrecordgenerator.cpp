@@ -4,8 +4,8 @@
 #include "platform/cnum.h"
 #include "settings/datasetdlg.h"
 #include "settings/sensorsetdlg.h"
+#include "platform/windowthread.h"
 
-#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdlib>
@@ -342,6 +342,6 @@ unsigned GenerateRecordThread(void* document)
     }
     doc->RemoveLastReading();
     // Tables, header, file image and charts belong to the window thread.
-    QMetaObject::invokeMethod(doc, [doc] { doc->OnGenerateFinished(); }, Qt::QueuedConnection);
+    PostToWindowThread(doc, [doc] { doc->OnGenerateFinished(); });
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "acquisition/testrungate.h"
+#include "platform/windowthread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <chrono>
@@ -128,20 +128,17 @@ int RunGate::CallOnWindowThread(std::function<int()> show, int cancelledAnswer)
         int answer = 0;
     };
     auto pending = std::make_shared<Pending>();
-    QMetaObject::invokeMethod(
-        app,
-        [pending, show = std::move(show)] {
-            {
-                std::lock_guard lock(pending->mutex);
-                if (pending->cancelled) return;
-            }
-            const int answer = show();
+    PostToWindowThread(app, [pending, show = std::move(show)] {
+        {
             std::lock_guard lock(pending->mutex);
-            pending->answer = answer;
-            pending->answered = true;
-            pending->done.notify_all();
-        },
-        Qt::QueuedConnection);
+            if (pending->cancelled) return;
+        }
+        const int answer = show();
+        std::lock_guard lock(pending->mutex);
+        pending->answer = answer;
+        pending->answered = true;
+        pending->done.notify_all();
+    });
 
     std::unique_lock lock(pending->mutex);
     while (!pending->answered) {

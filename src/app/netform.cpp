@@ -207,7 +207,12 @@ CNetForm::FormResult CNetForm::Form(int nodeNum, bool reform)
     if (wired) {
         // One box on a cable: it is found by its id, and once it has identified itself the
         // link stands as the opening left it, ready for the exchanges. No coordinator is on
-        // the line to open a joining phase or to end a forming.
+        // the line to open a joining phase or to end a forming. The library's table outlives
+        // its openings: the boxes of earlier links are dropped first.
+        {
+            std::lock_guard<std::mutex> lock(g_csNetwork);
+            NetAddNode(0);
+        }
         int have = 1;
         for (int id = kWiredFirstId; id <= kWiredLastId && have < nodeNum; ++id) {
             std::lock_guard<std::mutex> lock(g_csNetwork);

@@ -1,7 +1,10 @@
 #include "app/profilefile.h"
+
+#include "platform/prompt.h"
 #include "platform/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -46,30 +49,42 @@ bool keyLine(const QString& line, const QString& key, QString* value)
 
 CProfileFile::CProfileFile(QString path) : m_path(std::move(path)) {}
 
-QList<QByteArray> CProfileFile::Load() const
+const CProfileFile::Read& CProfileFile::Load() const
 {
+    const QFileInfo info(m_path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    if (size == m_read.size && modified == m_read.modified) return m_read;
+    m_read = Read{size, modified, size > kMaxBytes, {}};
+    if (m_read.tooLarge) {
+        AfxMessageBox(QStringLiteral("%1过大，不是程序的设置文件，未予读取！").arg(info.fileName()), MB_OK | MB_ICONSTOP);
+        return m_read;
+    }
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!f.open(QIODevice::ReadOnly)) return m_read;
+    m_read.lines = f.readAll().split('\n');
     // A last line feed leaves one empty piece that is no line of the file.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    if (!m_read.lines.isEmpty() && m_read.lines.last().isEmpty()) m_read.lines.removeLast();
+    return m_read;
 }
 
-bool CProfileFile::Save(const QList<QByteArray>& lines) const
+bool CProfileFile::Save(const QList<QByteArray>& lines)
 {
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + '\n';
     if (!commitWhole(f, bytes)) return false;
-    return QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool owned = QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileInfo info(m_path);
+    m_read = Read{info.size(), info.lastModified(), false, lines};
+    return owned;
 }
 
 QString CProfileFile::GetString(const QString& section, const QString& key, const QString& def) const
 {
     bool inSection = false;
-    for (const QByteArray& bytes : Load()) {
+    for (const QByteArray& bytes : Load().lines) {
         const QString line = decodeLine(bytes);
         QString name;
         if (sectionLine(line, name)) {
@@ -87,7 +102,9 @@ QString CProfileFile::GetString(const QString& section, const QString& key, cons
 
 bool CProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    QList<QByteArray> lines = Load();
+    const Read& read = Load();
+    if (read.tooLarge) return false;
+    QList<QByteArray> lines = read.lines;
     // Every other line keeps its bytes; the new one is written in the file's own encoding and
     // ends as the file's lines do.
     bool utf8 = true;

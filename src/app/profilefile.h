@@ -3,14 +3,20 @@
 // Section and key names match without regard to case; writing a key keeps every other
 // line of the file byte for byte, and writes its own line in the file's encoding (UTF-8, or
 // the Chinese code page of a file from Windows). Saves are atomic, and the file is readable
-// by its owner only.
+// by its owner only. The file is read once and again only when it has changed on disk; a
+// file far larger than any settings file is refused with a message, read as empty and left
+// unwritten.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 class CProfileFile {
 public:
+    // Far more than the program's settings files ever hold.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     explicit CProfileFile(QString path);
 
     const QString& Path() const { return m_path; }
@@ -20,8 +26,16 @@ public:
     bool WriteString(const QString& section, const QString& key, const QString& value);
 
 private:
-    QList<QByteArray> Load() const;
-    bool Save(const QList<QByteArray>& lines) const;
+    // What was read of the file, with the size and time it had.
+    struct Read {
+        qint64 size = -1;
+        QDateTime modified;
+        bool tooLarge = false;
+        QList<QByteArray> lines;
+    };
+    const Read& Load() const;
+    bool Save(const QList<QByteArray>& lines);
 
     QString m_path;
+    mutable Read m_read;
 };

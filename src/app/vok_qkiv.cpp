@@ -22,10 +22,10 @@
 #include "settings/ui/wizarddialog.h"
 #include "widgets/dlg_select.h"
 #include "widgets/touchmode.h"
+#include "platform/windowthread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -151,10 +151,9 @@ void CVOK_QKIVApp::InstallHooks()
     CSerialPort::SetErrorHandler([](const std::string& text) {
         const QString message = QString::fromLocal8Bit(text.c_str());
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [message] { prompt().MessageBox(message, QStringLiteral("Application Error"), MB_OK | MB_ICONSTOP); },
-                Qt::QueuedConnection);
+            PostToWindowThread(app, [message] {
+                prompt().MessageBox(message, QStringLiteral("Application Error"), MB_OK | MB_ICONSTOP);
+            });
     });
 }
 

@@ -61,12 +61,14 @@ CGraph::Env CGraph::env() const
 
 bool CGraph::initialLoadDip(int index) const
 {
-    const CVOK_QKIVDoc* doc = GetDocument();
-    return doc && doc->IsInitialLoadDip(index);
+    // The readings the chart draws: during a live test a copy, which the run does not touch.
+    return GetDocument() && m_pRecord && CVOK_QKIVDoc::IsInitialLoadDip(m_pRecord->m_data, index);
 }
 
-void CGraph::SetData(CTestRecord* record)
+void CGraph::SetData(CTestRecord* given)
 {
+    CGraphHost* host = GetHost();
+    CTestRecord* record = host && given ? host->DrawnRecord(given) : given;
     m_pRecord = record;
     if (parentWidget() == nullptr || GetDocument() == nullptr || record == nullptr) return;
 
@@ -80,6 +82,20 @@ void CGraph::SetData(CTestRecord* record)
         record->m_balancePoints.push_back(p);
     }
     OnPaint();
+}
+
+CGraph::RecordEdit::RecordEdit(CGraph& graph) : m_graph(graph), m_drawn(graph.m_pRecord), m_edited(graph.m_pRecord)
+{
+    if (CVOK_QKIVDoc* doc = graph.GetDocument()) m_lock = std::unique_lock<std::recursive_mutex>(doc->m_recordLock);
+    if (CGraphHost* host = graph.GetHost(); host && m_drawn) m_edited = host->EditedRecord(m_drawn);
+    graph.m_pRecord = m_edited;
+}
+
+CGraph::RecordEdit::~RecordEdit()
+{
+    if (m_graph.m_pRecord != m_edited) return;  // the edit handed the chart new data
+    if (m_edited != m_drawn) *m_drawn = *m_edited;
+    m_graph.m_pRecord = m_drawn;
 }
 
 void CGraph::UpdateScale()

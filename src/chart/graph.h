@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class CGraphHost;
@@ -362,6 +363,23 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // An edit of the record the chart draws: holds the record lock and points the chart at
+    // the record the edit changes (not the copy it draws during a live test); the copy
+    // follows the edit when it ends.
+    class RecordEdit {
+    public:
+        explicit RecordEdit(CGraph& graph);
+        ~RecordEdit();
+        RecordEdit(const RecordEdit&) = delete;
+        RecordEdit& operator=(const RecordEdit&) = delete;
+
+    private:
+        CGraph& m_graph;
+        std::unique_lock<std::recursive_mutex> m_lock;
+        CTestRecord* m_drawn;
+        CTestRecord* m_edited;
+    };
+
     // ---- document values the chart reads (defaults when there is no document)
     struct Env {
         CVOK_QKIVDoc* doc = nullptr;

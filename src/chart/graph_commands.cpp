@@ -118,6 +118,7 @@ CGraph::LevelReadings CGraph::LevelSearch(int level, LevelMode mode, bool second
 void CGraph::OnReverseCurve()
 {
     CVOK_QKIVDoc* doc = GetDocument();
+    RecordEdit edit(*this);
     CTestRecord* r = m_pRecord;
     if (doc) doc->SaveUndo(8);
     if (IDocView* view = docView()) view->m_bCurveReversed = view->m_bCurveReversed ? 0 : 1;
@@ -147,6 +148,8 @@ void CGraph::OnShiftCurve()
     if (runDialog(dlg) != IDOK) return;
     const float d = dlg.m_fOffset;
     CVOK_QKIVDoc* doc = GetDocument();
+    RecordEdit edit(*this);
+    r = m_pRecord;
     if (d != 0.0f && doc) doc->SaveUndo(0);
 
     for (Data_Struct& reading : r->m_data)
@@ -193,6 +196,7 @@ void CGraph::OnShiftCurve()
 
 void CGraph::OnDeleteReading()
 {
+    RecordEdit edit(*this);
     CVOK_QKIVDoc* doc = GetDocument();
     if (doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;
@@ -212,6 +216,7 @@ void CGraph::OnDeleteReading()
 void CGraph::OnDeleteLevel()
 {
     if (m_nControlId != kQs && m_nControlId != kSlgQ) return;
+    RecordEdit edit(*this);
     CVOK_QKIVDoc* doc = GetDocument();
     if (doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;
@@ -246,6 +251,7 @@ void CGraph::OnChangeLoad()
     CDlg_Change_Hezai dlg(current / area, this, e.kPa ? QStringLiteral("kPa") : QStringLiteral("kN"));
     if (runDialog(dlg) != IDOK) return;
     const float v = dlg.m_fLoad == current / area ? current : dlg.m_fLoad * area;
+    RecordEdit edit(*this);
     CVOK_QKIVDoc* doc = GetDocument();
     if (v != current && doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;
@@ -277,6 +283,7 @@ void CGraph::OnMoveTo()
     CDlg_Move_To dlg(old, this);
     if (runDialog(dlg) != IDOK) return;
     float v = dlg.m_fSettle;
+    RecordEdit edit(*this);
     CVOK_QKIVDoc* doc = GetDocument();
     if (std::fabs(old - v) > 0.1f && doc) doc->SaveUndo(0);
 

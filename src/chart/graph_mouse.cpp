@@ -315,6 +315,7 @@ void CGraph::dragStep(const Env& e)
     else V = upper ? Y0 + 2.0f * S * (float(M) - my) / H : Y0 + 2.0f * S * (my - float(M)) / H;
     if (!timeChart && F == 2 && V < 0.0f) V = 0.01f;
 
+    RecordEdit edit(*this);
     CTestRecord* rec = m_pRecord;
     const auto followUp = [&] {
         if (m_bMouseTick && rec) AdjustViewScale(rec);

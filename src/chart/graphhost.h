@@ -23,6 +23,13 @@ public:
     // Item count of the view's curve tab control (3, 4, 6 or 7).
     virtual int GetCurveTabCount() const = 0;
 
+    // ---- the record a chart draws and the one its edits change
+    // What a chart handed this record draws: while another thread writes the record, a copy
+    // taken under the record lock.
+    virtual CTestRecord* DrawnRecord(CTestRecord* record) { return record; }
+    // The record an edit of a chart drawing this one changes, under the record lock.
+    virtual CTestRecord* EditedRecord(CTestRecord* drawn) { return drawn; }
+
     // ---- what the chart's mouse and edit commands call on the view
     // With true refills the detail, summary and log tables from the working record.
     virtual void ExchangeTableData(bool fill) { (void)fill; }

@@ -366,6 +366,8 @@ public:
     int m_nAdHigh = 0;
     int m_nAdLow = 0;
     float m_fRunPressureCoef = 0.0f;
+    // The engineer has been told that the conversion gives no coefficient for a load.
+    bool m_bNoCoefficientTold = false;
     int m_nLoadSpeed = 30;
     int m_nTopUpSpeed = 20;
     int m_nPromptSpeed = 30;     // the third speed, percent; not archived
@@ -416,6 +418,8 @@ public:
     // The test starts with a preload, drops to a lower second level and then rises; index
     // -1 asks for the test, a reading index whether that reading lies in the second level.
     bool IsInitialLoadDip(int index) const;
+    // The same of the readings given (a chart's copy of the record).
+    static bool IsInitialLoadDip(const std::vector<Data_Struct>& data, int index);
     // Curve family of the charts (0 compression, 1 uplift, 2 self-balanced), last set by
     // SelectStandard; the view hands it to its seven charts.
     int m_nCurveFamily = 0;
@@ -539,7 +543,7 @@ private:
 
 public:
     // Guards the records while a worker thread writes readings and the window reads them.
-    std::recursive_mutex m_recordLock;
+    mutable std::recursive_mutex m_recordLock;
 
     // ---- reading sink
     // Both take m_recordLock: the working copy first, then the file image.

@@ -16,8 +16,8 @@
 #include "document/idocview.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "platform/windowthread.h"
 
-#include <QMetaObject>
 #include <QtDebug>
 
 #include <cmath>
@@ -492,9 +492,16 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
     }
     const float span = float(m_nAdHigh - m_nAdLow) * c.m_fCalPa[chosen];
     if (span == 0.0f) {
-        // An empty A/D range or a calibration point without pressure gives no coefficient.
-        qWarning("load coefficient not updated: A/D span or calibration pressure is 0");
-        return false;
+        // An empty A/D range or a calibration point without pressure gives no coefficient:
+        // the box keeps the one it has, and the run goes on with it once the engineer knows.
+        if (!m_bNoCoefficientTold) {
+            m_bNoCoefficientTold = true;
+            PromptFromAnyThread(m_nAdHigh == m_nAdLow
+                                    ? QStringLiteral("设置传感器错误!压力传感器的A/D上限与下限相同，荷载按原系数换算，请检查换算设置。")
+                                    : QStringLiteral("设置传感器错误!标定点的压强为0，荷载按原系数换算，请检查换算设置。"),
+                                MB_OK);
+        }
+        return true;
     }
     const float coefficient = c.m_fSensorRatedPa * c.m_fCalStress[chosen] / span;
     if (coefficient == m_fRunPressureCoef) return true;
@@ -532,12 +539,9 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
 void CVOK_QKIVDoc::RaiseAlarm(int kind)
 {
     // The view's handler starts the flasher unless that kind already flashes.
-    QMetaObject::invokeMethod(
-        this,
-        [this, kind] {
-            if (IDocView* view = GetFirstView()) view->OnAlarmFlash(kind);
-        },
-        Qt::QueuedConnection);
+    PostToWindowThread(this, [this, kind] {
+        if (IDocView* view = GetFirstView()) view->OnAlarmFlash(kind);
+    });
 }
 
 bool CVOK_QKIVDoc::ConnectDataBox()
@@ -657,12 +661,9 @@ bool CVOK_QKIVDoc::CheckSensors(char present[16], float values[16], bool checkLo
 void CVOK_QKIVDoc::ReportSensorState(int state, int gauge)
 {
     const QString pileNo = m_dlgInitSet.m_strPileNo;
-    QMetaObject::invokeMethod(
-        this,
-        [this, pileNo, state, gauge] {
-            if (IDocView* view = GetFirstView()) view->OnSensorState(pileNo, state, gauge + 1);
-        },
-        Qt::QueuedConnection);
+    PostToWindowThread(this, [this, pileNo, state, gauge] {
+        if (IDocView* view = GetFirstView()) view->OnSensorState(pileNo, state, gauge + 1);
+    });
 }
 
 bool CVOK_QKIVDoc::RestoreRunState()

@@ -89,6 +89,11 @@ void CVOK_QKIVDoc::OnStartTest()
             m_bStarted = true;
             return;
         }
+        // Without an A/D span no count of the pressure sensor converts into a load.
+        if (m_nAdHigh <= m_nAdLow) {
+            AfxMessageBox(QStringLiteral("压力传感器的A/D上限不大于下限，荷载无法换算，实验无法开始，请检查换算设置!"));
+            return;
+        }
         if (m_bRestore) {
             char present[17] = {};
             float values[16] = {};

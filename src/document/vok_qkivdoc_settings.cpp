@@ -87,7 +87,8 @@ void CVOK_QKIVDoc::UpdateSettingsFromRecord()
     p.m_strPressSensorNo = r.m_pressureSensorNo;
     p.m_strTestingUnit = r.m_testingUnit;
     // Layouts without a coefficient read it as 0, which is none: the scheme keeps its own.
-    if (r.m_pressureCoef > 0.0f) s.m_fPressureCoef = r.m_pressureCoef;
+    // A coefficient past what the box's field carries is held to its largest.
+    if (const float held = CDataSetDlg::HeldPressureCoef(r.m_pressureCoef); held > 0.0f) s.m_fPressureCoef = held;
 
     if (!(m_bRestore || (m_bOpened && m_bFromOrgFile))) return;
     // Only what the layout stored is taken over; the settings archive written at close

@@ -368,7 +368,12 @@ bool CVOK_QKIVDoc::IsDBJ15Standard() const
 
 bool CVOK_QKIVDoc::IsInitialLoadDip(int index) const
 {
-    const auto& data = m_WorkRecord.m_data;
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+    return IsInitialLoadDip(m_WorkRecord.m_data, index);
+}
+
+bool CVOK_QKIVDoc::IsInitialLoadDip(const std::vector<Data_Struct>& data, int index)
+{
     if (data.size() < 3)
         return false;
     float levels[3] = {data[0].control, 0.0f, 0.0f};

@@ -330,6 +330,8 @@ bool CVOK_QKIVDoc::IsMarkUndoCurrent() const
 
 int CVOK_QKIVDoc::SaveUndo(int kind)
 {
+    // The snapshots copy the working record, which a run thread may be appending to.
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     switch (kind) {
     case kUndoData: return IsDataUndoCurrent() ? 1 : PushDataUndo();
     case kUndoProjectInfo: return IsProjectInfoUndoCurrent() ? 1 : PushProjectInfoUndo();
@@ -365,6 +367,7 @@ bool CVOK_QKIVDoc::WithdrawUndo(const CUndoTicket& ticket)
 
 void CVOK_QKIVDoc::OnUndo()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     IDocView* view = GetFirstView();
     std::vector<int>& order = m_undo.m_vecOrder;
     if (order.empty()) return;

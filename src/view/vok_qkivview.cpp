@@ -251,7 +251,7 @@ void CVOK_QKIVView::OnInitialUpdate()
     }
     ShowCurveTab(2);
     if (OpenedOrRestoring()) {
-        for (CGraph* g : m_graph) g->SetData(&doc->m_WorkRecord);
+        SetChartData(&doc->m_WorkRecord);
         m_graph[0]->m_bRescale = 1;
     }
     ApplyTestKind();
@@ -312,7 +312,7 @@ void CVOK_QKIVView::ShowCurveTab(int index)
 void CVOK_QKIVView::ResetCharts(bool withData)
 {
     if (withData && m_pDocument)
-        for (CGraph* g : m_graph) g->SetData(&m_pDocument->m_WorkRecord);
+        SetChartData(&m_pDocument->m_WorkRecord);
     ShowCurveTab(0);
 }
 

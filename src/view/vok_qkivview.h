@@ -106,6 +106,8 @@ public:
     bool IsEquivalentLoadMethod() const override { return m_bEquivLoadMethod; }
     int GetCurveTabCount() const override;
     float GetPrintLeftMargin() const override { return m_fPrintLeftMargin; }
+    CTestRecord* DrawnRecord(CTestRecord* record) override;
+    CTestRecord* EditedRecord(CTestRecord* drawn) override;
 
     // ---- structure and creation
     void OnInitialUpdate() override;
@@ -498,6 +500,8 @@ public:
     CRect m_rectTableTab;
     CRect m_rectCurveTab;
     std::array<CGraph*, 7> m_graph{};
+    // What the charts draw while a run or generator thread writes the working record.
+    CTestRecord m_chartRecord;
     CGridCtrl* m_pDetailGrid = nullptr;
     CGridCtrl* m_pSummaryGrid = nullptr;
     CGridCtrl* m_pLogGrid = nullptr;

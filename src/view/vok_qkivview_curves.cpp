@@ -36,6 +36,21 @@ void CVOK_QKIVView::SetChartData(CTestRecord* record)
     for (CGraph* g : m_graph) g->SetData(record);
 }
 
+CTestRecord* CVOK_QKIVView::DrawnRecord(CTestRecord* record)
+{
+    CVOK_QKIVDoc* doc = m_pDocument;
+    // An acquisition document's record grows on its run or generator thread.
+    if (!doc || record != &doc->m_WorkRecord || !doc->m_bAcquisition) return record;
+    std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+    m_chartRecord = doc->m_WorkRecord;
+    return &m_chartRecord;
+}
+
+CTestRecord* CVOK_QKIVView::EditedRecord(CTestRecord* drawn)
+{
+    return drawn == &m_chartRecord && m_pDocument ? &m_pDocument->m_WorkRecord : drawn;
+}
+
 void CVOK_QKIVView::ApplyTestKind()
 {
     if (!m_pDocument) return;

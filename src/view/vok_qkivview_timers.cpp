@@ -11,6 +11,7 @@
 #include "platform/tone.h"
 #include "record/testrecord.h"
 #include "view/viewframe.h"
+#include "platform/windowthread.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -95,7 +96,7 @@ void postToView(const std::shared_ptr<CVOK_QKIVView::AlarmLink>& link, Fn fn)
 {
     std::lock_guard<std::mutex> guard(link->lock);
     if (CVOK_QKIVView* view = link->view)
-        QMetaObject::invokeMethod(view, [view, fn] { fn(view); }, Qt::QueuedConnection);
+        PostToWindowThread(view, [view, fn] { fn(view); });
 }
 
 }  // namespace
@@ -223,7 +224,7 @@ void CVOK_QKIVView::OnTimer(int id)
     case kTimerClock:
         OnTimer0();
         if (doc && doc->m_bAcquisition && doc->m_bStarted) {
-            for (CGraph* g : m_graph) g->SetData(&doc->m_WorkRecord);
+            SetChartData(&doc->m_WorkRecord);
             // A manual record's generator refreshes its charts and tables itself.
             if (!doc->m_bManualTest) {
                 RepaintCharts();

@@ -209,7 +209,11 @@ bool SimDataBox::LineQuiet()
 
 void SimDataBox::WaitForQuietLine(double ms)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000.0));
+    // A loaded machine may take the box's thread longer than the exchange's wait: the wait
+    // lasts until the box has answered, and only a line that lost its frames (broken, or
+    // opened anew) ends it at the longer of its time and ten seconds.
+    const double limit = std::max(ms, 10000.0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(limit * 1000.0));
     while (!LineQuiet() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }

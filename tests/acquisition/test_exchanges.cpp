@@ -57,6 +57,18 @@ struct SimBox {
         auto reply = data.find(control);
         if (answerData && reply != data.end()) peer.Write(Long(dataControl[control], replyAddress, reply->second));
     }
+    // The test changes the box while the peer's reader thread may be answering.
+    template <class Change>
+    void Set(Change change)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        change(*this);
+    }
+    std::vector<Bytes> Requests()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return requests;
+    }
     size_t RequestCount()
     {
         std::lock_guard<std::mutex> g(lock);
@@ -92,8 +104,10 @@ protected:
         doc->m_nAdHigh = 3716;
         doc->m_fRunPressureCoef = 1.8406f;
         doc->AttachView(&view);
-        box.data[0x4B] = kReadings;
-        box.data[0x4A] = kAdRange;
+        box.Set([](SimBox& b) {
+            b.data[0x4B] = kReadings;
+            b.data[0x4A] = kAdRange;
+        });
     }
     void TearDown() override
     {
@@ -115,11 +129,11 @@ protected:
     // now is the next request the box sees.
     void expectNothingSentSince(size_t before)
     {
-        box.answer = true;
+        box.Set([](SimBox& b) { b.answer = true; });
         ASSERT_EQ(readReadings(false), 0);
-        std::lock_guard<std::mutex> g(box.lock);
-        ASSERT_GT(box.requests.size(), before);
-        EXPECT_EQ(box.requests[before], (Bytes{0x10, 0x4B, 0x05, 0x00, 0x50, 0x16}));
+        const std::vector<Bytes> requests = box.Requests();
+        ASSERT_GT(requests.size(), before);
+        EXPECT_EQ(requests[before], (Bytes{0x10, 0x4B, 0x05, 0x00, 0x50, 0x16}));
     }
     int alarms()
     {
@@ -155,7 +169,7 @@ TEST_F(ExchangeTest, ReadingsExchangeConvertsTheReplyOfItsBox)
 
 TEST_F(ExchangeTest, ThreeFailedReadingsExchangesInARowRaiseOneAlarm)
 {
-    box.answer = false;
+    box.Set([](SimBox& b) { b.answer = false; });
     EXPECT_EQ(readReadings(true), -1);
     EXPECT_EQ(box.RequestCount(), 3u);   // three tries
     EXPECT_EQ(readReadings(true), -1);
@@ -168,9 +182,9 @@ TEST_F(ExchangeTest, ThreeFailedReadingsExchangesInARowRaiseOneAlarm)
 
     // A success in between starts the count again; without the alarm switch none is raised.
     EXPECT_EQ(readReadings(true), -1);
-    box.answer = true;
+    box.Set([](SimBox& b) { b.answer = true; });
     EXPECT_EQ(readReadings(true), 0);
-    box.answer = false;
+    box.Set([](SimBox& b) { b.answer = false; });
     EXPECT_EQ(readReadings(true), -1);
     EXPECT_EQ(readReadings(false), -1);
     EXPECT_EQ(readReadings(false), -1);
@@ -181,7 +195,7 @@ TEST_F(ExchangeTest, ThreeFailedReadingsExchangesInARowRaiseOneAlarm)
 // Replies of another box's address fail the exchanges that check it and pass the others.
 TEST_F(ExchangeTest, RepliesOfAnotherAddress)
 {
-    box.replyAddress = 0x06;
+    box.Set([](SimBox& b) { b.replyAddress = 0x06; });
     int high = 0, low = 0;
     EXPECT_EQ(doc->ReadAdRange(&high, &low, true), 0);
     EXPECT_EQ(high, 3716);
@@ -206,7 +220,7 @@ TEST_F(ExchangeTest, LoadValuesDetectionAndPressureExchanges)
               (Bytes{0x68, 0x0A, 0x0A, 0x68, 0x47, 0x05, 0x01, 0x2C, 0x00, 0x14, 0x00, 0x14, 0x1E, 0x14, 0x4F, 0x16}));
 
     // Detection: gauges 1 and 3 found; gauge 3 was found at connection and had been dropped.
-    box.data[0x45] = {0x00, 0x05, 0x00};
+    box.Set([](SimBox& b) { b.data[0x45] = {0x00, 0x05, 0x00}; });
     doc->m_bRunGaugeInUse.fill(false);
     doc->m_bRunGaugeInUse[0] = true;
     doc->m_bGaugePresent[2] = 1;
@@ -218,13 +232,13 @@ TEST_F(ExchangeTest, LoadValuesDetectionAndPressureExchanges)
     EXPECT_TRUE(doc->m_bRunGaugeInUse[2]);
     EXPECT_EQ(doc->m_bGaugeReturned, 1);
 
-    box.data[0x44] = {0x08, 0x00};
+    box.Set([](SimBox& b) { b.data[0x44] = {0x08, 0x00}; });
     float load = 0;
     ASSERT_EQ(doc->ReadPressure(&load), 0);
     EXPECT_NEAR(load, (0x800 - 456) * 1.841f, 0.01f);
 
     // A box that only acknowledges fails the pressure query after three tries.
-    box.answerData = false;
+    box.Set([](SimBox& b) { b.answerData = false; });
     EXPECT_EQ(doc->ReadPressure(&load), -1);
     EXPECT_EQ(alarms(), 1);
 }
@@ -273,15 +287,22 @@ TEST_F(ExchangeTest, LoadCoefficientFollowsTheNearestCalibrationPoint)
     expectNothingSentSince(before);
 
     // A box that does not take the new value keeps the old one in use.
-    box.answer = false;
+    box.Set([](SimBox& b) { b.answer = false; });
     EXPECT_FALSE(doc->UpdateSetupForLoad(500));
     EXPECT_FLOAT_EQ(doc->m_fRunPressureCoef, expected);
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("设置传感器错误!"));
 
-    // An empty A/D range gives no coefficient at all.
+    // An empty A/D range gives no coefficient at all: the engineer is told once, and the
+    // step goes on with the coefficient in force instead of being repeated for good.
+    m_prompt.shown.clear();
     doc->m_nAdHigh = doc->m_nAdLow;
-    EXPECT_FALSE(doc->UpdateSetupForLoad(500));
+    const size_t sent = box.RequestCount();
+    EXPECT_TRUE(doc->UpdateSetupForLoad(500));
+    EXPECT_TRUE(doc->UpdateSetupForLoad(300));
     EXPECT_FLOAT_EQ(doc->m_fRunPressureCoef, expected);
+    EXPECT_EQ(box.RequestCount(), sent);
+    EXPECT_EQ(m_prompt.texts(),
+              QStringList{QStringLiteral("设置传感器错误!压力传感器的A/D上限与下限相同，荷载按原系数换算，请检查换算设置。")});
 }
 
 TEST_F(ExchangeTest, ApplyLoadSendsTargetAndStart)
@@ -289,17 +310,17 @@ TEST_F(ExchangeTest, ApplyLoadSendsTargetAndStart)
     doc->m_nTargetLoad = 400;
     EXPECT_EQ(doc->ApplyLoad(), 0);
     ASSERT_GE(box.RequestCount(), 2u);
-    EXPECT_EQ(box.requests[0][4], 0x47);
-    EXPECT_EQ((box.requests[0][6] << 8) | box.requests[0][7], 400);
-    EXPECT_EQ(box.requests[1], (Bytes{0x10, 0x46, 0x05, 0x01, 0x4C, 0x16}));
+    EXPECT_EQ(box.Requests()[0][4], 0x47);
+    EXPECT_EQ((box.Requests()[0][6] << 8) | box.Requests()[0][7], 400);
+    EXPECT_EQ(box.Requests()[1], (Bytes{0x10, 0x46, 0x05, 0x01, 0x4C, 0x16}));
 
-    box.answer = false;
+    box.Set([](SimBox& b) { b.answer = false; });
     EXPECT_EQ(doc->ApplyLoad(), -1);
 }
 
 TEST_F(ExchangeTest, ConnectingANewTestTakesTheBoxGaugesAndItsNode)
 {
-    box.data[0x4B] = kThreeGauges;
+    box.Set([](SimBox& b) { b.data[0x4B] = kThreeGauges; });
     doc->m_dlgInitSet.m_strDeviceIp = QStringLiteral("05");
     doc->m_dlgInitSet.m_strDeviceId = QStringLiteral("0000ABCD");
     m_app.m_nodes.push_back({0x05, 0xABCD, 0, nullptr});
@@ -326,20 +347,20 @@ TEST_F(ExchangeTest, ConnectionRefusals)
     doc->m_dlgInitSet.m_strDeviceId = QStringLiteral("0000ABCD");
     {
         SCOPED_TRACE("readings answered, A/D range not");
-        box.dataControl[0x4A] = 0x04;   // a reply of a kind no exchange expects
+        box.Set([](SimBox& b) { b.dataControl[0x4A] = 0x04; });   // a reply of a kind no exchange expects
         doc->m_nAdHigh = 4000;
         EXPECT_FALSE(doc->ConnectDataBox());
         EXPECT_EQ(m_prompt.lastText(), QStringLiteral("实验:北区,IP: 5与数据盒连接失败，无法创建新文档"));
         EXPECT_EQ(doc->m_dlgDataSet.m_nAdHigh, 4000);   // copied whatever the result
         EXPECT_FALSE(doc->m_hRunThread);
-        box.dataControl[0x4A] = 0x0A;
+        box.Set([](SimBox& b) { b.dataControl[0x4A] = 0x0A; });
     }
     {
         SCOPED_TRACE("no answer");
-        box.answer = false;
+        box.Set([](SimBox& b) { b.answer = false; });
         EXPECT_FALSE(doc->ConnectDataBox());
         EXPECT_TRUE(m_prompt.lastText().endsWith(QStringLiteral("若多次出现该现象请尝试重新组网")));
-        box.answer = true;
+        box.Set([](SimBox& b) { b.answer = true; });
     }
     {
         SCOPED_TRACE("node of another test");
@@ -372,7 +393,7 @@ TEST_F(ExchangeTest, ConnectionRefusals)
 TEST_F(ExchangeTest, AStopEndsTheExchangesOfTheRunWithASilentBoxAtOnce)
 {
     acqtiming::SetTimeScale(1.0);
-    box.answer = false;
+    box.Set([](SimBox& b) { b.answer = false; });
     std::atomic<int> exitCode{-1};
     std::thread run([&] {
         RunGate::Scope scope(&doc->m_runGate);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -111,6 +113,12 @@ TEST(FrameCodecBuild, CoefficientRoundingKeepsAnExactHalfDown)
     EXPECT_EQ(framecodec::CoefficientThousandths(1.8404f), 1840);
     EXPECT_EQ(framecodec::CoefficientThousandths(0.0625f), 62);  // 62.5 exactly stays down
     EXPECT_EQ(framecodec::CoefficientThousandths(0.0f), 0);
+    // The box's field is 16 bits of thousandths: what it cannot carry saturates.
+    EXPECT_EQ(framecodec::CoefficientThousandths(65.535f), 65535);
+    EXPECT_EQ(framecodec::CoefficientThousandths(65.536f), 65535);
+    EXPECT_EQ(framecodec::CoefficientThousandths(3e9f), 65535);
+    EXPECT_EQ(framecodec::CoefficientThousandths(-1.0f), 0);
+    EXPECT_EQ(framecodec::CoefficientThousandths(std::nanf("")), 0);
 }
 
 TEST(FrameCodecBuild, LoadValuesAndWordFrames)

@@ -236,6 +236,47 @@ TEST_F(LiveTest, ManualUnloadingWaitsForTheEngineerToLetTheLoadDown)
     }
 }
 
+TEST_F(LiveTest, AnEmptyADSpanIsToldOnceAndTheUnloadingGoesOn)
+{
+    const QString told = QStringLiteral("设置传感器错误!压力传感器的A/D上限与下限相同，荷载按原系数换算，请检查换算设置。");
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual unloading" : "electric unloading");
+        TearDown();
+        SetUp();
+        m_prompt.shown.clear();
+        singleLevelScheme();
+        // The unloading sets the coefficient of its load from the calibration.
+        CConversionDlg& c = doc->m_dlgDataSet.m_conversion;
+        c.m_nCalPairs = 1;
+        c.m_fCalStress[0] = 500.0f;
+        c.m_fCalPa[0] = 25.0f;
+        if (manual) {
+            unloadManually();
+            box->SetHandValve(true);
+        }
+        holdRunAfter("hold", 20);
+        startTest();
+        ASSERT_TRUE(waitHeld());
+        // The range the run converts with turns empty while the level is held.
+        doc->m_nAdHigh = doc->m_nAdLow;
+        clock->Release();
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(doc->m_nRunExitCode, 0);
+        EXPECT_EQ(m_prompt.texts().count(told), 1);
+        EXPECT_EQ(levels(), (std::vector<int>{200, 0}));
+    }
+}
+
+TEST_F(LiveTest, ATestWithoutAnADSpanDoesNotStart)
+{
+    doc->m_nAdHigh = doc->m_nAdLow;
+    startTest();
+    EXPECT_TRUE(m_prompt.texts().contains(
+        QStringLiteral("压力传感器的A/D上限不大于下限，荷载无法换算，实验无法开始，请检查换算设置!")));
+    EXPECT_FALSE(doc->m_bTestRunning);
+    EXPECT_TRUE(commands().empty() || commands() == Commands{"setup"});
+}
+
 TEST_F(LiveTest, LineFaultsMidLevelLoseNoReading)
 {
     struct Case {

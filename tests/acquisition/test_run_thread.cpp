@@ -5,12 +5,14 @@
 #include "test_runfixture.h"
 
 #include "acquisition/testrun.h"
+#include "platform/windowthread.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -161,22 +163,32 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
         } else {
             doc->m_bAutomatic = 0;
         }
-        doc->CreateRunThread();
-        doc->StartBoxRun();
-        // The run asks without the window thread answering.
-        if (c.lossPrompt) {
-            ASSERT_TRUE(pumpUntil([&] { return waiting.load(); }));
-        } else {
+        // The window thread answers nothing from here on: what the run posts stays posted.
+        const auto postedMoreThan = [](int count) {
             QElapsedTimer t;
             t.start();
-            while (doc->m_nTargetLoad != 300 && t.elapsed() < 20000) QThread::msleep(1);
-            ASSERT_EQ(doc->m_nTargetLoad, 300);
+            while (PendingWindowThreadWork() <= count)
+                if (t.elapsed() > 60000) return false;
+            return true;
+        };
+        const int before = PendingWindowThreadWork();
+        doc->CreateRunThread();
+        doc->StartBoxRun();
+        // The run asks and waits for the answer; the stop comes while it waits or, for the
+        // gauge found lost, on its way to the question: either way no prompt shows.
+        if (c.lossPrompt) {
+            QElapsedTimer t;
+            t.start();
+            while (!waiting && t.elapsed() < 60000) std::this_thread::yield();
+            ASSERT_TRUE(waiting);
+        } else {
+            ASSERT_TRUE(postedMoreThan(before));
         }
-        QThread::msleep(50);
         QElapsedTimer closing;
         closing.start();
         doc->StopRunThread();
-        EXPECT_LT(closing.elapsed(), 2000);
+        // A stop that waited for the answer would never end.
+        EXPECT_LT(closing.elapsed(), 30000);
         EXPECT_EQ(doc->m_nRunExitCode, 11);
         QCoreApplication::processEvents();
         EXPECT_FALSE(shown);

@@ -159,6 +159,9 @@ protected:
         doc->m_pRunBox = box;
         doc->m_bAcquisition = true;
         doc->m_nNodeAddress = 5;
+        // The A/D range a connected box reports.
+        doc->m_nAdHigh = 3716;
+        doc->m_nAdLow = 456;
         doc->m_dlgInitSet.m_strProjectName = QStringLiteral("P1");
         for (int ch = 0; ch < 16; ++ch) {
             doc->m_bRunGaugeInUse[size_t(ch)] = ch < 2;

@@ -218,6 +218,24 @@ TEST_F(NetFormTest, SingleWiredLinkFindsItsBoxAndSaysTheLinkIsUp)
     EXPECT_FALSE(Enabled(netcmd::ID_NET_DELETE_NODE));
 }
 
+TEST_F(NetFormTest, EveryWiredLinkOfAProcessStartsFromAnEmptyNodeTable)
+{
+    // More links than the library's node table has entries: each finds its box again.
+    peer.SetHandler([](PtyPeer& p, const Bytes& f) {
+        if (netframe::ControlByte(f.data()) == 0x43 && f[2] == 4) p.Write(PtyPeer::Long(0x0E, {4, 0, 0, 0, 4}));
+    });
+    CSingleWire::SetRunner([](CSingleWire& dlg) { return confirm(dlg); });
+    for (int link = 1; link <= 35; ++link) {
+        answers.shown.clear();
+        m_frame->OnCommand(netcmd::ID_NET_SINGLE_WIRE);
+        ASSERT_EQ(answers.texts().join(QLatin1Char('|')), QStringLiteral("有线连接正常")) << "link " << link;
+        ASSERT_EQ(Nodes().size(), 1u) << "link " << link;
+        NetClose(1);
+        g_bNetworkFormed = false;
+        Nodes().clear();
+    }
+}
+
 TEST_F(NetFormTest, FailuresTellTheUserAndLeaveTheNetworkUnformed)
 {
     struct Case {

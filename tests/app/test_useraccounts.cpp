@@ -208,6 +208,40 @@ TEST(ProfileFile, AFullDiskKeepsEveryAccount)
     EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
 }
 
+TEST_F(UserAccountsTest, ProfileIsReadOnceUntilItChangesAndAHugeFileIsRefused)
+{
+    // Many keys of one file cost one reading: the file is gone, the values stay.
+    WriteFile("[UserInfo]\nName1=A\nName2=B\n");
+    CProfileFile file(m_path);
+    EXPECT_EQ(file.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QString()), QStringLiteral("A"));
+    QFile f(m_path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime modified = QFileInfo(m_path).lastModified();
+    ASSERT_TRUE(f.resize(0) && f.write("[UserInfo]\nName1=C\nName2=D\n") > 0);
+    f.close();
+    // Same size and time: taken as the file already read (a changed file has another).
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(modified, QFileDevice::FileModificationTime);
+    f.close();
+    EXPECT_EQ(file.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QString()), QStringLiteral("B"));
+    WriteFile("[UserInfo]\nName1=E\n");
+    EXPECT_EQ(file.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QString()), QStringLiteral("E"));
+
+    // A file far larger than any settings file: refused once with a message, read as
+    // empty, and never rewritten.
+    ScriptedPrompt prompt;
+    const QByteArray huge = "[UserInfo]\nName1=A\n" + QByteArray(CProfileFile::kMaxBytes, ';') + "\n";
+    WriteFile(huge);
+    CProfileFile big(m_path);
+    EXPECT_EQ(big.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("none")),
+              QStringLiteral("none"));
+    EXPECT_EQ(big.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QStringLiteral("none")),
+              QStringLiteral("none"));
+    EXPECT_FALSE(big.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("X")));
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Config.ini过大，不是程序的设置文件，未予读取！")});
+    EXPECT_EQ(FileBytes(), huge);
+}
+
 TEST_F(UserAccountsTest, FactoryResetWritesTheFactoryAccountsHashed)
 {
     WriteFile(kOtherSection);

@@ -2,43 +2,35 @@
 // data box on a pseudo-terminal, a new test through the wizard, the start command and the
 // unloading prompt, the test to its end on the run's virtual clock, and the saved file.
 
-#include "liverun.h"
-#include "scenariokit.h"
+#include "livescenario.h"
 
-#include "document/vok_qkivdoc.h"
+#include "acquisition/enterxiezai.h"
 
-#include <gtest/gtest.h>
+using namespace livescenario;
 
-TEST(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
+TEST_F(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
 {
-    LiveRun live;
-    scenario::Scenario s;
-    ASSERT_TRUE(s.started());
-    live.prepare();
-
-    live.connectWired(s);
-    ASSERT_TRUE(s.prompts().texts().contains(QStringLiteral("有线连接正常"))) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
-
-    // "新建": the wizard names the box; the new test is connected to it.
-    CVOK_QKIVDoc* doc = live.newTest(s);
-    ASSERT_NE(doc, nullptr) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(s.prompts().texts().contains(QStringLiteral("ID和IP信息不对")));
     EXPECT_TRUE(doc->m_bRunGaugeInUse[0]);
     EXPECT_FALSE(doc->m_bRunGaugeInUse[1]);
+    singleLevel(*doc);
 
-    // "开始实验" in the program's window, then electric unloading at the prompt that the run
-    // shows after the last level.
-    ASSERT_TRUE(live.runToEnd(s, doc));
-    EXPECT_EQ(live.startTitle, QStringLiteral("开始实验"));
-    EXPECT_TRUE(live.runningAfterStart);
-    EXPECT_EQ(live.unloadTitle, QStringLiteral("卸载确认"));
+    EXPECT_EQ(startAutomatic(s), QStringLiteral("开始实验"));
+    EXPECT_TRUE(doc->m_bTestRunning);
+    // Electric unloading at the prompt that the run shows after the last level.
+    ModalScript unloading([](QWidget* dlg) {
+        clickChild(dlg, CEnterXieZai::IDC_ELECTRIC);
+        clickChild(dlg, IDOK);
+    });
+    ASSERT_TRUE(pumpUntil([this] { return doc->m_nRunExitCode != -1; }));
+    EXPECT_EQ(unloading.title, QStringLiteral("卸载确认"));
     EXPECT_EQ(doc->m_nRunExitCode, 0);
-    EXPECT_EQ(live.box.Commands(), (std::vector<std::string>{"setup", "values 200", "start", "hold", "values 0", "lower"}));
+    EXPECT_EQ(box.Commands(), (std::vector<std::string>{"setup", "values 200", "start", "hold", "values 0", "lower"}));
     EXPECT_TRUE(s.prompts().texts().contains(QStringLiteral("恭喜,实验:P2,IP: 2成功结束")));
     const std::vector<Data_Struct> rows = doc->m_WorkRecord.m_data;
     ASSERT_GE(rows.size(), 10u);
     SimDataBox::Reading sent;
-    ASSERT_TRUE(live.box.ReadingAt(rows.back().time, &sent));
+    ASSERT_TRUE(box.ReadingAt(rows.back().time, &sent));
     EXPECT_NEAR(rows.back().gauge[0], sent.settlement[0], 0.003f);
 
     // Saved and opened again through the program.
@@ -47,5 +39,4 @@ TEST(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
     CVOK_QKIVDoc* reopened = s.open(file);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), rows.size());
-    doc->StopRunThread();
 }

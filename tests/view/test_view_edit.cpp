@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <future>
+
 #include "platform/gbk.h"
 
 namespace {
@@ -109,6 +111,44 @@ TEST_F(ViewTest, RefusedValuesShowTheirMessageAndChangeNothing)
     // Rows outside the readings are not committed.
     commit(*view, 10, 0, QStringLiteral("50"));
     EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 3u);
+}
+
+// A prompt that, while each message is open, lets the run thread store a reading.
+class ReadingWhileOpenPrompt : public ScriptedPrompt {
+public:
+    explicit ReadingWhileOpenPrompt(CVOK_QKIVDoc& doc) : m_doc(doc) {}
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override
+    {
+        stored.push_back(std::async(std::launch::async, [this] {
+            std::unique_lock<std::recursive_mutex> lock(m_doc.m_recordLock, std::try_to_lock);
+            if (!lock.owns_lock()) return false;
+            Data_Struct reading{};
+            reading.load = 300.0f;
+            m_doc.AddReading(m_doc.m_WorkRecord.m_inUse, reading, true);
+            return true;
+        }).get());
+        return ScriptedPrompt::MessageBox(text, caption, type);
+    }
+    std::vector<bool> stored;
+
+private:
+    CVOK_QKIVDoc& m_doc;
+};
+
+TEST_F(ViewTest, ARefusalMessageLeavesTheRecordToTheRunThread)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}});
+    doc->m_bAcquisition = true;  // a running test: its earlier rows can be edited
+    open();
+    ReadingWhileOpenPrompt running(*doc);
+    const std::pair<int, const char*> refused[] = {
+        {0, "-"}, {4, "200001"}, {4, "123456789"}, {5, "abc"}, {5, "1000.5"}, {1, "24:00:00"},
+    };
+    for (const auto& [col, typed] : refused) commit(*view, 3, col, QString::fromUtf8(typed));
+    ASSERT_EQ(running.shown.size(), std::size(refused)) << running.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(running.stored, std::vector<bool>(std::size(refused), true));
+    EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 3u + std::size(refused));
 }
 
 TEST_F(ViewTest, TimeEditsAreNormalised)

@@ -112,7 +112,19 @@ TEST_F(ViewNoticeTest, ClockTimerHandsTheRecordToTheChartsOnlyWhileATestRuns)
     doc->m_bAcquisition = true;
     doc->m_bStarted = true;
     view->OnTimer(0);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(view->Graph(i).m_pRecord, &doc->m_WorkRecord) << i;
+    // The run thread appends to the record meanwhile: the charts draw a copy of each tick.
+    const size_t readings = doc->m_WorkRecord.m_data.size();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(view->Graph(i).m_pRecord, nullptr) << i;
+        EXPECT_NE(view->Graph(i).m_pRecord, &doc->m_WorkRecord) << i;
+        EXPECT_EQ(view->Graph(i).m_pRecord->m_data.size(), readings) << i;
+    }
+    Data_Struct reading{};
+    reading.load = 500.0f;
+    doc->AddReading(doc->m_WorkRecord.m_inUse, reading, true);
+    EXPECT_EQ(view->Graph(0).m_pRecord->m_data.size(), readings);
+    view->OnTimer(0);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(view->Graph(i).m_pRecord->m_data.size(), readings + 1) << i;
 }
 
 TEST_F(ViewNoticeTest, EditPopupStatesFollowTheRunAndTheTest)
@@ -341,4 +353,21 @@ TEST_F(ViewNoticeTest, ViewClosedDuringAFlashIsNotTouched)
     open();
     EXPECT_EQ(view->OnAlarmFlashMessage(3), 0);
     view.reset();
+}
+
+TEST_F(ViewNoticeTest, AChartEditDuringARunChangesTheRecordAndTheCopyTheChartsDraw)
+{
+    openRunningOrNot(true);
+    view->OnTimer(0);
+    const CTestRecord* drawn = view->Graph(0).m_pRecord;
+    ASSERT_NE(drawn, &doc->m_WorkRecord);
+    view->Graph(0).OnReverseCurve();
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], -0.2f);
+    EXPECT_EQ(view->Graph(0).m_pRecord, drawn);
+    EXPECT_FLOAT_EQ(drawn->m_data[1].gauge[0], -0.2f);
+    // Undo restores the record; the next tick's copy shows it.
+    doc->OnUndo();
+    view->OnTimer(0);
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], 0.2f);
+    EXPECT_FLOAT_EQ(view->Graph(0).m_pRecord->m_data[1].gauge[0], 0.2f);
 }

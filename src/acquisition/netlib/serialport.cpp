@@ -58,7 +58,11 @@ int CSerialPort::StartPortThread(CNetMessageQueue* consumer, DWORD* threadId)
 {
     if (!m_transport || !consumer || m_thread.joinable()) return 0;
     m_consumer = consumer;
-    m_shutdown = false;
+    {
+        std::lock_guard<std::mutex> lock(m_suspendLock);
+        m_shutdown = false;
+        m_suspended = false;
+    }
     m_threadAlive = 1;
     try {
         m_thread = std::thread(&CSerialPort::PortThreadProc, this);
@@ -78,9 +82,39 @@ void CSerialPort::QueueWrite(const BYTE* bytes, int n)
     }
 }
 
+int CSerialPort::SuspendPortThread()
+{
+    std::lock_guard<std::mutex> lock(m_suspendLock);
+    m_suspended = true;
+    qDebug("Thread suspended\n");
+    return 1;
+}
+
+int CSerialPort::ResumePortThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_suspendLock);
+        m_suspended = false;
+    }
+    m_suspendChanged.notify_all();
+    qDebug("Thread resumed\n");
+    return 1;
+}
+
+bool CSerialPort::WaitWhileSuspended()
+{
+    std::unique_lock<std::mutex> lock(m_suspendLock);
+    m_suspendChanged.wait(lock, [this] { return !m_suspended || m_shutdown; });
+    return !m_shutdown;
+}
+
 void CSerialPort::Shutdown()
 {
-    m_shutdown = true;
+    {
+        std::lock_guard<std::mutex> lock(m_suspendLock);
+        m_shutdown = true;
+    }
+    m_suspendChanged.notify_all();
     if (m_thread.joinable()) m_thread.join();
     m_threadAlive = 0;
     if (m_transport) {
@@ -94,7 +128,7 @@ void CSerialPort::Shutdown()
 void CSerialPort::PortThreadProc()
 {
     BYTE buffer[kReadChunk];
-    while (!m_shutdown) {
+    while (WaitWhileSuspended()) {
         std::vector<BYTE> write;
         bool haveWrite = false;
         {

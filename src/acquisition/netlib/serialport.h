@@ -6,6 +6,7 @@
 #include "acquisition/netlib/nettransport.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -36,8 +37,10 @@ public:
     void QueueWrite(const BYTE* bytes, int n);
     // Stops the port thread and closes the port.
     void Shutdown();
-    int ResumePortThread() { return 1; }
-    int SuspendPortThread() { return 1; }
+    // The port thread stops taking writes and reading the line until resumed (a write or
+    // read under way ends first); what is queued meanwhile goes out after. Both answer 1.
+    int ResumePortThread();
+    int SuspendPortThread();
 
     bool IsOpen() const { return m_transport != nullptr; }
     // Who is told of a failing port: the text of the port's error box ("Application Error").
@@ -50,6 +53,8 @@ public:
 
 private:
     void PortThreadProc();
+    // Waits while the thread is suspended; false once the port shuts down.
+    bool WaitWhileSuspended();
     void ReportError(const char* callName, const std::string& detail);
     // A read or write that failed for good: reported once, and the consumer is told.
     void LineBroken(const char* callName);
@@ -57,6 +62,9 @@ private:
     std::unique_ptr<INetTransport> m_transport;
     std::thread m_thread;
     std::atomic<bool> m_shutdown{false};
+    std::mutex m_suspendLock;
+    std::condition_variable m_suspendChanged;
+    bool m_suspended = false;
     std::atomic<int> m_threadAlive{0};
     CNetMessageQueue* m_consumer = nullptr;
     std::mutex m_writeLock;

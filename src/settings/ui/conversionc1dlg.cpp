@@ -141,32 +141,12 @@ bool CConversionC1Dlg::Confirm(CConversionDlg& block)
     UpdateData(true);
     m_nJackCount = Combo(IDC_JACK_COUNT)->currentIndex() + 1;
     // A count the list does not hold (from a file) would divide the equation by zero.
-    if (m_nJackCount < 1) {
-        AfxMessageBox(QStringLiteral("请选择千斤顶数目!"));
+    if (!Passes({JackCountCheck(m_nJackCount), {m_fJackRatedForce < 0.0001f, "请填写千斤顶压强值"},
+                 JackPressureCheck(m_fJackRatedPa), SensorPressureCheck(m_fSensorRatedPa)}))
         return false;
-    }
-    if (m_fJackRatedForce < 0.0001f) {
-        AfxMessageBox(QStringLiteral("请填写千斤顶压强值"));
-        return false;
-    }
-    if (m_fJackRatedPa < 0.0001f) {
-        AfxMessageBox(QStringLiteral("请填写千斤顶压力值"));
-        return false;
-    }
-    if (m_fSensorRatedPa < 0.0001f) {
-        AfxMessageBox(QStringLiteral("请填写传感器压强值"));
-        return false;
-    }
     block.m_nAdHigh = m_nAdHigh;
     block.m_nAdLow = m_nAdLow;
-    if (block.m_nAdHigh == 0) {
-        AfxMessageBox(QStringLiteral("参数上限为0!!"));
-        return false;
-    }
-    if (block.m_nAdHigh < block.m_nAdLow) {
-        AfxMessageBox(QStringLiteral("ADH不应该比ADL小!"));
-        return false;
-    }
+    if (!AdCountsPass(m_nAdHigh, m_nAdLow, "参数上限为0!!")) return false;
     block.m_fJackRatedForce = m_fJackRatedForce;
     block.m_fJackRatedPa = m_fJackRatedPa;
     block.m_fSensorRatedPa = m_fSensorRatedPa;

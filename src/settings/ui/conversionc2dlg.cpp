@@ -177,32 +177,12 @@ bool CConversionC2Dlg::Confirm(CConversionDlg& block)
     UpdateData(true);
     m_nJackCount = Combo(IDC_JACK_COUNT)->currentIndex() + 1;
     // A count the list does not hold (from a file) would divide the equation by zero.
-    if (m_nJackCount < 1) {
-        AfxMessageBox(QStringLiteral("请选择千斤顶数目!"));
+    if (!Passes({JackCountCheck(m_nJackCount), JackPressureCheck(m_fJackRatedPa),
+                 SensorPressureCheck(m_fSensorRatedPa), ComputedJackPressureCheck(m_fJackRatedForce)}))
         return false;
-    }
-    if (m_fJackRatedPa < 0.0001f) {
-        AfxMessageBox(QStringLiteral("请填写千斤顶压力值"));
-        return false;
-    }
-    if (m_fSensorRatedPa < 0.0001f) {
-        AfxMessageBox(QStringLiteral("请填写传感器压强值"));
-        return false;
-    }
-    if (m_fJackRatedForce < 0.0001f) {
-        AfxMessageBox(QStringLiteral("计算得到的千斤顶压强值等于或者小于零，请重新输入！"));
-        return false;
-    }
     block.m_nAdHigh = m_nAdHigh;
     block.m_nAdLow = m_nAdLow;
-    if (block.m_nAdHigh == 0) {
-        AfxMessageBox(QStringLiteral("参数上限为0!"));
-        return false;
-    }
-    if (block.m_nAdHigh < block.m_nAdLow) {
-        AfxMessageBox(QStringLiteral("ADH不应该比ADL小!"));
-        return false;
-    }
+    if (!AdCountsPass(m_nAdHigh, m_nAdLow, "参数上限为0!")) return false;
     block.m_nMethod = CConversionDlg::methodTable;
     for (int i = 0; i < kRows; ++i) {
         if ((m_fCalStress[i] == 0.0f) != (m_fCalPa[i] == 0.0f)) {

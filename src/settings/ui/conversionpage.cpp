@@ -1,6 +1,7 @@
 #include "settings/ui/conversionpage.h"
 
 #include "platform/cnum.h"
+#include "platform/prompt.h"
 #include "settings/ui/touchentry.h"
 
 #include <QCheckBox>
@@ -196,4 +197,14 @@ void CConversionPage::TouchEntry(QWidget* field)
         combo->setCurrentIndex(index < 0 ? 0 : index);
         OnJackCountPicked();
     });
+}
+
+bool CConversionPage::Passes(std::initializer_list<OkCheck> checks)
+{
+    for (const OkCheck& c : checks) {
+        if (!c.refused) continue;
+        AfxMessageBox(QString::fromUtf8(c.message));
+        return false;
+    }
+    return true;
 }

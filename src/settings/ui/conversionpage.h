@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -41,6 +43,30 @@ public:
     // Field text check of one field; `full` also resets a text holding anything but digits
     // and '.' (a minus sign included).
     void CheckField(int id, const QString& resetText, bool full = true);
+
+    // One check of a page's OK: when refused, its message shows and the page stays open.
+    struct OkCheck {
+        bool refused;
+        const char* message;
+    };
+    // The checks in their order; false after the message of the first refused one.
+    static bool Passes(std::initializer_list<OkCheck> checks);
+    // The rows the pages share.
+    static OkCheck JackCountCheck(int count) { return {count < 1, "请选择千斤顶数目!"}; }
+    static OkCheck JackPressureCheck(float pa) { return {pa < 0.0001f, "请填写千斤顶压力值"}; }
+    static OkCheck SensorPressureCheck(float pa) { return {pa < 0.0001f, "请填写传感器压强值"}; }
+    static OkCheck ComputedJackPressureCheck(float force)
+    {
+        return {force < 0.0001f, "计算得到的千斤顶压强值等于或者小于零，请重新输入！"};
+    }
+    // The pressure sensor's A/D counts: a high count, above the low one (equal counts leave
+    // no span to convert a count into a pressure).
+    static bool AdCountsPass(int high, int low, const char* zeroMessage)
+    {
+        return Passes({{high == 0, zeroMessage},
+                       {high < low, "ADH不应该比ADL小!"},
+                       {high == low, "ADH不应该与ADL相等!"}});
+    }
 
 protected:
     QGroupBox* Group() const { return m_pGroup; }

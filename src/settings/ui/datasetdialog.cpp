@@ -654,6 +654,9 @@ bool CDataSetDialog::CheckPage()
     if (r.m_nStandard < 0)
         return refuse("请选择一个规范！");
     UpdateData(true);
+    // A pasted text passes the key filter: the value itself must fit the box's field.
+    if (!(r.m_fPressureCoef >= 0.0f && r.m_fPressureCoef <= CDataSetDlg::kMaxPressureCoef))
+        return refuse("压力传感器系数超出范围(0~65.535)，请重新输入！");
     return true;
 }
 

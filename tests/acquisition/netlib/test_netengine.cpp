@@ -118,6 +118,29 @@ TEST(SerialPort, OpensThePseudoTerminalAt4800EightNoneOne)
     EXPECT_EQ(missing.Open(peer.Path(), 4801, 0, 8, 1, 0x0001, 1024), 0);
 }
 
+TEST(SerialPort, ASuspendedPortThreadSendsNothingUntilResumedAndStillShutsDown)
+{
+    PtyPeer peer;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(peer.Path(), 4800, 0, 8, 1, 0x0001, 1024), 1);
+    CNetMessageQueue queue;
+    ASSERT_EQ(port.StartPortThread(&queue, nullptr), 1);
+    EXPECT_EQ(port.SuspendPortThread(), 1);
+    const Bytes a = PtyPeer::Short(0x82, 1, 0);
+    port.QueueWrite(a.data(), 6);
+    // The write waits for the thread; resumed, it goes out as queued.
+    NetMessage m;
+    EXPECT_FALSE(queue.Take(&m, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(peer.Frames().empty());
+    EXPECT_EQ(port.ResumePortThread(), 1);
+    ASSERT_TRUE(peer.WaitFrames(1));
+    EXPECT_EQ(peer.Frames()[0], a);
+    // A port shut down while its thread is suspended does not wait for a resume.
+    EXPECT_EQ(port.SuspendPortThread(), 1);
+    port.Shutdown();
+    EXPECT_FALSE(port.IsOpen());
+}
+
 TEST(NetLibrary, ClosedLibraryAnswersEightAndAFailedPortCloses)
 {
     NetClose(1);
@@ -342,7 +365,10 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetNotOpen);
     const std::vector<std::string> errors = PortErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0), 0u);
+    // The pending request's write or the port thread's read finds the port gone first.
+    const bool readFirst = errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0;
+    const bool writeFirst = errors[0].rfind("WARNING:  WriteFile() Failed with the following error: \n", 0) == 0;
+    EXPECT_TRUE(readFirst || writeFirst) << errors[0];
     EXPECT_NE(errors[0].find("\nPort: " + path + "\n"), std::string::npos);
 
     // Plugged in again: the port opens afresh and carries frames.

@@ -120,6 +120,32 @@ TEST_F(ConversionDialogTest, SimplePageRefusals)
     }
 }
 
+TEST_F(ConversionDialogTest, EveryPageWithAnADSpanRefusesEqualCounts)
+{
+    // Equal counts leave no span to convert the sensor's counts into a pressure.
+    struct Case { const char* page; int tab; int high; int low; };
+    const Case cases[] = {
+        {"simple", 0, C1::IDC_AD_HIGH, C1::IDC_AD_LOW},
+        {"table", 1, C2::IDC_AD_HIGH, C2::IDC_AD_LOW},
+        {"equation", 2, C4::IDC_AD_HIGH, C4::IDC_AD_LOW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        block = CConversionDlg();
+        block.m_bOilEquation = true;
+        block.m_nCalPairs = 1;
+        block.m_fCalStress[0] = 500.0f;
+        block.m_fCalPa[0] = 25.0f;
+        open();
+        dialog->SelectTab(c.tab);
+        field(c.tab, c.high)->setText(QStringLiteral("456"));
+        field(c.tab, c.low)->setText(QStringLiteral("456"));
+        ok();
+        EXPECT_EQ(prompt.lastText(), QStringLiteral("ADH不应该与ADL相等!"));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
 TEST_F(ConversionDialogTest, EnterMovesOnAndEscapeKeepsTheDialog)
 {
     open();

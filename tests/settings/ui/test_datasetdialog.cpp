@@ -346,6 +346,16 @@ TEST_F(DataSetDialogTest, PageOkChecks)
         {"stability count", [](CDataSetDialog& d) {
              d.Edit(D::IDC_STABLE_COUNT)->setText(QStringLiteral("16"));
          }, "判稳次数设置过大，请重新输入！"},
+        // A paste passes the key filter; the box's field holds thousandths in 16 bits.
+        {"pasted coefficient", [](CDataSetDialog& d) {
+             d.Edit(D::IDC_PRESSURE_COEF)->setText(QStringLiteral("3e6"));
+         }, "压力传感器系数超出范围(0~65.535)，请重新输入！"},
+        {"coefficient past the box's field", [](CDataSetDialog& d) {
+             d.Edit(D::IDC_PRESSURE_COEF)->setText(QStringLiteral("65.536"));
+         }, "压力传感器系数超出范围(0~65.535)，请重新输入！"},
+        {"largest coefficient", [](CDataSetDialog& d) {
+             d.Edit(D::IDC_PRESSURE_COEF)->setText(QStringLiteral("65.535"));
+         }, ""},
         {"accepted", [](CDataSetDialog&) {}, ""},
     };
     for (const Case& c : cases) {
