@@ -10,6 +10,7 @@
 #include "platform/oledatetime.h"
 #include "platform/prompt.h"
 #include "platform/savefile.h"
+#include "record/fileorg.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -88,7 +89,7 @@ void CVOK_QKIVDoc::UpdateSettingsFromRecord()
     p.m_strTestingUnit = r.m_testingUnit;
     // Layouts without a coefficient read it as 0, which is none: the scheme keeps its own.
     // A coefficient past what the box's field carries is held to its largest.
-    if (const float held = CDataSetDlg::HeldPressureCoef(r.m_pressureCoef); held > 0.0f) s.m_fPressureCoef = held;
+    if (const float held = CFileORG::PressureCoefficientRead(r.m_pressureCoef); held > 0.0f) s.m_fPressureCoef = held;
 
     if (!(m_bRestore || (m_bOpened && m_bFromOrgFile))) return;
     // Only what the layout stored is taken over; the settings archive written at close

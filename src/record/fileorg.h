@@ -96,9 +96,9 @@ public:
         return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
     }
 
-    // Largest pressure coefficient (kN per A/D count) a file may bring; the data box takes
-    // it in thousandths as a 32-bit count.
-    static constexpr float kMaxPressureCoef = 100000.0f;
+    // Largest pressure coefficient (kN per A/D count) anything may bring: the data box takes
+    // it in thousandths in a 16-bit field.
+    static constexpr float kMaxPressureCoef = 65.535f;
     // A stored pressure coefficient as the program takes it: a damaged (not finite or
     // negative) one reads as 0, one above the largest as the largest.
     static float PressureCoefficientRead(float v)

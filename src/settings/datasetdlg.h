@@ -117,15 +117,6 @@ public:
 
     // ---- what the scheme edits change (values in kN; the dialog shows the messages)
     static constexpr float kMaxLoadLimit = 200000.0f;
-    // The data box takes the pressure coefficient in thousandths in a 16-bit field.
-    static constexpr float kMaxPressureCoef = 65.535f;
-    // A coefficient from a file or an archive as the box can take it: 0 (none) for one that
-    // is not a positive number, the largest the field carries for one above it.
-    static float HeldPressureCoef(float coefficient)
-    {
-        if (!(coefficient > 0.0f)) return 0.0f;
-        return coefficient > kMaxPressureCoef ? kMaxPressureCoef : coefficient;
-    }
     static constexpr int kMaxLoadLevels = 100;
     // Maximum load typed: capped at 200000 kN (true when it was), then the automatic loads.
     bool SetMaxLoad(float load, int testType);

@@ -134,10 +134,11 @@ TEST_F(LiveTest, ProtectionPausesOnUnevenSettlementAndGoesOnOnceSwitchedOff)
     EXPECT_TRUE(doc->m_bProtection);
     ASSERT_TRUE(waitPaused());
     // The first in-loading reading finds the gauges 30 times apart: the jack holds mid-load.
+    // The run tells it through the window thread, before or after it stands at its gate.
+    EXPECT_TRUE(waitFor([&] { return m_prompt.texts().contains(QStringLiteral("保护开启,实验已暂停")); }));
     EXPECT_GE(alarms(1), 1);
     EXPECT_EQ(commands(), (Commands{"setup", "values 200", "start", "hold"}));
     EXPECT_LT(box->Load(), 200.0f);
-    EXPECT_TRUE(m_prompt.texts().contains(QStringLiteral("保护开启,实验已暂停")));
     doc->OnProtectionOff();
     doc->OnStartTest();
     ASSERT_TRUE(waitEnd());

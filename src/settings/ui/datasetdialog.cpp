@@ -12,6 +12,7 @@
 #include "settings/ui/fieldfilter.h"
 #include "settings/initsetdlg.h"
 #include "settings/ui/touchentry.h"
+#include "record/fileorg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -655,7 +656,7 @@ bool CDataSetDialog::CheckPage()
         return refuse("请选择一个规范！");
     UpdateData(true);
     // A pasted text passes the key filter: the value itself must fit the box's field.
-    if (!(r.m_fPressureCoef >= 0.0f && r.m_fPressureCoef <= CDataSetDlg::kMaxPressureCoef))
+    if (!(r.m_fPressureCoef >= 0.0f && r.m_fPressureCoef <= CFileORG::kMaxPressureCoef))
         return refuse("压力传感器系数超出范围(0~65.535)，请重新输入！");
     return true;
 }
