@@ -295,7 +295,8 @@ TEST(MetaFileAnalysis, LinesSplitByDirectionAndFourLinesCloseARectangle)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frame.emf"));
     {
-        CEmfDC dc(path, CRect(0, 0, 5313, 5273), QStringLiteral("t") + QChar(0), 96,
+        const QString description = QStringLiteral("t") + QChar(0) + QStringLiteral("d") + QChar(0);
+        CEmfDC dc(path, CRect(0, 0, 5313, 5273), description, 96,
                   {kScreen.horzRes, kScreen.vertRes, kScreen.horzSize, kScreen.vertSize});
         ASSERT_TRUE(dc.IsValid());
         dc.MoveTo(20, 20);
