@@ -1,4 +1,5 @@
-// Small things a user meets: where the save dialog of a new test starts.
+// Small things a user meets: where the save dialog of a new test starts, settings dialogs
+// left as they were.
 #include "scenariokit.h"
 
 #include "app/filedialogex.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,4 +76,39 @@ TEST(ScenarioPolish, SaveOfANewTestStartsWhereTheLastTestWasOpened)
         EXPECT_EQ(choice.fileName, c.proposed) << c.command;
         EXPECT_EQ(dialogFolder(choice), QFileInfo(site).canonicalFilePath()) << c.command;
     }
+}
+
+namespace {
+
+// Clicks the dialog's button that reads `text` (with or without its key mark).
+bool clickButton(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove(QLatin1Char('&')).startsWith(text)) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST(ScenarioPolish, SettingsDialogsLeftAsTheyWereLeaveNoUndoStep)
+{
+    Scenario s;
+    CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("u.VOK")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(s.enabled(res::ID_EDIT_UNDO));
+    const int commands[] = {res::ID_INIT_SETTINGS, res::ID_DATA_SETTINGS, res::ID_SENSOR_SETTINGS};
+    const QString buttons[] = {QStringLiteral("取消"), QStringLiteral("确定")};
+    for (const int command : commands)
+        for (const QString& button : buttons) {
+            bool clicked = false;
+            ModalScript script([&](QWidget* dialog) { clicked = clickButton(dialog, button); });
+            ASSERT_TRUE(s.trigger(command));
+            Scenario::settle();
+            ASSERT_TRUE(clicked) << command << ' ' << button.toStdString();
+            EXPECT_FALSE(s.enabled(res::ID_EDIT_UNDO)) << command << ' ' << button.toStdString();
+            EXPECT_FALSE(doc->IsModified()) << command << ' ' << button.toStdString();
+        }
 }
