@@ -1,13 +1,17 @@
 // Small things a user meets: where the save dialog of a new test starts, settings dialogs
-// left as they were.
+// left as they were, titles shown whole.
 #include "scenariokit.h"
 
 #include "app/filedialogex.h"
+#include "app/mainfrm.h"
 #include "app/modalscript.h"
 #include "document/vok_qkivdoc.h"
 #include "res/resource.h"
+#include "widgets/messageboxprompt.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -111,4 +115,37 @@ TEST(ScenarioPolish, SettingsDialogsLeftAsTheyWereLeaveNoUndoStep)
             EXPECT_FALSE(s.enabled(res::ID_EDIT_UNDO)) << command << ' ' << button.toStdString();
             EXPECT_FALSE(doc->IsModified()) << command << ' ' << button.toStdString();
         }
+}
+
+namespace {
+
+// What a title bar needs besides the title: the window icon and three buttons at least.
+int titleNeeds(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 100;
+}
+
+} // namespace
+
+TEST(ScenarioPolish, DialogsAndMessageBoxesAreWideEnoughForTheirTitles)
+{
+    Scenario s;
+    const QString title = QStringLiteral("VOK_QKIV");
+    int boxWidth = 0;
+    ModalScript script([&](QWidget* box) {
+        boxWidth = box->width();
+        static_cast<QDialog*>(box)->done(0);
+    });
+    CMessageBoxPrompt().MessageBox(QStringLiteral("是"), title, MB_OK);
+    EXPECT_GE(boxWidth, titleNeeds(title));
+
+    const QString longTitle = QStringLiteral("位移传感器设置 - 桩号 12 的试验");
+    QDialog dialog(&s.frame());
+    dialog.setWindowTitle(longTitle);
+    dialog.resize(120, 80);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(dialog.width(), titleNeeds(longTitle));
 }
