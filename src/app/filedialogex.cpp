@@ -2,6 +2,7 @@
 
 #include "platform/prompt.h"
 
+#include <QFileInfo>
 #include <QScreen>
 
 CFileDialogEx::CFileDialogEx(bool openFileDialog, const QString& defaultExt, const QString& fileName,
@@ -16,7 +17,11 @@ CFileDialogEx::CFileDialogEx(bool openFileDialog, const QString& defaultExt, con
     setDefaultSuffix(defaultExt);
     const QString qtFilter = qtFilterFromMfc(filter);
     if (!qtFilter.isEmpty()) setNameFilters(qtFilter.split(QStringLiteral(";;")));
-    if (!fileName.isEmpty()) selectFile(fileName);
+    // A folder is where the dialog starts, without a proposed name.
+    if (QFileInfo(fileName).isDir())
+        setDirectory(fileName);
+    else if (!fileName.isEmpty())
+        selectFile(fileName);
 }
 
 CPoint CFileDialogEx::Placement(int screenWidth, int clientWidth)

@@ -74,6 +74,10 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
 {
     // The profile lives under the application key; the recent-file list holds 4 entries.
     m_recentFiles.ReadList();
+    qApp->installEventFilter(&m_titleWidthGuard);
+    // A new test is first saved beside the test opened last, in this run or before.
+    if (!m_recentFiles.Files().isEmpty())
+        m_context.m_strLastTestFolder = QFileInfo(m_recentFiles.Files().first()).absolutePath();
 
     m_pTemplate = std::make_unique<CDocTemplate>(&m_recentFiles);
     m_pTemplate->m_ops = m_documentOperations;

@@ -5,6 +5,7 @@
 
 #include "app/doctemplate.h"
 #include "app/recentfilelist.h"
+#include "widgets/titlewidth.h"
 #include "document/appcontext.h"
 
 #include <QObject>
@@ -79,6 +80,7 @@ private:
 
     CAppContext m_context;
     CRecentFileList m_recentFiles{4};
+    CTitleWidthGuard m_titleWidthGuard;
     std::unique_ptr<CGprsLink> m_pGprsLink;
     std::unique_ptr<CDocTemplate> m_pTemplate;
     std::unique_ptr<CMainFrame> m_pMainWnd;

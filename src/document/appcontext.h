@@ -1,8 +1,10 @@
 #pragma once
 // What the model reads of the application object and the main frame: the user level, the
 // manual-record and restore requests, the acquisition-network node table, the touch-mode
-// switch and the output settings. The application shell owns the one instance; tests make
+// switch, the folder of the last test and the output settings. The application shell owns the one instance; tests make
 // their own.
+
+#include <QString>
 
 #include <array>
 #include <atomic>
@@ -32,6 +34,7 @@ public:
     int m_nUserLevel = 2;
     std::vector<DocAddrInfo> m_nodes;
     unsigned char m_bSoftKeyboard = 0;   // the main frame's touch-mode switch
+    QString m_strLastTestFolder;         // where a test was last opened or saved
     CPrintSetDlg* m_pOutputSettings = nullptr;  // the main frame's output settings
     // Shared with the alarm flashers, which release their kind's flag when they end, even
     // after the application has gone.

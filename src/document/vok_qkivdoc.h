@@ -58,7 +58,7 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     QString GetPathName() const { return m_strPathName; }
-    void SetPathName(const QString& pathName) { m_strPathName = pathName; }
+    void SetPathName(const QString& pathName);
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     QString GetTitle() const { return m_strTitle; }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -99,7 +100,23 @@ void readOlderHeader(CTestRecord& record)
     if (record.m_version < 1 && !record.m_data.empty()) record.ParseHeader();
 }
 
+// A test without a file of its own is saved where the last test was opened or saved, else
+// among the user's documents.
+QString startFolder()
+{
+    const QString last = AfxGetAppContext().m_strLastTestFolder;
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
+
+void CVOK_QKIVDoc::SetPathName(const QString& pathName)
+{
+    m_strPathName = pathName;
+    if (!pathName.isEmpty()) AfxGetAppContext().m_strLastTestFolder = QFileInfo(pathName).absolutePath();
+}
 
 bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
 {
@@ -305,6 +322,7 @@ void CVOK_QKIVDoc::OnFileSave()
         FileChoice choice;
         choice.filter = kVokFilter;
         choice.defaultExt = QStringLiteral("VOK");
+        choice.fileName = startFolder();
         const QString chosen = prompt().GetSaveFileName(choice);
         if (!chosen.isEmpty() && OnSaveDocument(chosen)) RefreshSavedData();
     }
@@ -319,7 +337,8 @@ void CVOK_QKIVDoc::OnFileSaveAs()
     choice.confirmOverwrite = false;
     // The dialog starts in the test's folder; a pile number may hold characters no file name may.
     const QString name = QStringLiteral("Pile") + fileNameCharacters(m_dlgInitSet.m_strPileNo);
-    choice.fileName = GetPathName().isEmpty() ? name : QFileInfo(GetPathName()).dir().filePath(name);
+    const QString folder = GetPathName().isEmpty() ? startFolder() : QFileInfo(GetPathName()).absolutePath();
+    choice.fileName = QDir(folder).filePath(name);
     const QString chosen = prompt().GetSaveFileName(choice);
     if (!chosen.isEmpty()) SaveAsChosen(chosen);
     osk::close();

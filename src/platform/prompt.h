@@ -20,7 +20,7 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 struct FileChoice {
     QString caption;
-    QString fileName;      // proposed name (save) or start folder (open)
+    QString fileName;      // proposed name (save) or start folder (open, or a save without a name)
     QString filter;        // class-library form: "VOK(*.VOK)|*.VOK||"
     QString defaultExt;
     bool confirmOverwrite = true;  // false where the caller asks itself before replacing a file

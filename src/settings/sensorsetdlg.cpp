@@ -118,12 +118,14 @@ void CSensorSetDlg::SanitizeValueEdits(ValueEditTexts& texts)
 void CSensorSetDlg::FillDirectionLists(bool selfBalanced)
 {
     m_bSelfBalancedLists = selfBalanced;
-    for (int i = 0; i < kGauges; ++i) {
-        if (selfBalanced)
-            m_nDirectionSel[i] = m_nDirection[i] == kPileTop ? 2 : m_nDirection[i] == kUpward ? 1 : 0;
-        else
-            m_nDirectionSel[i] = m_bSettlement[i] ? 0 : 1;
-    }
+    for (int i = 0; i < kGauges; ++i) m_nDirectionSel[i] = DirectionSelectionOf(i);
+}
+
+int CSensorSetDlg::DirectionSelectionOf(int gauge) const
+{
+    if (m_bSelfBalancedLists)
+        return m_nDirection[gauge] == kPileTop ? 2 : m_nDirection[gauge] == kUpward ? 1 : 0;
+    return m_bSettlement[gauge] ? 0 : 1;
 }
 
 void CSensorSetDlg::ResetDirectionsForKind()
@@ -167,7 +169,10 @@ void CSensorSetDlg::OnDirectionText(int gauge, const QString& text)
 
 void CSensorSetDlg::ApplyDirectionSelections()
 {
-    for (int i = 0; i < kGauges; ++i) OnSelchangeDirection(i, m_nDirectionSel[i]);
+    // An unused gauge's stored code may not match its settlement flag; a dialog left as it
+    // was must not rewrite it.
+    for (int i = 0; i < kGauges; ++i)
+        if (m_nDirectionSel[i] != DirectionSelectionOf(i)) OnSelchangeDirection(i, m_nDirectionSel[i]);
 }
 
 void CSensorSetDlg::ShowDecimalsChoice(bool show)

@@ -67,8 +67,12 @@ public:
     void OnSelchangeDirection(int gauge, int sel);
     // Touch picker choice by text (entry 0 when no entry matches).
     void OnDirectionText(int gauge, const QString& text);
-    // Every gauge's fields from its list's selection.
+    // The fields of every gauge whose list's selection is not the one its fields give; a
+    // gauge left as it was keeps its fields.
     void ApplyDirectionSelections();
+
+    // The entry of gauge i's list that its fields give, in the lists' current form.
+    int DirectionSelectionOf(int gauge) const;
 
     // ---- decimals choice (list 1350)
     void ShowDecimalsChoice(bool show);

@@ -1,4 +1,5 @@
 #include "widgets/messageboxprompt.h"
+#include "widgets/titlewidth.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,6 +29,7 @@ int CMessageBoxPrompt::MessageBox(const QString& text, const QString& caption, u
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    FitMessageBoxToTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

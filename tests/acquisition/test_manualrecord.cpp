@@ -411,7 +411,7 @@ TEST_F(ManualRecordTest, GeneratedRecordIsSavedFromTheClosePromptOrStaysOpen)
     EXPECT_FALSE(doc->OnCloseDocument());
     EXPECT_EQ(m_prompt.texts().back(), question);
     ASSERT_EQ(m_prompt.fileChoices.size(), 1u);
-    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("PileA7"));
+    EXPECT_EQ(QFileInfo(m_prompt.fileChoices.back().fileName).fileName(), QStringLiteral("PileA7"));
     EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 96u);
 
     // Yes and a file name: the generated rows are written, and the close goes on. The
@@ -422,7 +422,7 @@ TEST_F(ManualRecordTest, GeneratedRecordIsSavedFromTheClosePromptOrStaysOpen)
     m_prompt.fileAnswers = {file};
     EXPECT_TRUE(doc->OnCloseDocument());
     EXPECT_EQ(m_prompt.texts().back(), QStringLiteral("数据已修改,是否保存实验编号为:A7 的文件?"));
-    EXPECT_TRUE(m_prompt.fileChoices.back().fileName.isEmpty());
+    EXPECT_TRUE(QFileInfo(m_prompt.fileChoices.back().fileName).isDir());   // no name, a folder
     doc->AttachView(nullptr);
     CVOK_QKIVDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(file));

@@ -51,7 +51,10 @@ TEST_F(DocumentFileTest, SaveAsAppendsVokAndTheTestReadsBackTheSame)
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("b.ORG.VOK"))));
     EXPECT_EQ(doc.GetPathName(), path(QStringLiteral("b.ORG.VOK")));
     EXPECT_FALSE(doc.ReadingsDifferFromSaved());
-    EXPECT_EQ(m_prompt.fileChoices.at(0).fileName, QStringLiteral("Pile") + doc.m_dlgInitSet.m_strPileNo);
+    // A test without a file: the name in the folder of the last test, else the user's.
+    const QFileInfo proposed(m_prompt.fileChoices.at(0).fileName);
+    EXPECT_EQ(proposed.fileName(), QStringLiteral("Pile") + doc.m_dlgInitSet.m_strPileNo);
+    EXPECT_TRUE(proposed.isAbsolute() && proposed.dir().exists());
     EXPECT_EQ(m_prompt.fileChoices.at(0).filter, QStringLiteral("VOK(*.VOK)|*.VOK||"));
 
     CVOK_QKIVDoc reopened;
@@ -467,11 +470,11 @@ TEST_F(DocumentFileTest, SaveAsProposesACleanNameInTheTestsFolderAndChangesNothi
         EXPECT_EQ(doc.GetPathName(), opened);
         EXPECT_EQ(doc.GetTitle(), opened);
     }
-    // A new test without a file proposes the name alone.
+    // A new test without a file proposes the name where the last test was.
     CVOK_QKIVDoc fresh;
     fresh.m_dlgInitSet.m_strPileNo = QStringLiteral("../7");
     fresh.OnFileSaveAs();
-    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QStringLiteral("Pile..7"));
+    EXPECT_EQ(m_prompt.fileChoices.back().fileName, QFileInfo(opened).dir().filePath(QStringLiteral("Pile..7")));
 }
 
 TEST_F(DocumentFileTest, OpenMessagesNameTheFileAndWhatIsWrongWithIt)

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <set>
+#include <string>
+
 using namespace office;
 
 namespace {
@@ -454,6 +458,31 @@ TEST_F(WordDocumentTest, EndTrimRemovesTheTrailingPageBreak)
     EXPECT_EQ(count(xml, "//w:body/w:p"), 2);
     EXPECT_EQ(doc->bodyText(), QStringLiteral("abc\nz"));
     EXPECT_TRUE(doc->hasBookmark(QStringLiteral("QSImage0001")));
+}
+
+// A document saved twice gives the same bytes: no part takes the clock's time, neither the
+// parts held whole nor the body written piece by piece.
+TEST_F(WordDocumentTest, EveryPartCarriesTheSameFixedDate)
+{
+    auto doc = fromTemplate();
+    doc->selection().TypeText(u("正文"));
+    const QByteArray bytes = doc->toDocx();
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
+    ASSERT_TRUE(za);
+    std::set<std::string> dates;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, zip_uint64_t(i), 0, &st), 0);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&st.mtime));
+        dates.insert(date);
+    }
+    zip_discard(za);
+    zip_error_fini(&err);
+    EXPECT_EQ(dates, std::set<std::string>{"1980-01-01 00:00:00"});
 }
 
 TEST_F(WordDocumentTest, RefusedTemplateAndSaveLeaveNothingBroken)

@@ -18,6 +18,17 @@ namespace {
 
 const QString kContentTypes = QStringLiteral("[Content_Types].xml");
 
+// Every part carries the first date a zip can hold, as Office writes them: the same parts
+// always give the same bytes, whatever the clock says.
+time_t fixedPartTime()
+{
+    std::tm first{};
+    first.tm_year = 80;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    return std::mktime(&first);
+}
+
 QString zipError(zip_error_t* err)
 {
     return QString::fromUtf8(zip_error_strerror(err));
@@ -59,7 +70,7 @@ zip_int64_t readStream(void* state, void* data, zip_uint64_t len, zip_source_cmd
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->mtime = std::time(nullptr);
+        st->mtime = fixedPartTime();
         st->valid |= ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
@@ -205,6 +216,7 @@ QByteArray OpcPackage::toZip(QString* error) const
             ok = false;
             break;
         }
+        zip_file_set_mtime(za, zip_uint64_t(index), fixedPartTime(), 0);
         // The fastest deflate: the parts are repetitive XML that packs well at any level.
         zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
