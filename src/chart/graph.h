@@ -446,6 +446,24 @@ private:
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;
     void marker(CDC* dc, CPoint p);
+    // What a walk over thousands of points keeps for all of them: the pen kind selected and
+    // the marker's size and brush, chosen once instead of at every point.
+    class WalkPen {
+    public:
+        WalkPen(CGraph& graph, CDC* dc);
+        ~WalkPen();
+        WalkPen(const WalkPen&) = delete;
+        WalkPen& operator=(const WalkPen&) = delete;
+        void select(int kind);
+        void marker(CPoint p);
+
+    private:
+        CGraph& m_graph;
+        CDC* m_dc;
+        CBrush m_savedBrush;
+        int m_halfSize;
+        int m_kind = -1;
+    };
     void curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const WalkRule& rule, const Env& e);
     bool downwardCurveWanted(const Env& e, bool recordCodesOnly) const;
     bool upwardCurveWanted(const Env& e, bool recordCodesOnly) const;
@@ -461,9 +479,9 @@ private:
     void renderSt(CDC* dc, const Env& e);
     void renderLgQLgs(CDC* dc, const Env& e);
     void renderEquivQs(CDC* dc, const Env& e);
-    // The per-level polylines of the time charts; map turns (time, value) into pixels.
-    void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule,
-                   const std::function<bool(float, float, int&, int&)>& map, const Env& e);
+    // The per-level polylines of the time charts; map(t, v, x, y) turns a point into pixels.
+    template <typename Map>
+    void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule, const Map& map, const Env& e);
 
     // ---- point builder parts (graph_points.cpp)
     void buildEquivalent(const Env& e);

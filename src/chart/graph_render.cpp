@@ -232,6 +232,27 @@ void CGraph::marker(CDC* dc, CPoint p)
     dc->SelectObject(saved);
 }
 
+CGraph::WalkPen::WalkPen(CGraph& graph, CDC* dc)
+    : m_graph(graph), m_dc(dc), m_savedBrush(dc->GetCurrentBrush()), m_halfSize(graph.GetMarkerHalfSize())
+{
+    graph.SelectBrush(dc, 0);
+}
+
+CGraph::WalkPen::~WalkPen() { m_dc->SelectObject(m_savedBrush); }
+
+void CGraph::WalkPen::select(int kind)
+{
+    if (kind == m_kind) return;
+    m_graph.SelectPen(m_dc, kind);
+    m_kind = kind;
+}
+
+void CGraph::WalkPen::marker(CPoint p)
+{
+    const int r = m_halfSize;
+    m_dc->Ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
+}
+
 float CGraph::startDisplacement(const Env& e) const
 {
     if (e.curveStart == 1 && m_pRecord && !m_pRecord->m_xtable.empty())
@@ -245,13 +266,14 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
     const size_t n = series.size();
     bool drawn = false;  // a point was drawn; m_ptCur is where, with the pen lastPen
     int lastPen = 0;
+    WalkPen walkPen(*this, dc);
     for (size_t i = 0; i < n; ++i) {
         int pen = 1;
         if (rule.unloadingPen) {
             if (i > 0 && series[i].x - series[i - 1].x < 0.1) pen = 2;
             if (n > 2 && i == 1 && series[1].x - series[2].x < 0.1) pen = 1;
         }
-        SelectPen(dc, pen);
+        walkPen.select(pen);
         if (i == 0 && rule.skipFirstBelow > 0.0f && series[0].x < rule.skipFirstBelow) continue;
         int x = 0, y = 0;
         bool ok;
@@ -273,7 +295,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         }
         m_ptCur = {x, y};
         dc->LineTo(x, y);
-        marker(dc, m_ptCur);
+        walkPen.marker(m_ptCur);
         drawn = true;
         lastPen = pen;
     }
