@@ -249,6 +249,8 @@ public:
     std::vector<Dot_Struct> m_vecQs, m_vecQsLoading, m_vecTimeSettle, m_vecTimeSettle2, m_vecQt,
         m_vecEquivQs;
     std::vector<float> m_vecReadingTime;
+    const CTestRecord* m_pointsRecord = nullptr;  // the record the series were built from
+    mutable struct { float max, log; } m_logLoadAxis = {1.0f, 0.0f};  // log10 of the last load maximum
     int m_nPageCount = 1;
     int m_nFirstPage = 1;
     GraphPageSetup_Struct m_pageSetup;
@@ -443,6 +445,7 @@ private:
     // Draws the text in the font kind; returns its width.
     int textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
     int averageCharWidth(CDC* dc);
+    float logLoadAxisMax() const;
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;
     void marker(CDC* dc, CPoint p);
@@ -483,7 +486,14 @@ private:
     template <typename Map>
     void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule, const Map& map, const Env& e);
 
+    // The screen bitmap of the chart shown, its curves drawn when it has any.
+    void drawBitmap(int width, int height, bool curves);
+
     // ---- point builder parts (graph_points.cpp)
+    // The series every chart of a record shares: reading times, Q-s, Q-t, s-t, loading part.
+    void buildSeries(CTestRecord* record, const Env& e);
+    // Takes the series of the chart that built them for the same record in an open batch.
+    bool takeBatchPoints(const CTestRecord* record);
     void buildEquivalent(const Env& e);
 
     // ---- interaction helpers (graph_mouse.cpp, graph_commands.cpp)

@@ -185,13 +185,20 @@ void CGraph::drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* form
     dc->SelectObject(savedFont);
 }
 
+float CGraph::logLoadAxisMax() const
+{
+    // Asked at every point of a logarithmic walk; the maximum changes with a rescale or zoom.
+    if (!(m_fLoadAxisMax == m_logLoadAxis.max)) m_logLoadAxis = {m_fLoadAxisMax, std::log10(m_fLoadAxisMax)};
+    return m_logLoadAxis.log;
+}
+
 bool CGraph::mapLoad(float load, bool logarithmic, const Env& e, int& x) const
 {
     const float q = load / loadUnit(e);
     const float lenX = float(m_nAxisLenX);
     float v;
     if (logarithmic) {
-        const float logMax = std::log10(m_fLoadAxisMax);
+        const float logMax = logLoadAxisMax();
         if (!(q > 0.0f) || !(logMax > 0.0f)) return false;
         v = float(m_rcPlot.left) + std::log10(q) * lenX / logMax;
     } else {
