@@ -238,7 +238,11 @@ public:
     float m_fFitLoadMax = 0, m_fFitSettleMax = 0, m_fFitSettleMin = 0;
     // The settlement span every drawing divides by, from the axes as they stand (a fit, the
     // axis-limits dialog, the zoom spins, an undo), never less than 0.001: 1.0 then.
-    float SettleSpan() const;
+    float SettleSpan() const
+    {
+        const float span = m_fSettleAxisMax - m_fSettleAxisMin;
+        return span >= 0.001f ? span : 1.0f;
+    }
     int m_nCurveFamily = 1;
     float m_fLevelTime[11] = {0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210};
     float m_fTimeSlot[500] = {};
