@@ -75,6 +75,8 @@ void BM_SevenCharts(benchmark::State& state)
 {
     Host host(int(state.range(0)));
     for (auto _ : state) {
+        // As the view paints its charts: together, from one build of the points.
+        const CGraphHost::PointBatch batch(host);
         for (auto& c : host.charts) c->OnPaint();
         benchmark::DoNotOptimize(host.charts.front()->memoryBitmap().constBits());
     }

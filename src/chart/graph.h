@@ -238,7 +238,11 @@ public:
     float m_fFitLoadMax = 0, m_fFitSettleMax = 0, m_fFitSettleMin = 0;
     // The settlement span every drawing divides by, from the axes as they stand (a fit, the
     // axis-limits dialog, the zoom spins, an undo), never less than 0.001: 1.0 then.
-    float SettleSpan() const;
+    float SettleSpan() const
+    {
+        const float span = m_fSettleAxisMax - m_fSettleAxisMin;
+        return span >= 0.001f ? span : 1.0f;
+    }
     int m_nCurveFamily = 1;
     float m_fLevelTime[11] = {0, 5, 15, 30, 45, 60, 90, 120, 150, 180, 210};
     float m_fTimeSlot[500] = {};
@@ -249,6 +253,8 @@ public:
     std::vector<Dot_Struct> m_vecQs, m_vecQsLoading, m_vecTimeSettle, m_vecTimeSettle2, m_vecQt,
         m_vecEquivQs;
     std::vector<float> m_vecReadingTime;
+    const CTestRecord* m_pointsRecord = nullptr;  // the record the series were built from
+    mutable struct { float max, log; } m_logLoadAxis = {1.0f, 0.0f};  // log10 of the last load maximum
     int m_nPageCount = 1;
     int m_nFirstPage = 1;
     GraphPageSetup_Struct m_pageSetup;
@@ -443,9 +449,28 @@ private:
     // Draws the text in the font kind; returns its width.
     int textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
     int averageCharWidth(CDC* dc);
+    float logLoadAxisMax() const;
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;
     void marker(CDC* dc, CPoint p);
+    // What a walk over thousands of points keeps for all of them: the pen kind selected and
+    // the marker's size and brush, chosen once instead of at every point.
+    class WalkPen {
+    public:
+        WalkPen(CGraph& graph, CDC* dc);
+        ~WalkPen();
+        WalkPen(const WalkPen&) = delete;
+        WalkPen& operator=(const WalkPen&) = delete;
+        void select(int kind);
+        void marker(CPoint p);
+
+    private:
+        CGraph& m_graph;
+        CDC* m_dc;
+        CBrush m_savedBrush;
+        int m_halfSize;
+        int m_kind = -1;
+    };
     void curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const WalkRule& rule, const Env& e);
     bool downwardCurveWanted(const Env& e, bool recordCodesOnly) const;
     bool upwardCurveWanted(const Env& e, bool recordCodesOnly) const;
@@ -461,11 +486,18 @@ private:
     void renderSt(CDC* dc, const Env& e);
     void renderLgQLgs(CDC* dc, const Env& e);
     void renderEquivQs(CDC* dc, const Env& e);
-    // The per-level polylines of the time charts; map turns (time, value) into pixels.
-    void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule,
-                   const std::function<bool(float, float, int&, int&)>& map, const Env& e);
+    // The per-level polylines of the time charts; map(t, v, x, y) turns a point into pixels.
+    template <typename Map>
+    void levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule, const Map& map, const Env& e);
+
+    // The screen bitmap of the chart shown, its curves drawn when it has any.
+    void drawBitmap(int width, int height, bool curves);
 
     // ---- point builder parts (graph_points.cpp)
+    // The series every chart of a record shares: reading times, Q-s, Q-t, s-t, loading part.
+    void buildSeries(CTestRecord* record, const Env& e);
+    // Takes the series of the chart that built them for the same record in an open batch.
+    bool takeBatchPoints(const CTestRecord* record);
     void buildEquivalent(const Env& e);
 
     // ---- interaction helpers (graph_mouse.cpp, graph_commands.cpp)

@@ -319,6 +319,7 @@ void CGraph::DrawLoadLabels(CDC* dc, CRect rc)
     const Env e = env();
     const std::vector<Ztable_Struct>& rows = m_pRecord->m_ztable;
     std::vector<float> loads{rows[0].load};
+    loads.reserve(rows.size());
     const bool dip = rows.size() > 1 && initialLoadDip(-1);
     for (size_t i = 1; i < rows.size(); ++i) {
         if (rows[i].load < loads.back() && !(i == 1 && dip)) break;
@@ -331,6 +332,7 @@ void CGraph::DrawLoadLabels(CDC* dc, CRect rc)
     // with thousands of levels shows a few dozen.
     struct Label { int x; float load; int right; QString text; };
     std::vector<Label> labels;
+    labels.reserve(loads.size());
     for (float P : loads) {
         const double xd = rc.left + double(m_nAxisLenX) * P / q / m_fLoadAxisMax - 10;
         if (!std::isfinite(xd) || std::fabs(xd) > 1e7) continue;

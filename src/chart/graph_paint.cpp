@@ -68,20 +68,15 @@ void CGraph::PaintSteps()
     computeLevelTimes();
     layout(W, H, m_bReportPicture != 0);
 
-    // The bitmap of the last paint is drawn over again when its size still fits.
-    const QSize size(std::max(1, W), std::max(1, H));
-    if (m_memBitmap.size() != size) m_memBitmap = QImage(size, QImage::Format_RGB32);
-    m_memBitmap.fill(Qt::white);
-    {
-        CPainterDC dc(&m_memBitmap, screencaps::dpi());
-        DrawBackground(&dc);
-        if (m_pRecord && !m_pRecord->m_data.empty() && m_bDrawEnabled) {
-            BuildPoints(m_pRecord);
-            if (m_bRescale == 1) CalcScale();
-            if (m_fSettleAxisMax != 0.0f || m_fLoadAxisMax != 0.0f) Draw(&dc);
-            if (m_bPointSelected == 1) DrawSelectedPoint(&dc);
-        }
+    const bool curves = m_pRecord && !m_pRecord->m_data.empty() && m_bDrawEnabled;
+    if (curves) {
+        BuildPoints(m_pRecord);
+        if (m_bRescale == 1) CalcScale();
     }
+    // A chart on a tab not shown keeps its points and scale current but no bitmap: it paints
+    // afresh when shown.
+    if (isHidden()) m_memBitmap = QImage();
+    else drawBitmap(W, H, curves);
     m_bitmapFresh = true;
 
     // Report picture for the Word or Excel export.
@@ -105,6 +100,19 @@ void CGraph::PaintSteps()
     }
     // Picture saved from the context menu.
     if (m_bSavePicture) m_bPictureWritten = renderPicture(400, 600, m_bSaveEmf != 0, true);
+}
+
+void CGraph::drawBitmap(int width, int height, bool curves)
+{
+    // The bitmap of the last paint is drawn over again when its size still fits.
+    const QSize size(std::max(1, width), std::max(1, height));
+    if (m_memBitmap.size() != size) m_memBitmap = QImage(size, QImage::Format_RGB32);
+    m_memBitmap.fill(Qt::white);
+    CPainterDC dc(&m_memBitmap, screencaps::dpi());
+    DrawBackground(&dc);
+    if (!curves) return;
+    if (m_fSettleAxisMax != 0.0f || m_fLoadAxisMax != 0.0f) Draw(&dc);
+    if (m_bPointSelected == 1) DrawSelectedPoint(&dc);
 }
 
 bool CGraph::renderPicture(int width, int height, bool metafile, bool saved)

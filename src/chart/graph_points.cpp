@@ -1,10 +1,13 @@
 #include "chart/graph.h"
 
+#include "chart/graphhost.h"
+
 #include "document/vok_qkivdoc.h"
 #include "record/testrecord.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <utility>
@@ -60,6 +63,41 @@ void CGraph::BuildPoints(CTestRecord* record)
 {
     if (record == nullptr) return;
     const Env e = env();
+    if (!takeBatchPoints(record)) {
+        buildSeries(record, e);
+        if (CGraphHost* host = GetHost()) host->OfferPoints(this);
+    }
+
+    // 6. The equivalent Q-s curve, for the mean only, on the two charts of a self-balanced
+    // test that draw it; while one gauge is chosen the chart keeps the last curve.
+    if (m_nChannel >= 0 && m_nChannel <= 15) return;
+    m_vecEquivQs.clear();
+    if (e.testKind == 3 && (m_nControlId == kSt || m_nControlId == kEquivQs)) buildEquivalent(e);
+}
+
+bool CGraph::takeBatchPoints(const CTestRecord* record)
+{
+    const CGraphHost* host = GetHost();
+    const CGraph* source = host && host->PointBatchOpen() ? host->PointSource() : nullptr;
+    if (source == nullptr || source == this || source->m_pointsRecord != record
+        || source->m_nChannel != m_nChannel
+        || !std::equal(std::begin(m_fLevelTime), std::end(m_fLevelTime), std::begin(source->m_fLevelTime)))
+        return false;
+    m_vecQs = source->m_vecQs;
+    m_vecQsLoading = source->m_vecQsLoading;
+    m_vecTimeSettle = source->m_vecTimeSettle;
+    m_vecTimeSettle2 = source->m_vecTimeSettle2;
+    m_vecQt = source->m_vecQt;
+    m_vecReadingTime = source->m_vecReadingTime;
+    m_nLoadingCount = source->m_nLoadingCount;
+    std::copy(std::begin(source->m_fTimeSlot), std::end(source->m_fTimeSlot), std::begin(m_fTimeSlot));
+    m_pointsRecord = record;
+    return true;
+}
+
+void CGraph::buildSeries(CTestRecord* record, const Env& e)
+{
+    m_pointsRecord = record;
     const std::vector<Data_Struct>& data = record->m_data;
     const int n = int(data.size());
 
@@ -159,12 +197,6 @@ void CGraph::BuildPoints(CTestRecord* record)
         m_vecQsLoading.push_back(m_vecQs[i]);
         m_nLoadingCount = int(i) + 1;
     }
-
-    // 6. The equivalent Q-s curve, for the mean only, on the two charts of a self-balanced
-    // test that draw it; while one gauge is chosen the chart keeps the last curve.
-    if (oneGauge) return;
-    m_vecEquivQs.clear();
-    if (e.testKind == 3 && (m_nControlId == kSt || m_nControlId == kEquivQs)) buildEquivalent(e);
 }
 
 void CGraph::buildEquivalent(const Env& e)

@@ -241,7 +241,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
                 printLegend(dc, kLegendQsLower);
             }
             if (upwardCurveWanted(e, false)) {
-                const std::vector<Dot_Struct> upper = singleGauge ? m_vecQs : balance;
+                const std::vector<Dot_Struct>& upper = singleGauge ? m_vecQs : balance;
                 dc->MoveTo(L, M);
                 printPolyline(dc, upper, layout, true, e, rendererPen, rule);
                 printLegend(dc, kLegendQsUpper);
@@ -289,7 +289,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
             printLegend(dc, kLegendSlgtLower);
         }
         if (upwardCurveWanted(e, false)) {
-            const std::vector<Dot_Struct> upper = singleGauge ? m_vecTimeSettle : m_vecTimeSettle2;
+            const std::vector<Dot_Struct>& upper = singleGauge ? m_vecTimeSettle : m_vecTimeSettle2;
             printTimeCurve(dc, upper, upper.size(), layout, true, e, rendererPen);
             printLegend(dc, kLegendSlgtUpper);
         }

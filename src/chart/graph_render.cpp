@@ -185,13 +185,20 @@ void CGraph::drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* form
     dc->SelectObject(savedFont);
 }
 
+float CGraph::logLoadAxisMax() const
+{
+    // Asked at every point of a logarithmic walk; the maximum changes with a rescale or zoom.
+    if (!(m_fLoadAxisMax == m_logLoadAxis.max)) m_logLoadAxis = {m_fLoadAxisMax, std::log10(m_fLoadAxisMax)};
+    return m_logLoadAxis.log;
+}
+
 bool CGraph::mapLoad(float load, bool logarithmic, const Env& e, int& x) const
 {
     const float q = load / loadUnit(e);
     const float lenX = float(m_nAxisLenX);
     float v;
     if (logarithmic) {
-        const float logMax = std::log10(m_fLoadAxisMax);
+        const float logMax = logLoadAxisMax();
         if (!(q > 0.0f) || !(logMax > 0.0f)) return false;
         v = float(m_rcPlot.left) + std::log10(q) * lenX / logMax;
     } else {
@@ -232,6 +239,27 @@ void CGraph::marker(CDC* dc, CPoint p)
     dc->SelectObject(saved);
 }
 
+CGraph::WalkPen::WalkPen(CGraph& graph, CDC* dc)
+    : m_graph(graph), m_dc(dc), m_savedBrush(dc->GetCurrentBrush()), m_halfSize(graph.GetMarkerHalfSize())
+{
+    graph.SelectBrush(dc, 0);
+}
+
+CGraph::WalkPen::~WalkPen() { m_dc->SelectObject(m_savedBrush); }
+
+void CGraph::WalkPen::select(int kind)
+{
+    if (kind == m_kind) return;
+    m_graph.SelectPen(m_dc, kind);
+    m_kind = kind;
+}
+
+void CGraph::WalkPen::marker(CPoint p)
+{
+    const int r = m_halfSize;
+    m_dc->Ellipse(p.x - r, p.y - r, p.x + r, p.y + r);
+}
+
 float CGraph::startDisplacement(const Env& e) const
 {
     if (e.curveStart == 1 && m_pRecord && !m_pRecord->m_xtable.empty())
@@ -245,13 +273,14 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
     const size_t n = series.size();
     bool drawn = false;  // a point was drawn; m_ptCur is where, with the pen lastPen
     int lastPen = 0;
+    WalkPen walkPen(*this, dc);
     for (size_t i = 0; i < n; ++i) {
         int pen = 1;
         if (rule.unloadingPen) {
             if (i > 0 && series[i].x - series[i - 1].x < 0.1) pen = 2;
             if (n > 2 && i == 1 && series[1].x - series[2].x < 0.1) pen = 1;
         }
-        SelectPen(dc, pen);
+        walkPen.select(pen);
         if (i == 0 && rule.skipFirstBelow > 0.0f && series[0].x < rule.skipFirstBelow) continue;
         int x = 0, y = 0;
         bool ok;
@@ -273,7 +302,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
         }
         m_ptCur = {x, y};
         dc->LineTo(x, y);
-        marker(dc, m_ptCur);
+        walkPen.marker(m_ptCur);
         drawn = true;
         lastPen = pen;
     }

@@ -81,8 +81,9 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
     const auto walk = [&](const std::vector<Dot_Struct>& series, bool upper) {
         dc->MoveTo(L, frame == kDownward ? T : (frame == kUpward ? B : M));
         bool drawn = false;
+        WalkPen walkPen(*this, dc);
         for (const Dot_Struct& p : series) {
-            SelectPen(dc, 1);
+            walkPen.select(1);
             const float s = std::fabs(p.y);
             if (!(s >= 1.0f) || !(lgQ > 0.0f) || !(lgS > 0.0f)) continue;
             const float q = p.x / unit;
@@ -98,7 +99,7 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
             if (drawn && at == m_ptCur) continue;  // the same pixel: nothing new to draw
             m_ptCur = at;
             dc->LineTo(m_ptCur);
-            marker(dc, m_ptCur);
+            walkPen.marker(m_ptCur);
             drawn = true;
         }
     };

@@ -13,8 +13,9 @@ bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
 
 } // namespace
 
-void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule,
-                       const std::function<bool(float, float, int&, int&)>& map, const Env& e)
+template <typename Map>
+void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjRule, const Map& map,
+                       const Env& e)
 {
     const size_t n = series.size();
     const std::vector<Data_Struct>& data = m_pRecord->m_data;
@@ -26,6 +27,7 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
     };
     bool mappedAhead = false;  // the pixel of reading i is already known from step i - 1
     CPoint ahead;
+    WalkPen walkPen(*this, dc);
     for (size_t i = 0; i < n; ++i) {
         const bool known = std::exchange(mappedAhead, false);
         const float t = series[i].x;
@@ -33,7 +35,7 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
         int x = ahead.x, y = ahead.y;
         if (!known && !map(t, series[i].y, x, y)) continue;
         m_ptCur = {x, y};
-        SelectPen(dc, 1);
+        walkPen.select(1);
         if (i + 1 < n) {
             const float t2 = series[i + 1].x;
             const bool joined = dbjRule ? (t2 - t > 0.01f) : (t2 > 0.01f);
@@ -46,11 +48,11 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
                 m_ptNext = {x2, y2};
                 dc->MoveTo(m_ptCur);
                 dc->LineTo(m_ptNext);
-                marker(dc, m_ptCur);
+                walkPen.marker(m_ptCur);
                 continue;
             }
         }
-        marker(dc, m_ptCur);
+        walkPen.marker(m_ptCur);
         label(i, m_ptCur);
     }
 }

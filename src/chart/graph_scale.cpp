@@ -90,20 +90,27 @@ void CGraph::CalcScale()
     const auto sweep = [&](const std::vector<Dot_Struct>& S, const std::vector<Dot_Struct>& C,
                            XSweep xs) {
         const bool withC = e.bothGroups;
-        m_fDataMinY = (withC && !C.empty()) ? C[0].y : std::fabs(S[0].y);
+        // Kept in locals: the members could alias the series, which would stop the compiler
+        // from holding the extents in registers over a long test.
+        float maxX = m_fDataMaxX, maxY = m_fDataMaxY;
+        float minY = (withC && !C.empty()) ? C[0].y : std::fabs(S[0].y);
+        const bool reversed = e.reversed;
+        const auto take = [&](float y) {
+            if (!std::isfinite(y)) return;
+            if (reversed) y = std::fabs(y);
+            maxY = std::max(maxY, y);
+            minY = std::min(minY, y);
+        };
         for (size_t i = 0; i < S.size(); ++i) {
             if (xs != kLoadX && S[i].x == kBeyondSlots) continue;
-            if (xs == kLoadX) m_fDataMaxX = std::max(m_fDataMaxX, S[i].x / unit);
-            else if (xs == kAbsX) m_fDataMaxX = std::max(m_fDataMaxX, std::fabs(S[i].x));
-            const auto take = [&](float y) {
-                if (!std::isfinite(y)) return;
-                if (e.reversed) y = std::fabs(y);
-                m_fDataMaxY = std::max(m_fDataMaxY, y);
-                m_fDataMinY = std::min(m_fDataMinY, y);
-            };
+            if (xs == kLoadX) maxX = std::max(maxX, S[i].x / unit);
+            else if (xs == kAbsX) maxX = std::max(maxX, std::fabs(S[i].x));
             take(S[i].y);
             if (withC && i < C.size()) take(C[i].y);
         }
+        m_fDataMaxX = maxX;
+        m_fDataMaxY = maxY;
+        m_fDataMinY = minY;
     };
     const std::vector<Dot_Struct>& balance = m_pRecord->m_balancePoints;
     const auto logLoadAxis = [&] {
@@ -228,8 +235,3 @@ void CGraph::CalcScale()
     }
 }
 
-float CGraph::SettleSpan() const
-{
-    const float span = m_fSettleAxisMax - m_fSettleAxisMin;
-    return span >= 0.001f ? span : 1.0f;
-}

@@ -7,6 +7,7 @@
 
 #include "platform/wintypes.h"
 
+class CGraph;
 class CGridCtrl;
 class QPainter;
 class CTestRecord;
@@ -30,6 +31,33 @@ public:
     // The record an edit of a chart drawing this one changes, under the record lock.
     virtual CTestRecord* EditedRecord(CTestRecord* drawn) { return drawn; }
 
+    // ---- one point build for the charts painted together
+    // While a batch is open the host's charts are painted from records that do not change in
+    // between: the first chart to build the curve points of a record lends them to the others,
+    // so that the charts of a test walk its readings once.
+    class PointBatch {
+    public:
+        explicit PointBatch(CGraphHost& host) : m_host(host)
+        {
+            if (host.m_pointBatchDepth++ == 0) host.m_pointSource = nullptr;
+        }
+        ~PointBatch()
+        {
+            if (--m_host.m_pointBatchDepth == 0) m_host.m_pointSource = nullptr;
+        }
+        PointBatch(const PointBatch&) = delete;
+        PointBatch& operator=(const PointBatch&) = delete;
+
+    private:
+        CGraphHost& m_host;
+    };
+    bool PointBatchOpen() const { return m_pointBatchDepth > 0; }
+    const CGraph* PointSource() const { return m_pointSource; }
+    void OfferPoints(const CGraph* chart)
+    {
+        if (PointBatchOpen() && m_pointSource == nullptr) m_pointSource = chart;
+    }
+
     // ---- what the chart's mouse and edit commands call on the view
     // With true refills the detail, summary and log tables from the working record.
     virtual void ExchangeTableData(bool fill) { (void)fill; }
@@ -50,4 +78,8 @@ public:
     virtual void FillHeaderValues() {}
     virtual void PrintHeaderText(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
     virtual void PrintHeaderFrame(QPainter* dc, CRect block, int kind) { (void)dc, (void)block, (void)kind; }
+
+private:
+    int m_pointBatchDepth = 0;
+    const CGraph* m_pointSource = nullptr;
 };

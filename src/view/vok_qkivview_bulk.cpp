@@ -221,6 +221,7 @@ void CVOK_QKIVView::FollowingCommand(bool add)
     }
     if (m_pDocument->m_dlgInitSet.m_nTestType == 3) {
         const int last = add ? 5 : 6;
+        const PointBatch batch(*this);
         for (int i = 0; i <= last; ++i) m_graph[size_t(i)]->SetData(&rec);
     }
     for (CGraph* g : m_graph) {

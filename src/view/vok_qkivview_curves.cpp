@@ -33,7 +33,10 @@ int CVOK_QKIVView::CurrentCurveTab() const { return m_tabCurves->currentIndex();
 
 void CVOK_QKIVView::SetChartData(CTestRecord* record)
 {
-    for (CGraph* g : m_graph) g->SetData(record);
+    // One copy of a growing record for all the charts, and one walk of its readings.
+    CTestRecord* drawn = record ? DrawnRecord(record) : record;
+    const PointBatch batch(*this);
+    for (CGraph* g : m_graph) g->SetData(drawn);
 }
 
 CTestRecord* CVOK_QKIVView::DrawnRecord(CTestRecord* record)

@@ -128,7 +128,11 @@ int linesOfColour(const CRecordingDC& dc, COLORREF colour)
 
 bool backgroundFilled(CGraph& g, COLORREF colour)
 {
-    const QImage img = (g.OnPaint(), g.memoryBitmap());
+    // A chart on a tab not shown keeps no bitmap: it is looked at as its tab would show it.
+    const bool hidden = g.isHidden();
+    g.setHidden(false);
+    const QImage img = (g.OnPaint(), g.memoryBitmap().copy());
+    g.setHidden(hidden);
     return !img.isNull() && img.pixelColor(2, 2) == colourOf(colour);
 }
 

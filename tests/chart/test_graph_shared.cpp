@@ -1,0 +1,106 @@
+// Charts painted together share one build of the curve points; charts not shown keep no bitmap.
+#include "chartfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Three levels of three readings; gauge 1 reads apart from the group mean so that a chart
+// drawing one gauge differs from the charts drawing the mean.
+void fill(ChartHost& host, float scale = 1.0f)
+{
+    host.setReadings({{100, 1 * scale}, {100, 2 * scale}, {100, 3 * scale}, {200, 4 * scale},
+                      {200, 5 * scale}, {200, 6 * scale}, {300, 7 * scale}, {300, 8 * scale},
+                      {300, 9 * scale}});
+    for (Data_Struct& d : host.record().m_data) d.gauge[0] *= 2.0f;
+}
+
+std::map<int, QImage> paintAll(ChartHost& host)
+{
+    std::map<int, QImage> images;
+    for (int id = CGraph::kQs; id <= CGraph::kEquivQs; ++id) {
+        host.chart(id).SetData(&host.record());
+        images[id] = host.paint(id).copy();
+    }
+    return images;
+}
+
+} // namespace
+
+TEST(ChartPointBatch, ChartsPaintedTogetherDrawAsEachAlone)
+{
+    struct Case {
+        const char* name;
+        int channelOfQs;  // the Q-s chart's gauge; the others draw the mean
+        bool selfBalanced;
+    };
+    const Case cases[] = {
+        {"all the mean", -1, false},
+        {"Q-s of gauge 1 first", 0, false},
+        {"self-balanced", -1, true},
+    };
+    for (const Case& c : cases) {
+        ChartHost host;
+        host.tabs = 7;
+        fill(host);
+        if (c.selfBalanced) host.makeSelfBalanced();
+        host.chart(CGraph::kQs).m_nChannel = c.channelOfQs;
+        const std::map<int, QImage> alone = paintAll(host);
+        std::map<int, QImage> together;
+        {
+            const CGraphHost::PointBatch batch(host);
+            together = paintAll(host);
+        }
+        for (const auto& [id, image] : alone) EXPECT_TRUE(together[id] == image) << c.name << ' ' << id;
+    }
+}
+
+TEST(ChartPointBatch, AnotherRecordInTheBatchIsBuiltFromItsOwnReadings)
+{
+    ChartHost host;
+    fill(host);
+    ChartHost bigger;
+    fill(bigger, 3.0f);
+    CTestRecord other = bigger.record();
+    other.m_pDoc = &host.doc();
+
+    const QImage expected = [&] {
+        host.chart(CGraph::kSt).SetData(&other);
+        return host.paint(CGraph::kSt).copy();
+    }();
+    host.chart(CGraph::kSt).SetData(&host.record());
+    host.paint(CGraph::kSt);
+
+    const CGraphHost::PointBatch batch(host);
+    host.chart(CGraph::kQs).SetData(&host.record());
+    host.chart(CGraph::kSt).SetData(&other);
+    EXPECT_TRUE(host.paint(CGraph::kSt) == expected);
+}
+
+TEST(ChartPaint, HiddenChartKeepsNoBitmapButItsScaleAndPaintsWhenShown)
+{
+    ChartHost host;
+    fill(host);
+    CGraph& chart = host.chart(CGraph::kQs);
+    chart.resize(400, 300);
+    chart.SetData(&host.record());
+    const QImage shown = chart.memoryBitmap().copy();
+    ASSERT_FALSE(shown.isNull());
+    const float fitted = chart.m_fSettleAxisMax;
+
+    chart.hide();
+    fill(host, 5.0f);
+    chart.m_bRescale = 1;
+    chart.SetData(&host.record());
+    EXPECT_TRUE(chart.memoryBitmap().isNull());
+    EXPECT_GT(chart.m_fSettleAxisMax, fitted);  // the scale follows the data while hidden
+
+    fill(host);
+    chart.m_bRescale = 1;
+    chart.SetData(&host.record());
+    chart.show();
+    chart.OnPaint();
+    EXPECT_TRUE(chart.memoryBitmap() == shown);
+}
