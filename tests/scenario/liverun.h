@@ -5,12 +5,12 @@
 // the run's virtual clock. Declare it before the Scenario: the box and the clock outlast the
 // program, which closes the test at its end.
 
-#include "simdatabox.h"
-#include "virtualclock.h"
+#include "livescenario.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CVOK_QKIVDoc;
 class CWizard;
@@ -18,11 +18,7 @@ namespace scenario { class Scenario; }
 
 class LiveRun {
 public:
-    static constexpr BYTE kAddress = 0x02;
-    static constexpr int kDevice = 0x0A0B0C0D;
-
-    LiveRun();
-    ~LiveRun();
+    LiveRun() = default;
     LiveRun(const LiveRun&) = delete;
     LiveRun& operator=(const LiveRun&) = delete;
 
@@ -39,8 +35,11 @@ public:
     bool runToEnd(scenario::Scenario& s, CVOK_QKIVDoc* doc);
 
     VirtualClock clock;
-    SimDataBox box{kAddress, clock};
+    SimDataBox box{livescenario::kAddress, clock};
     QString startTitle;    // the titles of the start and unloading windows the run showed
     QString unloadTitle;
     bool runningAfterStart = false;
+
+private:
+    std::optional<livescenario::LiveLine> m_line;  // goes first, putting the settings back
 };
