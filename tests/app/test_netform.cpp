@@ -435,7 +435,9 @@ TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
                 || text.startsWith(QStringLiteral("WARNING:  WriteFile() Failed with the following error: \n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
-    EXPECT_EQ(NetGetOpenState(), 0);
+    // The box may come up before the library has finished closing the line.
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 0; }, 5000));
+    EXPECT_EQ(answers.shown.size(), 1u);
 
     PtyPeer again;
     ASSERT_EQ(NetOpen(again.Path().c_str(), 4800, 0, 8, 1), kNetDone);
