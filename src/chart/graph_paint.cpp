@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>

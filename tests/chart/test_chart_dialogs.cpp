@@ -37,6 +37,17 @@ bool okWith(Dlg& dlg, const QString& text)
     return dlg.result() == QDialog::Accepted;
 }
 
+// The Q-s chart with three level points (load in kN, settlement) on a settlement axis of 10.
+CGraph& levelChart(InteractionHost& host, std::vector<Dot_Struct> points, float loadAxisMax)
+{
+    CGraph& g = host.chart(CGraph::kQs);
+    g.m_vecQs = std::move(points);
+    g.m_vecQsLoading = g.m_vecQs;
+    g.m_fLoadAxisMax = loadAxisMax;
+    g.m_fSettleAxisMax = 10.0f;
+    return g;
+}
+
 } // namespace
 
 TEST(ValueDialogs, OkChecksOfTheSingleValueDialogs)
@@ -150,11 +161,7 @@ TEST(ValueDialogs, TouchModeOpensTheKeypadInsteadOfACaret)
 TEST(MarkDialog, LinkedFieldsFollowTheLevelPoints)
 {
     InteractionHost host;
-    CGraph& g = host.chart(CGraph::kQs);
-    g.m_vecQs = {{100, 1.0f}, {200, 3.0f}, {300, 6.0f}};
-    g.m_vecQsLoading = g.m_vecQs;
-    g.m_fLoadAxisMax = 400.0f;
-    g.m_fSettleAxisMax = 10.0f;
+    CGraph& g = levelChart(host, {{100, 1.0f}, {200, 3.0f}, {300, 6.0f}}, 400.0f);
     ScriptedPrompt prompt;
     CDlg_Mark dlg(&g);
     dlg.OnInitDialog();
@@ -220,11 +227,7 @@ TEST(MarkDialog, KPaFieldsShowPressuresAndKeepKilonewtons)
 TEST(MarkDialog, KPaLoadIsComparedWithTheAxisInKPa)
 {
     InteractionHost host;
-    CGraph& g = host.chart(CGraph::kQs);
-    g.m_vecQs = {{400, 1.0f}, {800, 3.0f}, {1200, 6.0f}};
-    g.m_vecQsLoading = g.m_vecQs;
-    g.m_fLoadAxisMax = 600.0f;
-    g.m_fSettleAxisMax = 10.0f;
+    CGraph& g = levelChart(host, {{400, 1.0f}, {800, 3.0f}, {1200, 6.0f}}, 600.0f);
     ScriptedPrompt prompt;
     CDlg_Mark dlg(&g);
     dlg.m_bKPa = true;
