@@ -82,7 +82,8 @@ TEST(SaveFile, AMetafileThatCannotBeWrittenOnAFullDiskClosesAsAFailure)
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     ASSERT_TRUE(disk.fill());
     const QString file = disk.path(QStringLiteral("p.emf"));
-    emfwriter::Writer writer(QFile::encodeName(file).toStdString(), {0, 0, 10000, 10000}, u"picture");
+    const std::u16string description(u"App\0Picture\0", 12);   // two strings, each ended by a zero
+    emfwriter::Writer writer(QFile::encodeName(file).toStdString(), {0, 0, 10000, 10000}, description);
     if (!writer.valid()) GTEST_SKIP() << "no room even for the file's name";
     for (int i = 0; i < 2000; ++i) writer.line(0, i, 100, i, 0, 1, 0);
     bool closed = true;
