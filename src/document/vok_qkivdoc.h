@@ -531,6 +531,9 @@ private:
     QString ManualSavePrompt() const;
     // The close question of this test, and asking it: false when the test is to stay open.
     QString ClosePrompt() const;
+    // The close's save question (是/否/取消).
+    int AskToSaveBeforeClose() const;
+    // Saves before a close; false when the test has readings still not in a file.
     bool SaveBeforeClose();
 
     // The record's in-use flags, gauge kinds and on/off letters from the gauge settings.
