@@ -5,6 +5,7 @@
 #include "record/testrecord.h"
 #include "view/vok_qkivview.h"
 
+#include <array>
 #include <mutex>
 
 void CDetailRowSource::Capture(const Layout& layout, int leadingRows, int readingRows,
@@ -60,8 +61,8 @@ QString CDetailRowSource::ReadingText(int i, int col) const
     }
     if (col == 0) return cnum::qformat("%.0f", double(ShownLoad(d.control)));
     if (col == lay.timeCol) return d.time;
-    if (col == lay.intervalCol)
-        return lay.intervalShowsTime || size_t(i) >= m_intervals.size() ? d.time : cnum::qformat("%d", m_intervals[size_t(i)]);
+    if (col == lay.intervalCol && lay.intervalShowsTime) return d.time;
+    if (col == lay.intervalCol && size_t(i) < m_intervals.size()) return cnum::qformat("%d", m_intervals[size_t(i)]);
     if (col == lay.pressureCol && size_t(i) < m_pressures.size()) return cnum::qformat("%.2f", double(m_pressures[size_t(i)]));
     if (col == lay.loadCol) return cnum::qformat("%.0f", double(ShownLoad(d.load)));
     return QString();
@@ -74,16 +75,17 @@ QString CDetailRowSource::AverageText(int i, int col) const
     const int first = lay.leadCount + lay.gaugeColumns;
     // The groups of three in column order, each with its table and format.
     struct Group { const std::vector<Xtable_Struct>* table; const char* format; };
-    std::vector<Group> groups;
+    std::array<Group, 3> groups{};
+    int count = 0;
     if (lay.twoGroups) {
-        groups = {{&rec.m_upXtable, "%.2f"}, {&rec.m_xtable, "%.2f"}};
-        if (lay.pileTopAverages) groups.push_back({&rec.m_topXtable, "%.2f"});
+        groups[count++] = {&rec.m_upXtable, "%.2f"};
+        groups[count++] = {&rec.m_xtable, "%.2f"};
     } else {
-        groups = {{&rec.m_xtable, lay.threeDecimals ? "%.3f" : "%.2f"}};
-        if (lay.pileTopAverages && !lay.threeDecimals) groups.push_back({&rec.m_topXtable, "%.2f"});
+        groups[count++] = {&rec.m_xtable, lay.threeDecimals ? "%.3f" : "%.2f"};
     }
+    if (lay.pileTopAverages) groups[count++] = {&rec.m_topXtable, "%.2f"};
     const int offset = col - first;
-    if (offset < 0 || offset / 3 >= int(groups.size())) return QString();
+    if (offset < 0 || offset / 3 >= count) return QString();
     const Group& g = groups[size_t(offset / 3)];
     if (size_t(i) >= g.table->size()) return QString();
     const Xtable_Struct& x = (*g.table)[size_t(i)];

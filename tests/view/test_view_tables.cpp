@@ -412,3 +412,27 @@ TEST_F(ViewTest, ReadingsAppendedLiveShowAfterTheRefreshBesideTheFilledOnes)
     EXPECT_EQ(cell(g, n + 1, 5), before);
     EXPECT_FALSE(before.isEmpty());
 }
+
+TEST_F(ViewTest, SelfBalancedGroupsShowEachAverageTableInItsColumns)
+{
+    // Upward, downward and pile-top gauges: three average groups beside the gauges.
+    setKind(3, {{0, 0}, {1, 1}, {2, 2}});
+    setRows({{0, {0, 0, 0}}, {100, {0.4f, 0.8f, 0.2f}}, {100, {0.6f, 1.1f, 0.3f}}, {200, {1.0f, 1.9f, 0.5f}}});
+    open();
+    const CTestRecord& rec = doc->m_WorkRecord;
+    ASSERT_TRUE(rec.HasUpAndDownGauges());
+    ASSERT_EQ(view->m_nPileTopGauges, 1);
+    const int first = CVOK_QKIVView::LeadCount(view->m_nColumnMode) + view->m_nGaugeColumns;
+    const std::vector<Xtable_Struct>* groups[] = {&rec.m_upXtable, &rec.m_xtable, &rec.m_topXtable};
+    for (int g = 0; g < 3; ++g) {
+        ASSERT_EQ(groups[g]->size(), rec.m_data.size()) << g;
+        for (int i = 0; i < int(rec.m_data.size()); ++i) {
+            const Xtable_Struct& x = (*groups[g])[size_t(i)];
+            const float values[3] = {x.increment, x.average, x.inLevel};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(cell(detail(), i + 2, first + 3 * g + k), QString::asprintf("%.2f", double(values[k])))
+                    << g << " " << i << " " << k;
+        }
+    }
+    EXPECT_TRUE(cell(detail(), 2, first + 9).isEmpty());
+}
