@@ -438,7 +438,10 @@ CGridCell* CGridCtrl::GetCell(int nRow, int nCol)
 {
     if (nRow < 0 || nRow >= m_nRowCount || nCol < 0 || nCol >= m_nColCount) return nullptr;
     GridRow& row = m_Rows[size_t(nRow)];
-    // Cells up to this one are stored as their columns leave them.
+    if (IsStored(nRow, nCol)) return &row[size_t(nCol)];
+    // Cells up to this one are stored as their columns leave them; a row that stores more
+    // than its first cell is likely to store them all.
+    if (nCol > 0) row.reserve(size_t(m_nColCount));
     for (size_t c = row.size(); c <= size_t(nCol); ++c) row.push_back(m_ColumnCells[c]);
     return &row[size_t(nCol)];
 }
