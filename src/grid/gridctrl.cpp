@@ -915,8 +915,23 @@ void CGridCtrl::FitToWindow()
 
 // ---------------------------------------------------------------- sorting
 
+void CGridCtrl::TakeSourceTexts(int nRow)
+{
+    // The source answers by place: a row that moves carries its texts and colours itself.
+    if (!m_pCellSource || nRow < m_nFixedRowCount) return;
+    for (int c = 0; c < m_nColCount; ++c) {
+        if (CellAt(nRow, c)->m_bOwnText) continue;
+        const QString text = GetItemText(nRow, c);
+        const COLORREF colour = GetItemFgColor(nRow, c);
+        SetItemText(nRow, c, text);
+        SetItemFgColor(nRow, c, colour);
+    }
+}
+
 void CGridCtrl::SwapRows(int a, int b)
 {
+    TakeSourceTexts(a);
+    TakeSourceTexts(b);
     std::swap(m_Rows[size_t(a)], m_Rows[size_t(b)]);
     std::swap(m_RowHeights[size_t(a)], m_RowHeights[size_t(b)]);
     InvalidateRowOffsets();

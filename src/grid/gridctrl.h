@@ -478,6 +478,7 @@ private:
     void PostCellsEdited(const QList<CCellID>& cells);
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);
     BOOL SortDataRange(CompareFunc compare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
+    void TakeSourceTexts(int nRow);
     void SwapRows(int a, int b);
     int ScrollTargetForRow(int nRow) const;
     int ScrollTargetForCol(int nCol) const;

@@ -149,3 +149,18 @@ TEST(GridSource, AutoSizeMeasuresTheSourcesTexts)
     EXPECT_EQ(t.grid->GetRowHeight(9000), t.grid->GetTextExtent(QStringLiteral("9000.1")).cy);
     EXPECT_LE(t.grid->GetStoredCellCount(), 4);
 }
+
+TEST(GridSource, SortingMovesTheSourcedTextsWithTheirRows)
+{
+    // Descending by column 1 reverses the body; every row keeps its own texts and colours.
+    SourcedTable t(10);
+    t.grid->SetItemText(4, 2, QStringLiteral("own"));
+    ASSERT_TRUE(t.grid->SortByColumnText(1, FALSE));
+    for (int r = 2; r < 10; ++r) {
+        const int was = 11 - r;
+        EXPECT_EQ(t.grid->GetItemText(r, 1), QStringLiteral("%1.1").arg(was)) << r;
+        EXPECT_EQ(t.grid->GetItemText(r, 3), QStringLiteral("%1.3").arg(was)) << r;
+        EXPECT_EQ(t.grid->GetItemFgColor(r, 3), was <= 5 ? kBlue : kRed) << r;
+    }
+    EXPECT_EQ(t.grid->GetItemText(7, 2), QStringLiteral("own"));
+}
