@@ -19,6 +19,17 @@ void CDetailRowSource::Capture(const Layout& layout, int leadingRows, int readin
     m_pressures = std::move(pressures);
     m_nLeadUnloadFrom = leadUnloadFrom;
     m_nGaugeUnloadFrom = gaugeUnloadFrom;
+    m_inserted.clear();
+}
+
+int CDetailRowSource::ReadingIndex(int nRow) const
+{
+    for (auto it = m_inserted.rbegin(); it != m_inserted.rend(); ++it) {
+        if (nRow < it->first) continue;
+        if (nRow < it->first + it->second) return -1;
+        nRow -= it->second;
+    }
+    return nRow - 2;
 }
 
 bool CDetailRowSource::IsGaugeColumn(int col) const
@@ -28,7 +39,7 @@ bool CDetailRowSource::IsGaugeColumn(int col) const
 
 QString CDetailRowSource::CellText(int nRow, int nCol) const
 {
-    const int i = nRow - 2;
+    const int i = ReadingIndex(nRow);
     if (i < 0 || !m_pDocument) return QString();
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
@@ -40,7 +51,7 @@ QString CDetailRowSource::CellText(int nRow, int nCol) const
 
 COLORREF CDetailRowSource::CellTextColor(int nRow, int nCol) const
 {
-    const int i = nRow - 2;
+    const int i = ReadingIndex(nRow);
     if (IsGaugeColumn(nCol))
         return i >= 0 && i < m_nReadingRows ? (i >= m_nGaugeUnloadFrom ? CVOK_QKIVView::kUnloadingColour
                                                                        : CVOK_QKIVView::kLoadingColour)

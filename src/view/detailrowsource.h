@@ -5,6 +5,7 @@
 
 #include "grid/gridctrl.h"
 
+#include <utility>
 #include <vector>
 
 class CVOK_QKIVDoc;
@@ -32,6 +33,10 @@ public:
     void Capture(const Layout& layout, int leadingRows, int readingRows, std::vector<int> intervals,
                  std::vector<float> pressures, int leadUnloadFrom, int gaugeUnloadFrom);
 
+    // Rows the table gained ahead of the record: they show nothing and the rows below them
+    // show the readings they showed before, until the next capture.
+    void RowsInserted(int nRow, int count) { m_inserted.emplace_back(nRow, count); }
+
     QString CellText(int nRow, int nCol) const override;
     COLORREF CellTextColor(int nRow, int nCol) const override;
 
@@ -40,6 +45,7 @@ private:
     QString AverageText(int i, int col) const;
     float ShownLoad(float kn) const { return m_layout.loadInKPa ? kn / m_layout.plateArea : kn; }
     bool IsGaugeColumn(int col) const;
+    int ReadingIndex(int nRow) const;  // -1 where no reading shows
 
     const CVOK_QKIVDoc* m_pDocument;
     Layout m_layout;
@@ -49,4 +55,5 @@ private:
     std::vector<float> m_pressures;
     int m_nLeadUnloadFrom = 0;
     int m_nGaugeUnloadFrom = 0;
+    std::vector<std::pair<int, int>> m_inserted;  // (first row, count) in insertion order
 };

@@ -564,6 +564,8 @@ private:
                        const char* settleFormat);
     // Arial of height 18, the font of the detail and summary tables.
     static QFont TableFont();
+    // Inserts count empty detail rows before row at, of the given height, heading in column 0.
+    void InsertDetailRows(int at, int count, int height, const QString& heading);
     // The interval column's minutes of every reading.
     std::vector<int> IntervalSums(bool dbj) const;
     // Gives the detail source the fill's layout and fixed values; count rows have leading texts.
