@@ -195,6 +195,7 @@ void CVOK_QKIVApp::OnFileOpen()
     FileChoice choice;
     choice.caption = QStringLiteral("打开");
     choice.filter = m_pTemplate->OpenFilter();
+    choice.fileName = m_context.TestFolder();
     const QString path = prompt().GetOpenFileName(choice);
     if (!path.isEmpty()) m_pTemplate->OpenDocumentFile(path);
 }
