@@ -188,7 +188,7 @@ bool anchorPicturesByOneCell(const QByteArray& path, QString* error)
         ok = ok && zip_file_set_mtime(za, zip_uint64_t(i), fixedPartTime(), 0) == 0;
     }
     if (!ok || zip_close(za) != 0) {
-        if (error) *error = QString::fromUtf8(zip_strerror(za));
+        if (error) *error = ok ? QString::fromUtf8(zip_strerror(za)) : QStringLiteral("the pictures cannot be anchored");
         zip_discard(za);
         return false;
     }
