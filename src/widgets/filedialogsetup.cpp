@@ -2,6 +2,7 @@
 
 #include "platform/prompt.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -44,4 +45,13 @@ void SetUpFileDialog(QFileDialog& dialog, bool open, const QString& start, const
         dialog.setDirectory(start);
     else if (!start.isEmpty())
         dialog.selectFile(start);
+}
+
+bool CFileDialogDates::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && !dialog->proxyModel()) dialog->setProxyModel(new ChineseDates(dialog));
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -13,13 +13,17 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using scenario::Scenario;
 
@@ -115,4 +119,37 @@ TEST(ScenarioLanguage, FileDialogsShowDatesAndTypesInChinese)
         EXPECT_FALSE(row[2].contains(QLatin1String("File"))) << row[2].toStdString();
         EXPECT_EQ(filters, c.filters) << c.command;
     }
+}
+
+TEST(ScenarioLanguage, ThePrintDialogsFileChooserShowsDatesInChinese)
+{
+    Scenario s;
+    const QString file = s.writeTest(QStringLiteral("p.VOK"));
+    ASSERT_NE(s.open(file), nullptr);
+    const QString modified = QLocale(QLocale::Chinese, QLocale::China)
+                                 .toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+    QStringList row;
+    std::unique_ptr<ModalScript> chooser;
+    ModalScript print([&](QWidget* dialog) {
+        auto* toFile = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+        if (toFile && name && browse) {
+            toFile->setCurrentIndex(toFile->count() - 1);   // print to a PDF file
+            name->setText(QFileInfo(file).dir().filePath(QStringLiteral("out.pdf")));
+            chooser = std::make_unique<ModalScript>([&](QWidget* w) {
+                if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                    files->setViewMode(QFileDialog::Detail);
+                    row = fileRow(*files, file);
+                    files->reject();
+                }
+            });
+            QTest::mouseClick(browse, Qt::LeftButton);
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(s.trigger(res::ID_FILE_PRINT));
+    Scenario::settle();
+    ASSERT_EQ(row.size(), 4) << "the print dialog's file chooser was not seen";
+    EXPECT_EQ(row[3], modified);
 }
