@@ -507,6 +507,8 @@ public:
     CPrintSetDlg* m_pPrintSet = &AfxGetOutputSettings();
     float m_fPrintLeftMargin = 0.0f;   // mm, copied when printing begins
     int m_nPrintPart = 0;
+    // Whether the job's page being drawn is one of the tables' (not of the curves).
+    bool OnTablePage() const;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;
     // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
