@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using scenario::Scenario;
@@ -110,12 +112,15 @@ QStringList listedWindows(Scenario& s)
 int drawnPixels(CGraph& chart)
 {
     const QImage image = chart.grab().toImage();
-    const QRgb background = image.pixel(2, 2);
-    int drawn = 0;
-    for (int y = chart.m_rcPlot.top; y < chart.m_rcPlot.bottom; ++y)
-        for (int x = chart.m_rcPlot.left; x < chart.m_rcPlot.right; ++x)
-            drawn += image.pixel(x, y) != background;
-    return drawn;
+    // The plot as far as the grabbed picture holds it; its commonest colour is the background.
+    const QRect plot = QRect(QPoint(chart.m_rcPlot.left, chart.m_rcPlot.top),
+                             QPoint(chart.m_rcPlot.right - 1, chart.m_rcPlot.bottom - 1)) & image.rect();
+    std::map<QRgb, int> counts;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) ++counts[image.pixel(x, y)];
+    int commonest = 0;
+    for (const auto& entry : counts) commonest = std::max(commonest, entry.second);
+    return int(plot.width()) * plot.height() - commonest;
 }
 
 // The table the view shows, and the text of the table tab that is selected.
@@ -330,7 +335,8 @@ TEST(ScenarioUser, GeneratedManualRecordShowsItsQsCurveAtOnce)
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->m_bManualTest);
     CGraph* qs = s.chart(0);
-    const int blank = drawnPixels(*qs);
+    // A chart on a tab not shown keeps no picture: grabbed there it shows nothing of its own.
+    const int blank = qs->isVisible() ? drawnPixels(*qs) : 0;
     // Started at once, before the view's clock has handed the record to the charts.
     ASSERT_TRUE(s.trigger(res::ID_START_GENERATION));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_bGenerated; }, 20000));
