@@ -2,6 +2,7 @@
 
 #include "platform/gdi/fontresolver.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -49,6 +50,8 @@ CPainterDC::CPainterDC(QImage* image, int dpi)
       m_image(image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied
                   ? image : nullptr),
       m_bits(m_image ? m_image->bits() : nullptr),
+      m_imageSize(m_image ? m_image->size() : QSize()),
+      m_stride(m_image ? m_image->bytesPerLine() : 0),
       m_ownPainter(std::make_unique<QPainter>(image)),
       m_painter(m_ownPainter.get())
 {
@@ -61,6 +64,11 @@ void CPainterDC::setup()
 {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    // The painter of an image context is this context's own: unclipped and untransformed for
+    // its whole life (a caller that draws on it directly restores what it changed).
+    m_direct = m_bits != nullptr && !m_painter->hasClipping() && m_painter->opacity() == 1.0
+               && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
+               && m_painter->worldTransform().type() == QTransform::TxNone;
 }
 
 void CPainterDC::applyPen(const CPen& pen)
@@ -83,34 +91,34 @@ CPainterDC::PixelStamp CPainterDC::collectStamp(const QImage& scratch, QPoint an
             if (qAlpha(v) == 0) continue;
             if (qAlpha(v) != 255) stamp.replayable = false;
             const QPoint at(x - anchor.x(), y - anchor.y());
-            stamp.pixels.emplace_back(at, v);
+            const bool continues = x > 0 && qAlpha(row[x - 1]) != 0;
+            if (!continues) stamp.runs.push_back({at.x(), at.y(), int(stamp.colours.size()), 0});
+            ++stamp.runs.back().count;
+            stamp.colours.push_back(v);
             stamp.left = std::min(stamp.left, at.x());
             stamp.top = std::min(stamp.top, at.y());
             stamp.right = std::max(stamp.right, at.x() + 1);
             stamp.bottom = std::max(stamp.bottom, at.y() + 1);
         }
     }
-    if (stamp.pixels.empty()) stamp.left = stamp.top = stamp.right = stamp.bottom = 0;
+    if (stamp.colours.empty()) stamp.left = stamp.top = stamp.right = stamp.bottom = 0;
     return stamp;
-}
-
-bool CPainterDC::directTarget() const
-{
-    return m_bits != nullptr && !m_painter->hasClipping() && m_painter->opacity() == 1.0
-           && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
-           && m_painter->worldTransform().type() == QTransform::TxNone;
 }
 
 bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
 {
-    if (!stamp.replayable || !directTarget()) return false;
-    if (at.x() + stamp.left < 0 || at.y() + stamp.top < 0 || at.x() + stamp.right > m_image->width()
-        || at.y() + stamp.bottom > m_image->height())
+    if (!stamp.replayable || !m_direct) return false;
+    if (at.x() + stamp.left < 0 || at.y() + stamp.top < 0 || at.x() + stamp.right > m_imageSize.width()
+        || at.y() + stamp.bottom > m_imageSize.height())
         return false;
-    const qsizetype stride = m_image->bytesPerLine();
-    for (const auto& [offset, value] : stamp.pixels) {
-        auto* row = reinterpret_cast<QRgb*>(m_bits + (at.y() + offset.y()) * stride);
-        row[at.x() + offset.x()] = value;
+    const qsizetype stride = m_stride;
+    uchar* const origin = m_bits + at.y() * stride;
+    const QRgb* const colours = stamp.colours.data();
+    for (const PixelStamp::Run& run : stamp.runs) {
+        auto* row = reinterpret_cast<QRgb*>(origin + run.dy * stride) + at.x() + run.dx;
+        // Runs are a few pixels long: a plain loop beats a call of memcpy.
+        const QRgb* from = colours + run.first;
+        for (int i = 0; i < run.count; ++i) row[i] = from[i];
     }
     return true;
 }
@@ -118,6 +126,18 @@ bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
 const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, const CPen& pen)
 {
     const QPoint d = to - from;
+    if (m_segments.empty() || !(pen == m_segmentPen)) {
+        m_segments.assign(size_t(kSegmentSpan) * kSegmentSpan, nullptr);
+        m_segmentPen = pen;
+    }
+    const PixelStamp*& known =
+        m_segments[size_t(d.y() + kShortSegment) * kSegmentSpan + size_t(d.x() + kShortSegment)];
+    if (known == nullptr) known = &makeLineStamp(d, pen);
+    return *known;
+}
+
+const CPainterDC::PixelStamp& CPainterDC::makeLineStamp(QPoint d, const CPen& pen)
+{
     const LineKey key{pen.style, pen.width, pen.color, d.x(), d.y()};
     auto it = m_lineStamps.find(key);
     if (it != m_lineStamps.end()) return it->second;
@@ -138,7 +158,6 @@ void CPainterDC::Flush()
 {
     if (m_pending.size() >= 2) {
         // A short segment of a solid pen (wide pens are solid) is replayed from its stamp.
-        constexpr int kShortSegment = 24;
         const QPoint d = m_pending[1] - m_pending[0];
         const bool stampable = m_pending.size() == 2 && std::abs(d.x()) <= kShortSegment
                                && std::abs(d.y()) <= kShortSegment
