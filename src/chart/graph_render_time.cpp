@@ -3,13 +3,43 @@
 #include "platform/cnum.h"
 #include "record/testrecord.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
 
 int truncInt(double v) { return int(std::trunc(v)); }
 bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
+
+// The logarithms of the times of a test's readings: thousands of readings are taken at a few
+// hundred scheduled times, so each logarithm is kept in a small table by the time's bits.
+class TimeLogs {
+public:
+    TimeLogs()
+    {
+        m_keys.fill(kNoTime);
+        m_logs.fill(std::numeric_limits<float>::quiet_NaN());  // the NaN of kNoTime's bits
+    }
+    float operator()(float t)
+    {
+        const quint32 bits = std::bit_cast<quint32>(t);
+        const size_t slot = size_t((quint64(bits) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        if (m_keys[slot] != bits) {
+            m_keys[slot] = bits;
+            m_logs[slot] = std::log10(t);
+        }
+        return m_logs[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 10;
+    static constexpr quint32 kNoTime = 0xFFFFFFFFu;
+    std::array<quint32, 1 << kSlotBits> m_keys;
+    std::array<float, 1 << kSlotBits> m_logs;
+};
 
 } // namespace
 
@@ -99,11 +129,13 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
     const float logMin = m_fLogTimeMin;
     const float logRange = std::log10(m_fLoadAxisMax) - logMin;
     const bool reversed = e.reversed;
+    TimeLogs logs;
+    TimeLogs* const timeLog = &logs;
     // upper: the upward curve of the self-balanced layout.
     const auto mapper = [&](bool upper) {
         return [=, this](float t, float v, int& x, int& y) {
             if (!(logRange > 0.0f)) return false;
-            const float X = float(L) + (std::log10(t) - logMin) * float(m_nAxisLenX) / logRange;
+            const float X = float(L) + ((*timeLog)(t) - logMin) * float(m_nAxisLenX) / logRange;
             const float d = v - min;
             float Y;
             if (frame == kDownward) Y = reversed ? float(T) + Ly + d * Ly / S : float(T) + d * Ly / S;

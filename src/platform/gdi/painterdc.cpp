@@ -3,6 +3,7 @@
 #include "platform/gdi/fontresolver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -116,9 +117,11 @@ bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
     const QRgb* const colours = stamp.colours.data();
     for (const PixelStamp::Run& run : stamp.runs) {
         auto* row = reinterpret_cast<QRgb*>(origin + run.dy * stride) + at.x() + run.dx;
-        // Runs are a few pixels long: a plain loop beats a call of memcpy.
+        // Runs are a few pixels long: copied four at a time, without a call of memcpy.
         const QRgb* from = colours + run.first;
-        for (int i = 0; i < run.count; ++i) row[i] = from[i];
+        int i = 0;
+        for (; i + 4 <= run.count; i += 4) std::memcpy(row + i, from + i, 4 * sizeof(QRgb));
+        for (; i < run.count; ++i) row[i] = from[i];
     }
     return true;
 }
