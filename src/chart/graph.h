@@ -457,7 +457,7 @@ private:
         LoadMap(const CGraph& g, const Env& e, bool logarithmic);
         bool operator()(float load, int& x) const
         {
-            const float q = load / unit;
+            const float q = unit == 1.0f ? load : load / unit;  // a division by one changes nothing
             float v;
             if (logarithmic) {
                 if (!(q > 0.0f) || !(max > 0.0f)) return false;
