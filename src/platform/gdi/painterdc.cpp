@@ -126,24 +126,38 @@ bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
     return true;
 }
 
+CPainterDC::StampCache& CPainterDC::stamps()
+{
+    thread_local StampCache cache;
+    return cache;
+}
+
 const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, const CPen& pen)
 {
+    StampCache& cache = stamps();
     const QPoint d = to - from;
-    if (m_segments.empty() || !(pen == m_segmentPen)) {
-        m_segments.assign(size_t(kSegmentSpan) * kSegmentSpan, nullptr);
-        m_segmentPen = pen;
+    if (cache.segments.empty() || !(pen == cache.segmentPen)) {
+        cache.segments.assign(size_t(kSegmentSpan) * kSegmentSpan, nullptr);
+        cache.segmentPen = pen;
     }
     const PixelStamp*& known =
-        m_segments[size_t(d.y() + kShortSegment) * kSegmentSpan + size_t(d.x() + kShortSegment)];
+        cache.segments[size_t(d.y() + kShortSegment) * kSegmentSpan + size_t(d.x() + kShortSegment)];
     if (known == nullptr) known = &makeLineStamp(d, pen);
     return *known;
 }
 
 const CPainterDC::PixelStamp& CPainterDC::makeLineStamp(QPoint d, const CPen& pen)
 {
+    StampCache& cache = stamps();
+    std::map<LineKey, PixelStamp>& lines = cache.lines;
     const LineKey key{pen.style, pen.width, pen.color, d.x(), d.y()};
-    auto it = m_lineStamps.find(key);
-    if (it != m_lineStamps.end()) return it->second;
+    auto it = lines.find(key);
+    if (it != lines.end()) return it->second;
+    // Every pen of a long session has its segments kept only up to a bound.
+    if (lines.size() >= kKeptSegments) {
+        lines.clear();
+        cache.segments.assign(cache.segments.size(), nullptr);
+    }
     const int margin = std::max(2, pen.width + 1);
     const QPoint anchor(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
     QImage scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1,
@@ -154,7 +168,7 @@ const CPainterDC::PixelStamp& CPainterDC::makeLineStamp(QPoint d, const CPen& pe
     p.setPen(qpen(pen));
     p.drawLine(anchor, anchor + d);
     p.end();
-    return m_lineStamps.emplace(key, collectStamp(scratch, anchor)).first->second;
+    return lines.emplace(key, collectStamp(scratch, anchor)).first->second;
 }
 
 void CPainterDC::Flush()
@@ -211,9 +225,11 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
     const int margin = std::max(1, pen.width);
     const StampKey key{pen.style, pen.width, pen.color, brush.hollow, brush.color, box.Width(),
                        box.Height()};
-    if (!m_lastMarker || !(key == m_lastMarkerKey)) {
-        auto it = m_stamps.find(key);
-        if (it == m_stamps.end()) {
+    StampCache& cache = stamps();
+    if (!cache.lastMarker || !(key == cache.lastMarkerKey)) {
+        auto it = cache.markers.find(key);
+        if (it == cache.markers.end()) {
+            if (cache.markers.size() >= kKeptMarkers) cache.markers.clear();
             QImage stamp(box.Width() + 2 * margin, box.Height() + 2 * margin,
                          QImage::Format_ARGB32_Premultiplied);
             stamp.fill(Qt::transparent);
@@ -223,13 +239,13 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
                               pen, brush);
             p.end();
             PixelStamp pixels = collectStamp(stamp, QPoint(0, 0));
-            it = m_stamps.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
+            it = cache.markers.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
         }
-        m_lastMarker = &it->second;
-        m_lastMarkerKey = key;
+        cache.lastMarker = &it->second;
+        cache.lastMarkerKey = key;
     }
     const QPoint at(box.left - margin, box.top - margin);
-    if (!replay(m_lastMarker->pixels, at)) m_painter->drawImage(at, m_lastMarker->image);
+    if (!replay(cache.lastMarker->pixels, at)) m_painter->drawImage(at, cache.lastMarker->image);
 }
 
 void CPainterDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)

@@ -75,20 +75,27 @@ private:
     bool m_penValid = false;
     CPen m_appliedPen;
 
+    // The stamps depend on the pen, brush and size alone: they are kept for every context of
+    // the thread, so that a chart painted again draws none of them anew.
     using StampKey = std::tuple<int, int, COLORREF, bool, COLORREF, int, int>;
     struct Marker {
         QImage image;
         PixelStamp pixels;
     };
-    std::map<StampKey, Marker> m_stamps;
-    const Marker* m_lastMarker = nullptr;  // a curve draws one marker over and over
-    StampKey m_lastMarkerKey;
     // Short single segments, by pen and extent; the segments of the pen drawn last are found
     // by their extent at once, since a curve draws thousands of them.
     static constexpr int kShortSegment = 24;
     static constexpr int kSegmentSpan = 2 * kShortSegment + 1;
     using LineKey = std::tuple<int, int, COLORREF, int, int>;
-    std::map<LineKey, PixelStamp> m_lineStamps;
-    CPen m_segmentPen;
-    std::vector<const PixelStamp*> m_segments;  // kSegmentSpan squared, by extent
+    struct StampCache {
+        std::map<StampKey, Marker> markers;
+        const Marker* lastMarker = nullptr;  // a curve draws one marker over and over
+        StampKey lastMarkerKey;
+        std::map<LineKey, PixelStamp> lines;
+        CPen segmentPen;
+        std::vector<const PixelStamp*> segments;  // kSegmentSpan squared, by extent
+    };
+    static constexpr size_t kKeptSegments = 4 * kSegmentSpan * kSegmentSpan;
+    static constexpr size_t kKeptMarkers = 256;
+    static StampCache& stamps();
 };
