@@ -197,7 +197,8 @@ void CPainterDC::devLine(QPoint from, QPoint to, const CPen& pen)
     Flush();
     if (from == to) return;  // GDI draws nothing for a zero-length line
     m_pendingPen = pen;
-    m_pending = {from, to};
+    m_pending.push_back(from);  // Flush left it empty
+    m_pending.push_back(to);
 }
 
 void CPainterDC::drawEllipseDirect(QPainter& p, const CRect& box, const CPen& pen, const CBrush& brush)
