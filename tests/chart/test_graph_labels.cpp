@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -221,5 +222,44 @@ TEST(LongTestLabels, ValueScaleIsThatOfThePlainRule)
         const std::vector<Label> expected = plainValueScale(values, logarithmic, logarithmic, 480, c.axisMax, measure);
         EXPECT_EQ(drawnLabels(dc), expected) << c.name;
         EXPECT_FALSE(expected.empty()) << c.name;
+    }
+}
+
+// The time charts look each scheduled time's column up once; a level of 500 readings fills the
+// table past its size, so times share places in it and replace one another.
+TEST(LongTestLabels, EveryReadingOfALongLevelLiesOnItsOwnTimesColumn)
+{
+    ChartHost host;
+    std::vector<Reading> readings;
+    for (int level = 1; level <= 3; ++level)
+        for (int i = 0; i < 500; ++i) readings.push_back({100.0f * float(level), 0.01f * float(i + 1)});
+    host.setReadings(readings);
+    for (const int id : {CGraph::kSt, CGraph::kSlgt}) {
+        CGraph& g = host.chart(id);
+        g.SetData(&host.record());
+        const std::unique_ptr<CRecordingDC> dc = host.record(id, 900, 600);
+        const int r = g.GetMarkerHalfSize();
+        std::vector<int> expected;
+        for (const Dot_Struct& p : g.m_vecTimeSettle) {
+            if (!(p.x > 0.01f)) continue;  // a level's first reading has no marker
+            const float X = id == CGraph::kSt
+                                ? float(g.m_rcPlot.left) + p.x * float(g.m_nAxisLenX) / g.m_fLoadAxisMax
+                                : float(g.m_rcPlot.left)
+                                      + (std::log10(p.x) - g.m_fLogTimeMin) * float(g.m_nAxisLenX)
+                                            / (std::log10(g.m_fLoadAxisMax) - g.m_fLogTimeMin);
+            expected.push_back(int(X));
+        }
+        std::vector<int> drawn;
+        for (const GdiRecord& m : dc->ofKind(GdiRecord::Ellipse)) drawn.push_back(m.box.left + r);
+        // A marker on the pixel of the next reading is drawn once, by that one: the columns
+        // drawn are the columns of the times.
+        const auto columns = [](std::vector<int> v) {
+            std::sort(v.begin(), v.end());
+            v.erase(std::unique(v.begin(), v.end()), v.end());
+            return v;
+        };
+        EXPECT_EQ(columns(drawn), columns(expected)) << id;
+        EXPECT_GT(drawn.size(), 1000u) << id;
+        EXPECT_EQ(drawn.back(), expected.back()) << id;
     }
 }
