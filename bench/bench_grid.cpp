@@ -1,5 +1,6 @@
-// Table control at the size of a long test: 20,000 rows x 25 columns of six-character texts,
-// level blocks merged in column 0; fill + autosize, one screen paint, memory per cell.
+// Table control at the size of a long test: 20,000 rows x 25 columns of six-character texts
+// given by a cell source, level blocks merged in column 0; fill + autosize, one screen paint,
+// memory per cell.
 #include "grid/gridctrl.h"
 
 #include <QApplication>
@@ -17,6 +18,20 @@ namespace {
 constexpr int kRows = 20000;
 constexpr int kCols = 25;
 
+// The body's texts come from a source, as the detail table's come from the record.
+class ReadingTexts : public IGridCellSource {
+public:
+    QString CellText(int r, int c) const override
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06d", (r * 31 + c * 7) % 1000000);
+        return QString::fromLatin1(text, 6);
+    }
+    COLORREF CellTextColor(int, int) const override { return 0xFF0000; }
+};
+
+const ReadingTexts kTexts;
+
 std::unique_ptr<CGridCtrl> FillTable()
 {
     auto grid = std::make_unique<CGridCtrl>(0, 0, 0, 0);
@@ -24,12 +39,7 @@ std::unique_ptr<CGridCtrl> FillTable()
     grid->SetColumnCount(kCols);
     grid->SetRowCount(kRows + 2);
     grid->SetFixedRowCount(2);
-    char text[16];
-    for (int r = 2; r < kRows + 2; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            std::snprintf(text, sizeof text, "%06d", (r * 31 + c * 7) % 1000000);
-            grid->SetItemText(r, c, QString::fromLatin1(text, 6));
-        }
+    grid->SetCellSource(&kTexts);
     for (int r = 2; r + 9 < kRows + 2; r += 10) grid->MergeCells(r, 0, 9, 0, TRUE);
     grid->AutoSize();
     return grid;

@@ -1,8 +1,7 @@
 #include "app/filedialogex.h"
 
-#include "platform/prompt.h"
+#include "widgets/filedialogsetup.h"
 
-#include <QFileInfo>
 #include <QScreen>
 
 CFileDialogEx::CFileDialogEx(bool openFileDialog, const QString& defaultExt, const QString& fileName,
@@ -10,18 +9,9 @@ CFileDialogEx::CFileDialogEx(bool openFileDialog, const QString& defaultExt, con
     : QFileDialog(parent)
 {
     // Our own dialog window, so that its place is ours to set.
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    setFileMode(openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    SetUpFileDialog(*this, openFileDialog, fileName, filter);
     // A typed name without an ending gets the default one, as Windows' dialog does.
     setDefaultSuffix(defaultExt);
-    const QString qtFilter = qtFilterFromMfc(filter);
-    if (!qtFilter.isEmpty()) setNameFilters(qtFilter.split(QStringLiteral(";;")));
-    // A folder is where the dialog starts, without a proposed name.
-    if (QFileInfo(fileName).isDir())
-        setDirectory(fileName);
-    else if (!fileName.isEmpty())
-        selectFile(fileName);
 }
 
 CPoint CFileDialogEx::Placement(int screenWidth, int clientWidth)

@@ -79,6 +79,9 @@ QIcon iconFromStrips(int index)
 // Where the frame stood when the program last closed, in the program's settings.
 constexpr char kGeometryKey[] = "MainFrame/Geometry";
 
+// The frame's caption: it never shows a document name.
+const QString kCaption = QStringLiteral("VOK静载分析软件");
+
 // Alarm kind of the GPRS interruption; its lamp is the view's control 1078.
 constexpr int kGprsAlarmKind = 4;
 
@@ -86,9 +89,8 @@ constexpr int kGprsAlarmKind = 4;
 
 CMainFrame::CMainFrame(CVOK_QKIVApp* app) : m_pApp(app)
 {
-    // Place and caption; the caption never shows a document name.
     setGeometry(211, 147, 635, 443);
-    setWindowTitle(QStringLiteral("VOK静载分析软件"));
+    setWindowTitle(kCaption);
     setObjectName(QStringLiteral("mainFrame"));
     OnCreate();
     // The document's exports run the progress animation of this frame.
@@ -761,6 +763,13 @@ void CMainFrame::OnFactoryReset()
 }
 
 // ---------------------------------------------------------------- status and progress
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // The MDI area writes a maximised window's name into the caption; the caption stays ours.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != kCaption) setWindowTitle(kCaption);
+    QMainWindow::changeEvent(event);
+}
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {

@@ -75,6 +75,7 @@ bool CVOK_QKIVApp::InitInstance(const QStringList& arguments)
     // The profile lives under the application key; the recent-file list holds 4 entries.
     m_recentFiles.ReadList();
     qApp->installEventFilter(&m_titleWidthGuard);
+    qApp->installEventFilter(&m_fileDialogDates);
     // A new test is first saved beside the test opened last, in this run or before.
     if (!m_recentFiles.Files().isEmpty())
         m_context.m_strLastTestFolder = QFileInfo(m_recentFiles.Files().first()).absolutePath();
@@ -195,6 +196,7 @@ void CVOK_QKIVApp::OnFileOpen()
     FileChoice choice;
     choice.caption = QStringLiteral("打开");
     choice.filter = m_pTemplate->OpenFilter();
+    choice.fileName = m_context.TestFolder();
     const QString path = prompt().GetOpenFileName(choice);
     if (!path.isEmpty()) m_pTemplate->OpenDocumentFile(path);
 }

@@ -5,6 +5,7 @@
 
 #include "app/doctemplate.h"
 #include "app/recentfilelist.h"
+#include "widgets/filedialogsetup.h"
 #include "widgets/titlewidth.h"
 #include "document/appcontext.h"
 
@@ -81,6 +82,7 @@ private:
     CAppContext m_context;
     CRecentFileList m_recentFiles{4};
     CTitleWidthGuard m_titleWidthGuard;
+    CFileDialogDates m_fileDialogDates;
     std::unique_ptr<CGprsLink> m_pGprsLink;
     std::unique_ptr<CDocTemplate> m_pTemplate;
     std::unique_ptr<CMainFrame> m_pMainWnd;

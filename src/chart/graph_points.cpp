@@ -233,9 +233,12 @@ void CGraph::buildEquivalent(const Env& e)
     const std::vector<Dot_Struct>& bal = m_pRecord->m_balancePoints;
     if (bal.empty() || m_vecQs.empty()) return;
     const size_t lastQs = m_vecQs.size() - 1;
-    size_t levels = 0;  // the loading levels: up to the first drop of the load
-    while (levels < m_vecQs.size() && !(levels < lastQs && m_vecQs[levels].x - m_vecQs[levels + 1].x > 0.01))
+    size_t levels = 0;  // the loading levels: up to and including the last before the load drops
+    while (levels < m_vecQs.size()) {
+        const bool dropsAfter = levels < lastQs && m_vecQs[levels].x - m_vecQs[levels + 1].x > 0.01;
         ++levels;
+        if (dropsAfter) break;
+    }
     const std::vector<int> bracket = balanceBrackets(bal, m_vecQs, levels);
     const int scanned = balanceScanEnd(bal);
     double Qu = 0.0;

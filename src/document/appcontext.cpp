@@ -2,9 +2,20 @@
 
 #include "print/printsetdlg.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace {
 CAppContext g_defaultContext;
 CAppContext* g_context = &g_defaultContext;
+}
+
+QString CAppContext::TestFolder() const
+{
+    if (!m_strLastTestFolder.isEmpty() && QFileInfo(m_strLastTestFolder).isDir()) return m_strLastTestFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 CAppContext& AfxGetAppContext() { return *g_context; }

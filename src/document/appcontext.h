@@ -1,8 +1,8 @@
 #pragma once
 // What the model reads of the application object and the main frame: the user level, the
 // manual-record and restore requests, the acquisition-network node table, the touch-mode
-// switch, the folder of the last test and the output settings. The application shell owns the one instance; tests make
-// their own.
+// switch, the folder of the last test and the output settings. The application shell owns
+// the one instance; tests make their own.
 
 #include <QString>
 
@@ -35,6 +35,9 @@ public:
     std::vector<DocAddrInfo> m_nodes;
     unsigned char m_bSoftKeyboard = 0;   // the main frame's touch-mode switch
     QString m_strLastTestFolder;         // where a test was last opened or saved
+    // Where the file dialogs of tests start: where the last test was opened or saved, else
+    // among the user's documents.
+    QString TestFolder() const;
     CPrintSetDlg* m_pOutputSettings = nullptr;  // the main frame's output settings
     // Shared with the alarm flashers, which release their kind's flag when they end, even
     // after the application has gone.

@@ -157,31 +157,38 @@ QString CVOK_QKIVDoc::ClosePrompt() const
                         : QStringLiteral("数据已修改,是否保存实验编号为:%1 的文件?").arg(m_dlgInitSet.m_strPileNo);
 }
 
+int CVOK_QKIVDoc::AskToSaveBeforeClose() const
+{
+    return AfxMessageBox(ClosePrompt(), MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
 bool CVOK_QKIVDoc::SaveBeforeClose()
 {
-    switch (AfxMessageBox(ClosePrompt(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDNO:
-        return true;
-    case IDYES:
-        OnFileSave();
-        // A save asked for but not done (failed, or its file dialog cancelled) keeps the test.
-        return !HasUnsavedChanges();
-    default:
-        return false;
-    }
+    OnFileSave();
+    // A save asked for but not done (failed, or its file dialog cancelled) keeps the test.
+    return !HasUnsavedChanges();
 }
 
 bool CVOK_QKIVDoc::OnCloseDocument()
 {
-    if (m_bAcquisition) {
-        if (m_bTestRunning
-            && AfxMessageBox(QStringLiteral("实验正在进行,确定要关闭吗?"), MB_YESNO) != IDYES)
-            return false;
-        StopRunThread();
-    }
+    if (m_bAcquisition && m_bTestRunning
+        && AfxMessageBox(QStringLiteral("实验正在进行,确定要关闭吗?"), MB_YESNO) != IDYES)
+        return false;
     // Readings not yet in a file are asked about for every kind of test: a live run writes
-    // no file by itself.
-    if ((m_bAcquisition || m_bOpened) && HasUnsavedChanges() && !SaveBeforeClose()) return false;
+    // no file by itself. The question comes while a run still goes, so that 取消 leaves the
+    // test as it was; the save waits for the run's end and so holds every reading.
+    const bool asksToSave = m_bAcquisition || m_bOpened;
+    auto unsaved = [this] {
+        std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+        return HasUnsavedChanges();
+    };
+    const bool asked = asksToSave && unsaved();
+    int answer = asked ? AskToSaveBeforeClose() : IDNO;
+    if (answer == IDCANCEL) return false;
+    if (m_bAcquisition) StopRunThread();
+    // Readings the run took after a close found none to ask about are asked about now.
+    if (asksToSave && !asked && unsaved()) answer = AskToSaveBeforeClose();
+    if (answer == IDCANCEL || (answer == IDYES && !SaveBeforeClose())) return false;
     if (m_bAcquisition)
         for (DocAddrInfo& node : AfxGetAppContext().m_nodes)
             if (node.nAddress == m_nNodeAddress && node.pDoc == this) node.pDoc = nullptr;

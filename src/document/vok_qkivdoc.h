@@ -529,8 +529,11 @@ private:
     void SaveAsChosen(const QString& chosen);
     void RefreshSavedData();
     QString ManualSavePrompt() const;
-    // The close question of this test, and asking it: false when the test is to stay open.
+    // The save question a close asks of this test (live, generated or opened).
     QString ClosePrompt() const;
+    // The close's save question (是/否/取消).
+    int AskToSaveBeforeClose() const;
+    // Saves before a close; false when the test has readings still not in a file.
     bool SaveBeforeClose();
 
     // The record's in-use flags, gauge kinds and on/off letters from the gauge settings.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -98,16 +97,6 @@ QString openFailure(const QString& message, const QString& path, bool vokName)
 void readOlderHeader(CTestRecord& record)
 {
     if (record.m_version < 1 && !record.m_data.empty()) record.ParseHeader();
-}
-
-// A test without a file of its own is saved where the last test was opened or saved, else
-// among the user's documents.
-QString startFolder()
-{
-    const QString last = AfxGetAppContext().m_strLastTestFolder;
-    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 } // namespace
@@ -322,7 +311,7 @@ void CVOK_QKIVDoc::OnFileSave()
         FileChoice choice;
         choice.filter = kVokFilter;
         choice.defaultExt = QStringLiteral("VOK");
-        choice.fileName = startFolder();
+        choice.fileName = AfxGetAppContext().TestFolder();
         const QString chosen = prompt().GetSaveFileName(choice);
         if (!chosen.isEmpty() && OnSaveDocument(chosen)) RefreshSavedData();
     }
@@ -337,7 +326,7 @@ void CVOK_QKIVDoc::OnFileSaveAs()
     choice.confirmOverwrite = false;
     // The dialog starts in the test's folder; a pile number may hold characters no file name may.
     const QString name = QStringLiteral("Pile") + fileNameCharacters(m_dlgInitSet.m_strPileNo);
-    const QString folder = GetPathName().isEmpty() ? startFolder() : QFileInfo(GetPathName()).absolutePath();
+    const QString folder = GetPathName().isEmpty() ? AfxGetAppContext().TestFolder() : QFileInfo(GetPathName()).absolutePath();
     choice.fileName = QDir(folder).filePath(name);
     const QString chosen = prompt().GetSaveFileName(choice);
     if (!chosen.isEmpty()) SaveAsChosen(chosen);

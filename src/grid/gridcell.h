@@ -1,6 +1,7 @@
 #pragma once
 // One position of the table: text, colours, format, state bits and the merge/lock words.
 // Kept compact: the font is an index into the grid's font table (0 = the grid's font).
+// A cell without a text of its own shows what the grid's cell source gives for its place.
 
 #include "grid/celltext.h"
 #include "grid/gridtypes.h"
@@ -12,6 +13,7 @@ public:
     unsigned m_bNoBottomLine : 1 = 0;
     unsigned m_bCovered : 1 = 0;
     unsigned m_bLocked : 1 = 0;
+    unsigned m_bOwnText : 1 = 0;
     int m_nRowSpan = 0;
     int m_nColSpan = 0;
     int m_nMergeRow = 0;

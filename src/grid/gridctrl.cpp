@@ -159,6 +159,7 @@ void CGridCtrl::SetFont(const QFont& font)
     m_AsciiAdvance.clear();
     for (GridRow& row : m_Rows)
         for (CGridCell& cell : row) cell.m_nFont = 0;
+    for (CGridCell& cell : m_ColumnCells) cell.m_nFont = 0;
     if (m_bCreated) {
         const QFontMetrics& fm = Metrics(0, false);
         m_nCellMargin = fm.horizontalAdvance(QLatin1Char(' '));
@@ -225,28 +226,42 @@ CSize CGridCtrl::GetCellExtent(int nRow, int nCol) const
     const CGridCell* cell = GetCell(nRow, nCol);
     if (!cell) return CSize(0, 0);
     const bool bold = IsCellFixed(nRow, nCol);
-    const QString text = cell->m_Text.toString();
+    const QString text = GetItemText(nRow, nCol);
     return CSize(TextWidth(cell->m_nFont, bold, text), TextHeight(cell->m_nFont, bold) + 2 * m_nCellMargin);
 }
 
 // ---------------------------------------------------------------- shape
 
-void CGridCtrl::MakeRow(GridRow& row, int nRow)
+void CGridCtrl::TakeFormatsFromAbove(int nRow)
 {
-    row.resize(size_t(m_nColCount));
-    for (int col = 0; col < m_nColCount; ++col) {
-        CGridCell& cell = row[size_t(col)];
-        cell = CGridCell();
-        if (nRow > 0 && nRow - 1 < int(m_Rows.size()) && &m_Rows[size_t(nRow - 1)] != &row
-            && col < int(m_Rows[size_t(nRow - 1)].size()))
-            cell.m_nFormat = m_Rows[size_t(nRow - 1)][size_t(col)].m_nFormat;
+    // A new row's cells start with the formats of the cells above; only those that differ
+    // from their column's are stored.
+    if (nRow <= 0) return;
+    for (int c = 0; c < m_nColCount; ++c) {
+        const UINT above = CellAt(nRow - 1, c)->m_nFormat;
+        if (above != m_ColumnCells[size_t(c)].m_nFormat) GetCell(nRow, c)->m_nFormat = above;
     }
 }
 
 void CGridCtrl::ReleaseCellAt(int nRow, int nCol)
 {
     SetItemState(nRow, nCol, 0);
-    if (CGridCell* cell = GetCell(nRow, nCol)) cell->m_Text.clear();
+    SetItemText(nRow, nCol, QString());
+}
+
+void CGridCtrl::ForgetSelectionAt(int nRow, int nCol)
+{
+    m_SelectedCells.remove(SelectionKey(nRow, nCol));
+    m_KeptSelection.remove(SelectionKey(nRow, nCol));
+}
+
+// Applies change to the column's cell and to every stored cell of the column.
+template <typename Change>
+void CGridCtrl::ForColumnCells(int nCol, Change change)
+{
+    change(-1, m_ColumnCells[size_t(nCol)]);
+    for (int r = 0; r < m_nRowCount; ++r)
+        if (IsStored(r, nCol)) change(r, m_Rows[size_t(r)][size_t(nCol)]);
 }
 
 BOOL CGridCtrl::SetRowCount(int nRows)
@@ -258,18 +273,12 @@ BOOL CGridCtrl::SetRowCount(int nRows)
     const int oldRows = m_nRowCount;
     if (nRows < oldRows) {
         for (int r = nRows; r < oldRows; ++r)
-            for (int c = 0; c < m_nColCount; ++c) {
-                m_SelectedCells.remove(SelectionKey(r, c));
-                m_KeptSelection.remove(SelectionKey(r, c));
-            }
+            for (int c = 0; c < m_nColCount; ++c) ForgetSelectionAt(r, c);
     }
     m_Rows.resize(size_t(nRows));
     m_RowHeights.resize(size_t(nRows), m_nDefaultRowHeight);
     m_nRowCount = nRows;
-    for (int r = oldRows; r < nRows; ++r) {
-        m_RowHeights[size_t(r)] = m_nDefaultRowHeight;
-        MakeRow(m_Rows[size_t(r)], r);
-    }
+    for (int r = oldRows; r < nRows; ++r) TakeFormatsFromAbove(r);
     InvalidateRowOffsets();
     if (m_bCreated && m_bRedrawAllowed) {
         ResetScrollBars();
@@ -287,20 +296,12 @@ BOOL CGridCtrl::SetColumnCount(int nCols)
     const int oldCols = m_nColCount;
     if (nCols < oldCols)
         for (int r = 0; r < m_nRowCount; ++r)
-            for (int c = nCols; c < oldCols; ++c) {
-                m_SelectedCells.remove(SelectionKey(r, c));
-                m_KeptSelection.remove(SelectionKey(r, c));
-            }
+            for (int c = nCols; c < oldCols; ++c) ForgetSelectionAt(r, c);
     m_ColWidths.resize(size_t(nCols), m_nDefaultColWidth);
+    m_ColumnCells.resize(size_t(nCols));
     m_nColCount = nCols;
-    for (int r = 0; r < m_nRowCount; ++r) {
-        GridRow& row = m_Rows[size_t(r)];
-        row.resize(size_t(nCols));
-        for (int c = oldCols; c < nCols; ++c) {
-            row[size_t(c)] = CGridCell();
-            if (r > 0) row[size_t(c)].m_nFormat = m_Rows[size_t(r - 1)][size_t(c)].m_nFormat;
-        }
-    }
+    for (GridRow& row : m_Rows)
+        if (row.size() > size_t(nCols)) row.resize(size_t(nCols));
     if (m_bCreated && m_bRedrawAllowed) {
         ResetScrollBars();
         Invalidate();
@@ -342,7 +343,7 @@ int CGridCtrl::InsertRow(const QString& strHeading, int nRow)
         m_RowHeights.insert(m_RowHeights.begin() + nRow, 0);
     }
     ++m_nRowCount;
-    MakeRow(m_Rows[size_t(nRow)], nRow);
+    TakeFormatsFromAbove(nRow);
     SetItemText(nRow, 0, strHeading);
     m_RowHeights[size_t(nRow)] = GetTextExtent(strHeading, TRUE).cy;
     InvalidateRowOffsets();
@@ -359,14 +360,16 @@ int CGridCtrl::InsertColumn(const QString& strHeading, UINT nFormat, int nColumn
     if (nColumn < 0) {
         nColumn = m_nColCount;
         m_ColWidths.push_back(0);
-        for (GridRow& row : m_Rows) row.emplace_back();
+        m_ColumnCells.emplace_back();
     } else {
         m_ColWidths.insert(m_ColWidths.begin() + nColumn, 0);
-        for (GridRow& row : m_Rows) row.insert(row.begin() + nColumn, CGridCell());
+        m_ColumnCells.insert(m_ColumnCells.begin() + nColumn, CGridCell());
+        for (GridRow& row : m_Rows)
+            if (row.size() > size_t(nColumn)) row.insert(row.begin() + nColumn, CGridCell());
     }
     ++m_nColCount;
     SetItemText(0, nColumn, strHeading);
-    for (int r = 0; r < m_nRowCount; ++r) SetItemFormat(r, nColumn, nFormat);
+    ForColumnCells(nColumn, [nFormat](int, CGridCell& cell) { cell.m_nFormat = nFormat; });
     m_ColWidths[size_t(nColumn)] = GetTextExtent(strHeading, TRUE).cx;
     if (m_idFocusCell.col != -1 && nColumn < m_idFocusCell.col) ++m_idFocusCell.col;
     ResetScrollBars();
@@ -377,7 +380,7 @@ BOOL CGridCtrl::DeleteRow(int nRow)
 {
     if (nRow < 0 || nRow >= m_nRowCount) return FALSE;
     ClearSelection();
-    for (int c = 0; c < m_nColCount; ++c) ReleaseCellAt(nRow, c);
+    for (int c = 0; c < m_nColCount; ++c) ForgetSelectionAt(nRow, c);
     m_Rows.erase(m_Rows.begin() + nRow);
     m_RowHeights.erase(m_RowHeights.begin() + nRow);
     --m_nRowCount;
@@ -394,9 +397,11 @@ BOOL CGridCtrl::DeleteColumn(int nColumn)
     if (nColumn < 0 || nColumn >= m_nColCount) return FALSE;
     ClearSelection();
     for (int r = 0; r < m_nRowCount; ++r) {
-        ReleaseCellAt(r, nColumn);
-        m_Rows[size_t(r)].erase(m_Rows[size_t(r)].begin() + nColumn);
+        ForgetSelectionAt(r, nColumn);
+        GridRow& row = m_Rows[size_t(r)];
+        if (row.size() > size_t(nColumn)) row.erase(row.begin() + nColumn);
     }
+    m_ColumnCells.erase(m_ColumnCells.begin() + nColumn);
     m_ColWidths.erase(m_ColWidths.begin() + nColumn);
     --m_nColCount;
     if (nColumn < m_nFixedColCount) --m_nFixedColCount;
@@ -412,6 +417,7 @@ void CGridCtrl::RemoveAllCells()
     m_RowHeights.clear();
     m_ColWidths.clear();
     m_Rows.clear();
+    m_ColumnCells.clear();
     m_SelectedCells.clear();
     m_KeptSelection.clear();
     m_idFocusCell = CCellID();
@@ -431,13 +437,69 @@ BOOL CGridCtrl::RemoveNonFixedRows()
 CGridCell* CGridCtrl::GetCell(int nRow, int nCol)
 {
     if (nRow < 0 || nRow >= m_nRowCount || nCol < 0 || nCol >= m_nColCount) return nullptr;
-    return &m_Rows[size_t(nRow)][size_t(nCol)];
+    GridRow& row = m_Rows[size_t(nRow)];
+    if (IsStored(nRow, nCol)) return &row[size_t(nCol)];
+    // Cells up to this one are stored as their columns leave them; a row that stores more
+    // than its first cell is likely to store them all.
+    if (nCol > 0) row.reserve(size_t(m_nColCount));
+    for (size_t c = row.size(); c <= size_t(nCol); ++c) row.push_back(m_ColumnCells[c]);
+    return &row[size_t(nCol)];
 }
 
 const CGridCell* CGridCtrl::GetCell(int nRow, int nCol) const
 {
     if (nRow < 0 || nRow >= m_nRowCount || nCol < 0 || nCol >= m_nColCount) return nullptr;
-    return &m_Rows[size_t(nRow)][size_t(nCol)];
+    if (IsStored(nRow, nCol)) return &m_Rows[size_t(nRow)][size_t(nCol)];
+    return &m_ColumnCells[size_t(nCol)];
+}
+
+void CGridCtrl::SetCellSource(const IGridCellSource* source)
+{
+    m_pCellSource = source;
+    Invalidate();
+}
+
+namespace {
+
+bool SameState(const CGridCell& a, const CGridCell& b)
+{
+    return a.m_bNoRightLine == b.m_bNoRightLine && a.m_bNoBottomLine == b.m_bNoBottomLine
+        && a.m_bCovered == b.m_bCovered && a.m_bLocked == b.m_bLocked && a.m_bOwnText == b.m_bOwnText
+        && a.m_nRowSpan == b.m_nRowSpan && a.m_nColSpan == b.m_nColSpan && a.m_nMergeRow == b.m_nMergeRow
+        && a.m_nMergeCol == b.m_nMergeCol && a.m_nState == b.m_nState && a.m_nFormat == b.m_nFormat
+        && a.m_nImage == b.m_nImage && a.m_crBkClr == b.m_crBkClr && a.m_crFgClr == b.m_crFgClr
+        && a.m_nFont == b.m_nFont && a.m_lParam == b.m_lParam;
+}
+
+}  // namespace
+
+void CGridCtrl::ReturnBodyCellsToSource()
+{
+    for (int r = m_nFixedRowCount; r < m_nRowCount; ++r) {
+        GridRow& row = m_Rows[size_t(r)];
+        for (size_t c = 0; c < row.size(); ++c) {
+            CGridCell& cell = row[c];
+            cell.m_Text.clear();
+            cell.m_bOwnText = 0;
+            cell.m_crFgClr = CLR_DEFAULT;
+            cell.m_nFormat = m_ColumnCells[c].m_nFormat;
+        }
+        // Cells left as their columns have them need no place of their own.
+        while (!row.empty() && SameState(row.back(), m_ColumnCells[row.size() - 1])) row.pop_back();
+        if (row.empty()) GridRow().swap(row);
+    }
+}
+
+void CGridCtrl::SetColumnCellFormat(int nCol, UINT nFormat)
+{
+    if (nCol >= 0 && nCol < m_nColCount) m_ColumnCells[size_t(nCol)].m_nFormat = nFormat;
+}
+
+int CGridCtrl::GetStoredCellCount() const
+{
+    size_t count = 0;
+    for (const GridRow& row : m_Rows) count += row.size();
+    return int(count);
 }
 
 BOOL CGridCtrl::SetCell(int nRow, int nCol, const CGridCell& cell)
@@ -465,7 +527,10 @@ BOOL CGridCtrl::SetItem(const GridItem_Struct* pItem)
     if (!pItem) return FALSE;
     CGridCell* cell = GetCell(pItem->row, pItem->col);
     if (!cell) return FALSE;
-    if (pItem->mask & GVIF_TEXT) cell->m_Text = pItem->strText;
+    if (pItem->mask & GVIF_TEXT) {
+        cell->m_Text = pItem->strText;
+        cell->m_bOwnText = 1;
+    }
     if (pItem->mask & GVIF_PARAM) cell->m_lParam = pItem->lParam;
     if (pItem->mask & GVIF_IMAGE) cell->m_nImage = pItem->iImage;
     if (pItem->mask & GVIF_STATE) cell->m_nState = pItem->state;
@@ -487,7 +552,7 @@ BOOL CGridCtrl::GetItem(GridItem_Struct* pItem) const
     if (pItem->mask & GVIF_STATE) pItem->state = cell->m_nState;
     if (pItem->mask & GVIF_FORMAT) pItem->nFormat = cell->m_nFormat;
     if (pItem->mask & GVIF_BKCLR) pItem->crBkClr = cell->m_crBkClr;
-    if (pItem->mask & GVIF_FGCLR) pItem->crFgClr = cell->m_crFgClr;
+    if (pItem->mask & GVIF_FGCLR) pItem->crFgClr = GetItemFgColor(pItem->row, pItem->col);
     if (pItem->mask & GVIF_FONT) pItem->lfFont = FontAt(cell->m_nFont);
     return TRUE;
 }
@@ -497,13 +562,16 @@ BOOL CGridCtrl::SetItemText(int nRow, int nCol, const QString& str)
     CGridCell* cell = GetCell(nRow, nCol);
     if (!cell) return FALSE;
     cell->m_Text = str;
+    cell->m_bOwnText = 1;
     return TRUE;
 }
 
 QString CGridCtrl::GetItemText(int nRow, int nCol) const
 {
     const CGridCell* cell = GetCell(nRow, nCol);
-    return cell ? cell->m_Text.toString() : QString();
+    if (!cell) return QString();
+    if (cell->m_bOwnText) return cell->m_Text.toString();
+    return m_pCellSource && nRow >= m_nFixedRowCount ? m_pCellSource->CellText(nRow, nCol) : QString();
 }
 
 BOOL CGridCtrl::SetItemData(int nRow, int nCol, LPARAM lParam)
@@ -536,6 +604,8 @@ int CGridCtrl::GetItemImage(int nRow, int nCol) const
 
 BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state)
 {
+    if (!IsValidCell(nRow, nCol)) return FALSE;
+    if (!IsStored(nRow, nCol) && CellAt(nRow, nCol)->m_nState == state) return TRUE;
     CGridCell* cell = GetCell(nRow, nCol);
     if (!cell) return FALSE;
     const bool was = cell->m_nState & GVIS_SELECTED, now = state & GVIS_SELECTED;
@@ -590,7 +660,9 @@ BOOL CGridCtrl::SetItemFgColor(int nRow, int nCol, COLORREF cr)
 COLORREF CGridCtrl::GetItemFgColor(int nRow, int nCol) const
 {
     const CGridCell* cell = GetCell(nRow, nCol);
-    return cell ? cell->m_crFgClr : 0;
+    if (!cell) return 0;
+    if (cell->m_crFgClr != CLR_DEFAULT || !m_pCellSource || nRow < m_nFixedRowCount) return cell->m_crFgClr;
+    return m_pCellSource->CellTextColor(nRow, nCol);
 }
 
 BOOL CGridCtrl::SetItemFont(int nRow, int nCol, const QFont* font)
@@ -621,9 +693,11 @@ void CGridCtrl::SetModified(BOOL bModified, int nRow, int nCol)
     } else {
         m_bModified = bModified;
     }
-    if (!m_bModified)
+    if (!m_bModified) {
         for (GridRow& row : m_Rows)
             for (CGridCell& cell : row) cell.m_nState &= ~GVIS_MODIFIED;
+        for (CGridCell& cell : m_ColumnCells) cell.m_nState &= ~GVIS_MODIFIED;
+    }
 }
 
 BOOL CGridCtrl::GetModified(int nRow, int nCol) const
@@ -733,11 +807,23 @@ int CGridCtrl::GetFixedColumnWidth() const
     return sum;
 }
 
+// The source's texts of a long body are measured on an even sample: their widths follow the
+// column's format rather than each value, and formatting every row would cost the fill.
+bool CGridCtrl::IsMeasuredRow(int nRow) const
+{
+    constexpr int kSample = 2000;
+    const int body = m_nRowCount - m_nFixedRowCount;
+    if (!m_pCellSource || nRow < m_nFixedRowCount || body <= kSample) return true;
+    const int step = (body + kSample - 1) / kSample;
+    return (nRow - m_nFixedRowCount) % step == 0 || nRow == m_nRowCount - 1;
+}
+
 BOOL CGridCtrl::AutoSizeColumn(int nCol)
 {
     if (nCol < 0 || nCol >= m_nColCount || !m_bCreated) return FALSE;
     int width = 0;
-    for (int r = 0; r < m_nRowCount; ++r) width = std::max(width, GetCellExtent(r, nCol).cx);
+    for (int r = 0; r < m_nRowCount; ++r)
+        if (IsStored(r, nCol) || IsMeasuredRow(r)) width = std::max(width, GetCellExtent(r, nCol).cx);
     m_ColWidths[size_t(nCol)] = width;
     ReapplyHiddenColumns();
     ResetScrollBars();
@@ -774,7 +860,13 @@ void CGridCtrl::AutoSize()
     std::fill(m_RowHeights.begin(), m_RowHeights.end(), 0);
     for (int r = 0; r < m_nRowCount; ++r) {
         int& height = m_RowHeights[size_t(r)];
+        const bool measured = IsMeasuredRow(r);
         for (int c = 0; c < m_nColCount; ++c) {
+            if (!measured && !IsStored(r, c)) {
+                // Only the height: the column's font and the row's fixedness give it.
+                height = std::max(height, TextHeight(m_ColumnCells[size_t(c)].m_nFont, IsCellFixed(r, c)) + 2 * m_nCellMargin);
+                continue;
+            }
             const CSize size = GetCellExtent(r, c);
             if (size.cx > m_ColWidths[size_t(c)]) m_ColWidths[size_t(c)] = size.cx;
             if (size.cy > height) height = size.cy;
@@ -823,8 +915,23 @@ void CGridCtrl::FitToWindow()
 
 // ---------------------------------------------------------------- sorting
 
+void CGridCtrl::TakeSourceTexts(int nRow)
+{
+    // The source answers by place: a row that moves carries its texts and colours itself.
+    if (!m_pCellSource || nRow < m_nFixedRowCount) return;
+    for (int c = 0; c < m_nColCount; ++c) {
+        if (CellAt(nRow, c)->m_bOwnText) continue;
+        const QString text = GetItemText(nRow, c);
+        const COLORREF colour = GetItemFgColor(nRow, c);
+        SetItemText(nRow, c, text);
+        SetItemFgColor(nRow, c, colour);
+    }
+}
+
 void CGridCtrl::SwapRows(int a, int b)
 {
+    TakeSourceTexts(a);
+    TakeSourceTexts(b);
     std::swap(m_Rows[size_t(a)], m_Rows[size_t(b)]);
     std::swap(m_RowHeights[size_t(a)], m_RowHeights[size_t(b)]);
     InvalidateRowOffsets();
@@ -929,7 +1036,7 @@ BOOL CGridCtrl::MergeCells(int nRow, int nCol, int nExtraRows, int nExtraCols, B
     if (IsCellFixed(nRow, nCol)) return FALSE;
     for (int i = 0; i <= nExtraRows; ++i)
         for (int j = 0; j <= nExtraCols; ++j) {
-            const CGridCell* c = GetCell(nRow + i, nCol + j);
+            const CGridCell* c = CellAt(nRow + i, nCol + j);
             if (GetMergeOrigin(nRow + i, nCol + j, nullptr) || c->HasSpan()) return FALSE;
         }
     const unsigned locked = bLocked ? 1 : 0;
@@ -959,7 +1066,7 @@ BOOL CGridCtrl::MergeFixedCells(int nRow, int nCol, int nExtraRows, int nExtraCo
     if (!IsValidCell(lastRow, lastCol) || !IsCellFixed(lastRow, lastCol)) return FALSE;
     for (int i = 0; i <= nExtraRows; ++i)
         for (int j = 0; j <= nExtraCols; ++j) {
-            const CGridCell* c = GetCell(nRow + i, nCol + j);
+            const CGridCell* c = CellAt(nRow + i, nCol + j);
             if (GetMergeOrigin(nRow + i, nCol + j, nullptr) || c->HasSpan()) return FALSE;
         }
     CGridCell* origin = GetCell(nRow, nCol);
@@ -978,8 +1085,9 @@ BOOL CGridCtrl::MergeFixedCells(int nRow, int nCol, int nExtraRows, int nExtraCo
 
 void CGridCtrl::UnmergeCells(int nRow, int nCol)
 {
+    const CGridCell* found = CellAt(nRow, nCol);
+    if (!found || !found->HasSpan()) return;
     CGridCell* origin = GetCell(nRow, nCol);
-    if (!origin || !origin->HasSpan()) return;
     const int rows = origin->m_nRowSpan, cols = origin->m_nColSpan;
     for (int i = 0; i <= rows; ++i)
         for (int j = 0; j <= cols; ++j) {
@@ -1003,14 +1111,20 @@ void CGridCtrl::UnmergeCells(int nRow, int nCol)
 void CGridCtrl::LockColumns(int nFirstCol, int nLastCol)
 {
     for (int c = std::max(0, nFirstCol); c <= nLastCol && c < m_nColCount; ++c)
-        for (int r = 0; r < m_nRowCount; ++r) m_Rows[size_t(r)][size_t(c)].m_bLocked = 1;
+        ForColumnCells(c, [](int, CGridCell& cell) { cell.m_bLocked = 1; });
 }
 
 void CGridCtrl::UnlockColumns(int nFirstCol, int nLastCol, int nRowCount)
 {
-    const int rows = std::min(nRowCount, m_nRowCount);
-    for (int c = std::max(0, nFirstCol); c <= nLastCol && c < m_nColCount; ++c)
-        for (int r = 0; r < rows; ++r) m_Rows[size_t(r)][size_t(c)].m_bLocked = 0;
+    const int rows = std::clamp(nRowCount, 0, m_nRowCount);
+    for (int c = std::max(0, nFirstCol); c <= nLastCol && c < m_nColCount; ++c) {
+        // The rows past the unlocked ones keep the column's lock in cells of their own.
+        if (m_ColumnCells[size_t(c)].m_bLocked)
+            for (int r = rows; r < m_nRowCount; ++r) GetCell(r, c);
+        ForColumnCells(c, [rows](int r, CGridCell& cell) {
+            if (r < rows) cell.m_bLocked = 0;
+        });
+    }
 }
 
 void CGridCtrl::SetHiddenColumns(const GridColumnSwitches& style, int nLoadColumnMode, int nGaugeCount,
@@ -1039,28 +1153,35 @@ void CGridCtrl::SetHiddenColumns(const GridColumnSwitches& style, int nLoadColum
     m_nFirstAverageCol = first;
 
     // Uncover what an earlier call hid; the merged heading over the averages keeps its state.
-    for (int r = 0; r < m_nRowCount; ++r)
-        for (int c = 0; c < m_nColCount; ++c) {
-            if (r == 0 && c >= m_nFirstAverageCol) continue;
-            CGridCell& cell = m_Rows[size_t(r)][size_t(c)];
+    KeepHeadingOverAverages();
+    for (int c = 0; c < m_nColCount; ++c)
+        ForColumnCells(c, [&](int r, CGridCell& cell) {
+            if (r == 0 && c >= m_nFirstAverageCol) return;
             // Cells of a live merge stay covered, so the view's merges survive.
-            if (GetMergeOrigin(r, c, nullptr)) continue;
+            if (r >= 0 && GetMergeOrigin(r, c, nullptr)) return;
             cell.m_bCovered = 0;
-        }
+        });
     ReapplyHiddenColumns();
 }
 
 void CGridCtrl::ReapplyHiddenColumns()
 {
     m_bColumnResize = m_HiddenCols.empty() ? TRUE : FALSE;
+    KeepHeadingOverAverages();
     for (int col : m_HiddenCols) {
         if (col < 0 || col >= m_nColCount) break;
         m_ColWidths[size_t(col)] = 1;
-        for (int r = 0; r < m_nRowCount; ++r) {
-            if (r == 0 && col >= m_nFirstAverageCol) continue;
-            m_Rows[size_t(r)][size_t(col)].m_bCovered = 1;
-        }
+        ForColumnCells(col, [&](int r, CGridCell& cell) {
+            if (r != 0 || col < m_nFirstAverageCol) cell.m_bCovered = 1;
+        });
     }
+}
+
+void CGridCtrl::KeepHeadingOverAverages()
+{
+    // Row 0 from the averages on keeps its own state while the columns' cells change.
+    if (m_nRowCount > 0 && m_nColCount > 0 && m_nFirstAverageCol < m_nColCount)
+        GetCell(0, m_nColCount - 1);
 }
 
 BOOL CGridCtrl::IsColumnHidden(int nCol) const

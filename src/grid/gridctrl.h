@@ -28,6 +28,15 @@ class CTitleTip;
 class QMimeData;
 class QPainter;
 
+// Gives the texts and text colours of body cells that keep none of their own: the grid asks when
+// it paints, prints, copies, measures or edits, so a long table holds no text per cell.
+class IGridCellSource {
+public:
+    virtual ~IGridCellSource() = default;
+    virtual QString CellText(int nRow, int nCol) const = 0;
+    virtual COLORREF CellTextColor(int nRow, int nCol) const = 0;
+};
+
 // The detail table's column switches of the print style (the six that can hide a column).
 struct GridColumnSwitches {
     int m_bColControlLoad = 1;
@@ -78,9 +87,18 @@ public:
     void RemoveAllCells();
     BOOL RemoveNonFixedRows();
 
-    // Cells
+    // Cells. A row stores only the cells that carry state of their own; the others are their
+    // column's cell (format, locks, hidden columns) with the source's text. The non-const
+    // GetCell gives the cell a place of its own, as anything may be written through it.
     CGridCell* GetCell(int nRow, int nCol);
     const CGridCell* GetCell(int nRow, int nCol) const;
+    void SetCellSource(const IGridCellSource* source);
+    const IGridCellSource* GetCellSource() const { return m_pCellSource; }
+    // Body cells give up their own texts, text colours and formats: the source shows again.
+    void ReturnBodyCellsToSource();
+    // The format of a column's cells that have no format of their own.
+    void SetColumnCellFormat(int nCol, UINT nFormat);
+    int GetStoredCellCount() const;
     BOOL SetCell(int nRow, int nCol, const CGridCell& cell);
     BOOL IsValidCell(int nRow, int nCol) const;
     BOOL IsValidCell(const CCellID& cell) const { return IsValidCell(cell.row, cell.col); }
@@ -386,7 +404,8 @@ public:
     int m_nDefaultRowHeight = 10;
     int m_nVScrollLimit = 0, m_nHScrollLimit = 0;
     QFont m_GridLogFont;
-    std::vector<GridRow> m_Rows;
+    std::vector<GridRow> m_Rows;          // each row's stored cells, from column 0
+    std::vector<CGridCell> m_ColumnCells;  // what a column's cells are until stored
     int m_nMouseMode = 0;
     CPoint m_ptButtonDown, m_ptLastMouse;
     CCellID m_idButtonDownCell, m_idSelectionAnchor, m_idFocusCell;
@@ -431,9 +450,16 @@ private:
     friend class CInPlaceEdit;
     void ReadSysColors();
     void OnSysColorChange();
-    void MakeRow(GridRow& row, int nRow);
+    const CGridCell* CellAt(int nRow, int nCol) const { return GetCell(nRow, nCol); }
+    bool IsStored(int nRow, int nCol) const { return size_t(nCol) < m_Rows[size_t(nRow)].size(); }
+    template <typename Change> void ForColumnCells(int nCol, Change change);
+    void TakeFormatsFromAbove(int nRow);
     void ReleaseCellAt(int nRow, int nCol);
+    void ForgetSelectionAt(int nRow, int nCol);
+    bool IsMeasuredRow(int nRow) const;
+    int PrintedTextWidth(const QFontMetrics& fm, const QString& text) const;
     void ReapplyHiddenColumns();
+    void KeepHeadingOverAverages();
     void InvalidateRowOffsets() { m_bRowOffsetsDirty = true; }
     void UpdateRowOffsets() const;
     int RowFromY(int y) const;  // body row whose span holds the absolute y (-1 past the end)
@@ -452,6 +478,7 @@ private:
     void PostCellsEdited(const QList<CCellID>& cells);
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);
     BOOL SortDataRange(CompareFunc compare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
+    void TakeSourceTexts(int nRow);
     void SwapRows(int a, int b);
     int ScrollTargetForRow(int nRow) const;
     int ScrollTargetForCol(int nCol) const;
@@ -466,6 +493,7 @@ private:
 
     bool m_bCreated = false;
     UINT m_nID = 0;
+    const IGridCellSource* m_pCellSource = nullptr;
     std::deque<QFont> m_Fonts;  // 0 is the grid font; cells refer to these by index
     mutable std::vector<std::optional<QFontMetrics>> m_Metrics;  // [2 * index + bold]
     mutable std::vector<std::vector<int>> m_AsciiAdvance;        // [2 * index + bold][ch]

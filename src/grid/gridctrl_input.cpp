@@ -390,7 +390,7 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* e)
             if (!IsValidCell(cell)) return;
             CCellID origin, last;
             GetMergeBlock(cell.row, cell.col, origin, last);
-            const CGridCell* c = GetCell(cell.row, cell.col);
+            const CGridCell* c = CellAt(cell.row, cell.col);
             if (!(origin == last)) {
                 CRect rect, lastRect;
                 if (GetRangeRect(CCellRange(origin.row, origin.col, last.row, last.col), &rect)) {
@@ -754,7 +754,7 @@ void CGridCtrl::ClearSelectedCells()
     });
     QList<CCellID> cleared;
     for (const CCellID& cell : cells) {
-        if (!GetCell(cell.row, cell.col) || !IsCellEditable(cell)) continue;
+        if (!IsValidCell(cell) || !IsCellEditable(cell)) continue;
         NotifyOwner(cell.row, cell.col, GVN_BEGINLABELEDIT);
         ReleaseCellAt(cell.row, cell.col);
         SetModified(TRUE, cell.row, cell.col);

@@ -123,9 +123,13 @@ int CGridCtrl::GetPageOfRow(int nRow) const
 
 int CGridCtrl::PrintedTextWidth(int nRow, int nCol) const
 {
-    const QFontMetrics fm(PrinterCellFont(*GetItemFont(nRow, nCol)));
+    return PrintedTextWidth(QFontMetrics(PrinterCellFont(*GetItemFont(nRow, nCol))), GetItemText(nRow, nCol));
+}
+
+int CGridCtrl::PrintedTextWidth(const QFontMetrics& fm, const QString& text) const
+{
     int widest = 0;
-    for (const QString& line : GetItemText(nRow, nCol).split(QLatin1Char('\n')))
+    for (const QString& line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, fm.horizontalAdvance(line.trimmed()));
     // The cell's margins and its ruling on both sides.
     return widest > 0 ? widest + 2 * m_nCellMargin + 8 : 0;
@@ -137,18 +141,21 @@ void CGridCtrl::FitColumnsToPrintedText()
     const bool conclusion = m_PageSetup.bSummaryTable && m_PrintContext.bConclusionFlag;
     // Texts of one column first; a text over several columns then widens them alike.
     std::vector<std::pair<CCellID, int>> spans;
+    std::vector<std::optional<QFontMetrics>> printed(m_Fonts.size());  // by font index
     for (int r = 0; r < m_nRowCount; ++r) {
         for (int c = 0; c < m_nColCount; ++c) {
             if (IsColumnHidden(c)) continue;
-            const CGridCell* cell = GetCell(r, c);
+            const CGridCell* cell = CellAt(r, c);
             if (!cell || cell->m_bCovered || (conclusion && r == m_nRowCount - 1 && c == 0)) continue;
-            const int need = PrintedTextWidth(r, c);
+            std::optional<QFontMetrics>& fm = printed[size_t(cell->m_nFont)];
+            if (!fm) fm.emplace(PrinterCellFont(FontAt(cell->m_nFont)));
+            const int need = PrintedTextWidth(*fm, GetItemText(r, c));
             if (cell->m_nColSpan > 0) spans.push_back({CCellID(r, c), need});
             else m_ColWidths[size_t(c)] = std::max(m_ColWidths[size_t(c)], need);
         }
     }
     for (const auto& [origin, need] : spans) {
-        const int last = std::min(origin.col + GetCell(origin.row, origin.col)->m_nColSpan, m_nColCount - 1);
+        const int last = std::min(origin.col + CellAt(origin.row, origin.col)->m_nColSpan, m_nColCount - 1);
         int width = 0;
         for (int c = origin.col; c <= last; ++c) width += m_ColWidths[size_t(c)];
         const int extra = need - width, count = last - origin.col + 1;
@@ -259,7 +266,7 @@ void CGridCtrl::PrintColumnHeadings(QPainter* dc, GridPrintInfo* /*pInfo*/)
     for (int row = 0; row < m_nFixedRowCount; ++row) {
         const int top = RowTop(row);
         for (int col = 0; col < m_nColCount; ++col) {
-            const CGridCell* cell = GetCell(row, col);
+            const CGridCell* cell = CellAt(row, col);
             if (GetMergeOrigin(row, col, nullptr)) continue;  // painted with its block
             if (cell->m_bCovered) continue;                  // hidden column
             CCellID origin, last;
@@ -322,7 +329,7 @@ void CGridCtrl::PrintRows(QPainter* dc, GridPrintInfo* /*pInfo*/, int firstRow, 
         const int top = rowTop(row), bottom = top + GetRowHeight(row) - 1;
         const bool inConclusion = conclusion && row >= m_nRowCount - conclusionRows;
         for (int col = 0; col < m_nColCount; ++col) {
-            const CGridCell* cell = GetCell(row, col);
+            const CGridCell* cell = CellAt(row, col);
             const CRect rect(left[size_t(col)], top, left[size_t(col + 1)] - 1, bottom);
             if (!cell->m_bCovered && cell->m_nRowSpan == 0) {
                 const bool skip = col == 0 && conclusion && row == m_nRowCount - 1;
@@ -345,7 +352,7 @@ void CGridCtrl::PrintRows(QPainter* dc, GridPrintInfo* /*pInfo*/, int firstRow, 
     CRect block;
     int row = firstRow;
     while (row <= lastRow) {
-        const CGridCell* cell = GetCell(row, 0);
+        const CGridCell* cell = CellAt(row, 0);
         CCellID origin(row, 0);
         int last = row;
         bool draw = false;
@@ -353,7 +360,7 @@ void CGridCtrl::PrintRows(QPainter* dc, GridPrintInfo* /*pInfo*/, int firstRow, 
             last = std::min(row + cell->m_nRowSpan, lastRow);
             draw = true;
         } else if (row == firstRow && GetMergeOrigin(row, 0, &origin)) {
-            last = std::min(origin.row + GetCell(origin.row, 0)->m_nRowSpan, lastRow);
+            last = std::min(origin.row + CellAt(origin.row, 0)->m_nRowSpan, lastRow);
             draw = true;
         } else if (!summary && !cell->m_bCovered) {
             draw = true;

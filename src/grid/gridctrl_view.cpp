@@ -514,9 +514,9 @@ void CGridCtrl::WidenHeadingColumns()
     for (int col = 0; col < std::min(3, m_nColCount); ++col) {
         if (IsColumnHidden(col)) continue;
         for (int row = 0; row < m_nFixedRowCount; ++row) {
-            const CGridCell* cell = GetCell(row, col);
+            const CGridCell* cell = CellAt(row, col);
             if (cell->m_bCovered || cell->m_nColSpan > 0) continue;
-            const int width = TextWidth(cell->m_nFont, false, cell->m_Text.toString());
+            const int width = TextWidth(cell->m_nFont, false, GetItemText(row, col));
             if (m_ColWidths[size_t(col)] < width + 15) {
                 m_ColWidths[size_t(col)] = width + 15;
                 changed = true;
@@ -642,7 +642,7 @@ void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vi
             int y = H, segStart = H;
             for (int row = vis.GetMinRow(); row <= vis.GetMaxRow(); ++row) {
                 const int h = GetRowHeight(row);
-                if (m_Rows[size_t(row)][size_t(col)].m_bNoRightLine) {
+                if (CellAt(row, col)->m_bNoRightLine) {
                     GdiLine(dc, x - 1, segStart, x - 1, y, pen);
                     segStart = std::min(y + h, V.bottom);
                 }
@@ -658,7 +658,7 @@ void CGridCtrl::DrawGridLines(QPainter* dc, const CRect& V, const CCellRange& vi
             int x = W, segStart = W;
             for (int col = vis.GetMinCol(); col <= vis.GetMaxCol(); ++col) {
                 const int w = GetColumnWidth(col);
-                if (m_Rows[size_t(row)][size_t(col)].m_bNoBottomLine) {
+                if (CellAt(row, col)->m_bNoBottomLine) {
                     GdiLine(dc, segStart, y - 1, x - 1, y - 1, pen);
                     segStart = std::min(x + w - 1, V.right);
                 }

@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "print/printsetdlg.h"
 #include "record/testrecord.h"
+#include "view/detailrowsource.h"
 #include "view/spinbuttonctrl.h"
 
 #include <QApplication>

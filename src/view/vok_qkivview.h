@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+class CDetailRowSource;
 class CGridCtrl;
 class CPrintSetDlg;
 class CSpinButtonCtrl;
@@ -158,10 +159,6 @@ public:
     void RefreshLiveSummaryRows();
     void SetDetailColumnWidths();
     void SetSummaryColumnWidths();
-    void FillAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups);
-    void FillPileTopAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups);
-    void FillGaugeCells(GridItem_Struct item, int* column, int offset, bool twoGroups);
-    void FillPileTopGaugeCells(GridItem_Struct item, int* column, int offset);
     void SetGaugeHeaderCell(int row, int col, GridItem_Struct item, int number);
     // Channels of the gauge columns in column order by the gauge settings: with both gauge
     // groups the upward, then the downward gauges, else every enabled gauge; then the pile-top
@@ -503,12 +500,15 @@ public:
     // What the charts draw while a run or generator thread writes the working record.
     CTestRecord m_chartRecord;
     CGridCtrl* m_pDetailGrid = nullptr;
+    std::unique_ptr<CDetailRowSource> m_pDetailSource;  // the detail body's texts
     CGridCtrl* m_pSummaryGrid = nullptr;
     CGridCtrl* m_pLogGrid = nullptr;
     // The output settings in force (the main frame's); never null.
     CPrintSetDlg* m_pPrintSet = &AfxGetOutputSettings();
     float m_fPrintLeftMargin = 0.0f;   // mm, copied when printing begins
     int m_nPrintPart = 0;
+    // Whether the job's page being drawn is one of the tables' (not of the curves).
+    bool OnTablePage() const;
     int m_nColumnMode = 0;
     bool m_bCanAddUnload = false;
     // Most load levels settle negatively: IDocView::m_bCurveReversed, which undo keeps.
@@ -566,8 +566,12 @@ private:
                        const char* settleFormat);
     // Arial of height 18, the font of the detail and summary tables.
     static QFont TableFont();
-    void FillIntervalCell(GridItem_Struct& item, int i, int col, bool dbj, int& p, int& sum,
-                          bool& unloading);
+    // Inserts count empty detail rows before row at, of the given height, heading in column 0.
+    void InsertDetailRows(int at, int count, int height, const QString& heading);
+    // The interval column's minutes of every reading.
+    std::vector<int> IntervalSums(bool dbj) const;
+    // Gives the detail source the fill's layout and fixed values; count rows have leading texts.
+    void CaptureDetailSource(int count, bool dbj);
     // Oil pressure of a reading with a known "all stored pressures equal" answer.
     float OilPressureOf(int n, bool allEqual);
     bool StoredPressuresAllEqual() const;

@@ -8,6 +8,7 @@
 #include "platform/cnum.h"
 #include "record/mathoperation.h"
 #include "record/testrecord.h"
+#include "view/detailrowsource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,106 +45,74 @@ void CVOK_QKIVView::SetGaugeHeaderCell(int row, int col, GridItem_Struct item, i
     PutCell(m_pDetailGrid, item, row, col, cnum::qformat("表%d", number));
 }
 
-void CVOK_QKIVView::FillIntervalCell(GridItem_Struct& item, int i, int col, bool dbj, int& p, int& sum,
-                                     bool& unloading)
+std::vector<int> CVOK_QKIVView::IntervalSums(bool dbj) const
 {
+    // Minutes since the level's first reading by the scheme's intervals; the ninth interval
+    // repeats past the list.
     const CVOK_QKIVDoc* doc = m_pDocument;
     const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
-    const Data_Struct& d = data[size_t(i)];
-    const bool loadStart = i == 0 || d.control - data[size_t(i - 1)].control > 0.1;
-    const bool unloadStart = i > 0 && data[size_t(i - 1)].control - d.control > 0.1;
-    QString text;
-    if (loadStart || unloadStart) {
-        unloading = unloadStart;
+    std::vector<int> sums(data.size());
+    int p = 0, sum = 0;
+    bool unloading = false;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const Data_Struct& d = data[i];
+        const bool loadStart = i == 0 || d.control - data[i - 1].control > 0.1;
+        const bool unloadStart = i > 0 && data[i - 1].control - d.control > 0.1;
+        if (loadStart || unloadStart) unloading = unloadStart;
         const int* list = unloading ? doc->m_dlgDataSet.m_nUnloadInterval : doc->m_dlgDataSet.m_nLoadInterval;
-        if (dbj && d.control != 0.0f) {
-            sum = list[0];
-            p = 1;
-        } else {
-            sum = 0;
-            p = 0;
-        }
-    } else {
-        const int* list = unloading ? doc->m_dlgDataSet.m_nUnloadInterval : doc->m_dlgDataSet.m_nLoadInterval;
-        if (p > 8) {
+        if (loadStart || unloadStart) {
+            const bool skipFirst = dbj && d.control != 0.0f;
+            sum = skipFirst ? list[0] : 0;
+            p = skipFirst ? 1 : 0;
+        } else if (p > 8) {
             sum += list[8];
         } else {
             sum += list[p];
             ++p;
         }
+        sums[i] = sum;
     }
-    text = cnum::qformat("%d", sum);
-    // A running acquisition test shows when each reading was taken.
-    if (doc->m_bAcquisition && !doc->m_bManualTest) text = d.time;
-    PutCell(m_pDetailGrid, item, i + 2, col, text);
+    return sums;
 }
 
-void CVOK_QKIVView::FillAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups)
+void CVOK_QKIVView::CaptureDetailSource(int count, bool dbj)
 {
-    const CTestRecord& rec = m_pDocument->m_WorkRecord;
-    const int c = firstCol;
-    const int row = n + 2;
-    auto put3 = [&](const Xtable_Struct& x, int col, const char* fmt) {
-        PutCell(m_pDetailGrid, item, row, col, cnum::qformat(fmt, double(x.increment)));
-        PutCell(m_pDetailGrid, item, row, col + 1, cnum::qformat(fmt, double(x.average)));
-        PutCell(m_pDetailGrid, item, row, col + 2, cnum::qformat(fmt, double(x.inLevel)));
+    const CVOK_QKIVDoc* doc = m_pDocument;
+    const CTestRecord& rec = doc->m_WorkRecord;
+    const std::vector<Data_Struct>& data = rec.m_data;
+    const LeadColumns lead = Lead(m_nColumnMode);
+    CDetailRowSource::Layout layout;
+    layout.leadCount = LeadCount(m_nColumnMode);
+    layout.timeCol = lead.time;
+    layout.intervalCol = lead.interval;
+    layout.pressureCol = lead.pressure;
+    layout.loadCol = lead.load;
+    layout.gaugeColumns = m_nGaugeColumns;
+    layout.gaugeOrder = m_detailOrder;
+    layout.pileTopGauges = (m_nTestKind == 3 && m_nPileTopGauges > 0) ? m_nPileTopGauges : 0;
+    layout.twoGroups = rec.HasUpAndDownGauges();
+    layout.pileTopAverages = layout.pileTopGauges > 0;
+    layout.threeDecimals = !layout.twoGroups && m_nTestKind == 9 && doc->m_dlgSensorSet.m_nDecimals == 1;
+    layout.loadInKPa = LoadInKPa();
+    layout.plateArea = PlateArea();
+    layout.intervalShowsTime = doc->m_bAcquisition && !doc->m_bManualTest;
+
+    std::vector<float> pressures;
+    if (lead.pressure >= 0) {
+        const bool allEqual = StoredPressuresAllEqual();
+        pressures.resize(size_t(count));
+        for (int i = 0; i < count; ++i) pressures[size_t(i)] = OilPressureOf(i, allEqual);
+    }
+    // Where the unloading colours begin: the leading columns from the third reading on, the
+    // gauge columns from the second.
+    auto firstFall = [&](size_t from) {
+        for (size_t i = std::max<size_t>(from, 1); i < data.size(); ++i)
+            if (data[i - 1].control - data[i].control > 0.1) return int(i);
+        return int(data.size());
     };
-    const bool pile = m_nTestKind == 3 && m_nPileTopGauges > 0;
-    if (twoGroups) {
-        if (size_t(n) < rec.m_upXtable.size()) put3(rec.m_upXtable[size_t(n)], c, "%.2f");
-        if (pile) FillPileTopAverageCells(n, c, item, true);
-        put3(rec.m_xtable[size_t(n)], c + 3, "%.2f");
-    } else if (m_nTestKind == 9 && m_pDocument->m_dlgSensorSet.m_nDecimals == 1) {
-        put3(rec.m_xtable[size_t(n)], c, "%.3f");
-    } else {
-        put3(rec.m_xtable[size_t(n)], c, "%.2f");
-        if (pile) FillPileTopAverageCells(n, c, item, false);
-    }
-}
-
-void CVOK_QKIVView::FillPileTopAverageCells(int n, int firstCol, GridItem_Struct item, bool twoGroups)
-{
-    const CTestRecord& rec = m_pDocument->m_WorkRecord;
-    if (size_t(n) >= rec.m_topXtable.size()) return;
-    const Xtable_Struct& x = rec.m_topXtable[size_t(n)];
-    const int c = firstCol + (twoGroups ? 6 : 3);
-    PutCell(m_pDetailGrid, item, n + 2, c, cnum::qformat("%.2f", double(x.increment)));
-    PutCell(m_pDetailGrid, item, n + 2, c + 1, cnum::qformat("%.2f", double(x.average)));
-    PutCell(m_pDetailGrid, item, n + 2, c + 2, cnum::qformat("%.2f", double(x.inLevel)));
-}
-
-void CVOK_QKIVView::FillGaugeCells(GridItem_Struct item, int* column, int offset, bool twoGroups)
-{
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
-    const bool three = !twoGroups && m_nTestKind == 9 && m_pDocument->m_dlgSensorSet.m_nDecimals == 1;
-    const int pileCount = (m_nTestKind == 3 && m_nPileTopGauges > 0) ? m_nPileTopGauges : 0;
-    const int main = int(m_detailOrder.size()) - pileCount;
-    for (int k = 0; k < main; ++k) {
-        const int ch = m_detailOrder[size_t(k)];
-        *column += 1;
-        item.crFgClr = kLoadingColour;
-        for (size_t j = 0; j < data.size(); ++j) {
-            if (j >= 1 && data[j - 1].control - data[j].control > 0.1) item.crFgClr = kUnloadingColour;
-            PutCell(m_pDetailGrid, item, int(j) + 2, *column + offset,
-                    cnum::qformat(three ? "%.3f" : "%.2f", double(data[j].gauge[ch])));
-        }
-    }
-    if (pileCount > 0) FillPileTopGaugeCells(item, column, offset);
-}
-
-void CVOK_QKIVView::FillPileTopGaugeCells(GridItem_Struct item, int* column, int offset)
-{
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
-    const int pileCount = m_nPileTopGauges;
-    for (size_t k = m_detailOrder.size() - size_t(pileCount); k < m_detailOrder.size(); ++k) {
-        const int ch = m_detailOrder[k];
-        *column += 1;
-        item.crFgClr = kLoadingColour;
-        for (size_t j = 0; j < data.size(); ++j) {
-            if (j >= 1 && data[j - 1].control - data[j].control > 0.1) item.crFgClr = kUnloadingColour;
-            PutCell(m_pDetailGrid, item, int(j) + 2, *column + offset, cnum::qformat("%.2f", double(data[j].gauge[ch])));
-        }
-    }
+    if (!m_pDetailSource) m_pDetailSource = std::make_unique<CDetailRowSource>(doc);
+    m_pDetailSource->Capture(layout, count, int(data.size()), IntervalSums(dbj), std::move(pressures),
+                             firstFall(2), firstFall(1));
 }
 
 void CVOK_QKIVView::ExchangeTableData(bool fill)
@@ -162,37 +131,13 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
     if (n > 0) m_pDetailGrid->SetRowCount(n + 2);
     if (m_pDetailGrid->GetRowCount() < 10) m_pDetailGrid->SetRowCount(23);
 
-    GridItem_Struct item;
-    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
-    item.nFormat = kCellFormat;
-    item.crFgClr = kLoadingColour;
-
     if (fill) {
         UngroupDetailRows();
-        const bool allEqual = StoredPressuresAllEqual();
-        const int count = std::min(n, int(rec.m_xtable.size()));
-        int p = 0, sum = 0;
-        bool unloading = false;
-        for (int i = 0; i < count; ++i) {
-            const Data_Struct& d = rec.m_data[size_t(i)];
-            if (i > 1 && rec.m_data[size_t(i - 1)].control - d.control > 0.1) item.crFgClr = kUnloadingColour;
-            const int row = i + 2;
-            PutCell(m_pDetailGrid, item, row, 0, cnum::qformat("%.0f", double(ShownLoad(d.control))));
-            if (lead.time >= 0) PutCell(m_pDetailGrid, item, row, lead.time, d.time);
-            FillIntervalCell(item, i, lead.interval, dbj, p, sum, unloading);
-            if (lead.pressure >= 0)
-                PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(OilPressureOf(i, allEqual))));
-            PutCell(m_pDetailGrid, item, row, lead.load, cnum::qformat("%.0f", double(ShownLoad(d.load))));
-            FillAverageCells(i, L + G, item, two);
-        }
-        // Rows below the readings keep no text of an earlier, longer record.
-        GridItem_Struct blank;
-        blank.mask = GVIF_TEXT;
-        for (int r = count + 2; r < m_pDetailGrid->GetRowCount(); ++r)
-            for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c)
-                if (!m_pDetailGrid->GetItemText(r, c).isEmpty()) PutCell(m_pDetailGrid, blank, r, c, QString());
-        int counter = 0;
-        FillGaugeCells(item, &counter, L - 1, two);
+        // The body shows the record through the source; what cells held of their own goes.
+        CaptureDetailSource(std::min(n, int(rec.m_xtable.size())), dbj);
+        for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c) m_pDetailGrid->SetColumnCellFormat(c, kCellFormat);
+        m_pDetailGrid->ReturnBodyCellsToSource();
+        m_pDetailGrid->SetCellSource(m_pDetailSource.get());
         m_pDetailGrid->Invalidate();
         GroupDetailRows();
 

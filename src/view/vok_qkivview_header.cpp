@@ -5,6 +5,7 @@
 #include "document/exp.h"
 #include "document/vok_qkivdoc.h"
 #include "print/headitems.h"
+#include "view/printfont.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kHeadLines = 30;
+constexpr int kCurvePart = 2;                 // the print part of the curve pages
 constexpr int kHeaderTextInset = 3;          // text to its ruling
 constexpr double kSmallestHeaderScale = 0.6;  // below this a header text wraps instead
 
@@ -23,6 +25,13 @@ QFont scaledFont(QFont font, double scale)
     if (font.pixelSize() > 0) font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
     else font.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
     return font;
+}
+
+// The header font of a table page with its pixel height as the whole text cell, as the
+// printer font's is: a line's text then stays inside its line, clear of the table below.
+QFont cellHeightFont(const QFont& font)
+{
+    return FitFontToCellHeight(QStringLiteral("工程名称: 0123456789 mm"), font, font.pixelSize());
 }
 
 // Entries of the full list that always take a header line of their own.
@@ -150,13 +159,16 @@ std::vector<CVOK_QKIVView::HeaderLine> CVOK_QKIVView::LayoutHeaderLines(const QF
     return lines;
 }
 
+bool CVOK_QKIVView::OnTablePage() const { return m_nPrintPart != kCurvePart; }
+
 void CVOK_QKIVView::PrintHeaderText(QPainter* dc, CRect B, int /*mode*/)
 {
     if (!dc || !m_pDocument) return;
     dc->setBackgroundMode(Qt::TransparentMode);
     const int n = HeaderLineCount();
     if (n == 0) return;
-    const QFont font = dc->font();
+    // Chart pages keep the chart's own font.
+    const QFont font = OnTablePage() ? cellHeightFont(dc->font()) : dc->font();
     // Measured on the page's own device, whose resolution the texts are drawn at.
     const std::vector<HeaderLine> lines = LayoutHeaderLines(QFontMetrics(font, dc->device()), B);
     for (size_t j = 0; j < lines.size(); ++j) {
@@ -182,7 +194,7 @@ void CVOK_QKIVView::PrintHeaderFrame(QPainter* dc, CRect B, int /*mode*/)
     if (!dc || !m_pDocument) return;
     dc->save();
     // A copy of the font: the view's print font object is replaced by the next request.
-    dc->setFont(*CreatePrintFont(3));
+    dc->setFont(OnTablePage() ? cellHeightFont(*CreatePrintFont(3)) : *CreatePrintFont(3));
     dc->setPen(QPen(Qt::black, 0));
     const int n = HeaderLineCount();
     const int h = B.Height();

@@ -12,6 +12,7 @@
 #include "print/printsetdlg.h"
 #include "report/reportvalues.h"
 #include "record/testrecord.h"
+#include "view/printfont.h"
 #include "view/printpreview.h"
 #include "view/viewframe.h"
 #include "widgets/appprinter.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTextLayout>
 #include <QToolBar>
 
 #include <algorithm>
@@ -415,23 +415,6 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     }
 }
 
-// The title's font: its height of 30 is the whole text cell, as the printer font's height
-// is; the text's line (with the fonts that draw its Chinese characters) fits into the 30
-// units between the title's top and the block.
-static QFont TitleFont(const QString& title, QFont font)
-{
-    for (int i = 0; i < 4; ++i) {
-        QTextLayout layout(title, font);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        const double h = line.isValid() ? line.ascent() + line.descent() : 0.0;
-        if (h <= kTitleGap || font.pixelSize() <= 1) break;
-        font.setPixelSize(std::max(1, int(font.pixelSize() * kTitleGap / h)));
-    }
-    return font;
-}
-
 void CVOK_QKIVView::PrintReportHeader(CPrintInfo* pInfo, QPainter* dc)
 {
     if (!m_pDocument || !dc || !pInfo) return;
@@ -451,7 +434,8 @@ void CVOK_QKIVView::PrintReportHeader(CPrintInfo* pInfo, QPainter* dc)
     dc->save();
     const QString word = s.m_strTableTitle.trimmed();
     const QString title = word + (detailPage ? QStringLiteral("记录表") : QStringLiteral("汇总表"));
-    dc->setFont(TitleFont(title, *CreatePrintFont(1)));
+    // The title's height of 30 is its whole text cell, which fits between its top and the block.
+    dc->setFont(FitFontToCellHeight(title, *CreatePrintFont(1), kTitleGap));
     dc->setPen(Qt::black);
     dc->drawText(QRect(R.left, R.top, R.Width(), R.Height()),
                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, title);

@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "record/mathoperation.h"
 #include "record/testrecord.h"
+#include "view/detailrowsource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +25,6 @@ const int* phaseIntervals(const CDataSetDlg& set, bool rising)
 
 int intervalAt(const int* intervals, int index) { return intervals[std::clamp(index, 0, 8)]; }
 
-// Inserts count empty rows before row at, of the given height, showing heading in column 0.
-void insertGridRows(CGridCtrl* grid, int at, int count, int height, const QString& heading)
-{
-    for (int k = 0; k < count; ++k) {
-        grid->InsertRow(heading, at);
-        grid->SetRowHeight(at, height);
-        grid->SetItemText(at, 0, heading);
-    }
-}
-
 // A new row becomes the table's selection and the s-lgt chart's selected point.
 void selectNewRow(CGridCtrl* grid, CGraph* slgt, int row)
 {
@@ -43,6 +34,17 @@ void selectNewRow(CGridCtrl* grid, CGraph* slgt, int row)
 }
 
 }  // namespace
+
+void CVOK_QKIVView::InsertDetailRows(int at, int count, int height, const QString& heading)
+{
+    // Empty rows showing heading in column 0; the readings below them move down with them.
+    for (int k = 0; k < count; ++k) {
+        m_pDetailGrid->InsertRow(heading, at);
+        m_pDetailGrid->SetRowHeight(at, height);
+        m_pDetailGrid->SetItemText(at, 0, heading);
+    }
+    if (m_pDetailSource) m_pDetailSource->RowsInserted(at, count);
+}
 
 int CVOK_QKIVView::SelectedReadingRow(const QString& noSelection)
 {
@@ -144,7 +146,7 @@ void CVOK_QKIVView::InsertRow(bool after)
     doc->SaveUndo(0);
 
     UngroupDetailRows();
-    insertGridRows(m_pDetailGrid, after ? r + 1 : r, 1, m_pDetailGrid->GetRowHeight(r), m_pDetailGrid->GetItemText(r, 0));
+    InsertDetailRows(after ? r + 1 : r, 1, m_pDetailGrid->GetRowHeight(r), m_pDetailGrid->GetItemText(r, 0));
     GroupDetailRows();
 
     const Data_Struct& selected = rec.m_data[size_t(i)];
@@ -290,7 +292,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
 
     UngroupDetailRows();
     const int height = m_pDetailGrid->GetRowHeight(std::min(at + 2, m_pDetailGrid->GetRowCount() - 1));
-    insertGridRows(m_pDetailGrid, at + 2, count, height, cnum::qformat("%.0f", double(N)));
+    InsertDetailRows(at + 2, count, height, cnum::qformat("%.0f", double(N)));
     GroupDetailRows();
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);

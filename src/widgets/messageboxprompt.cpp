@@ -1,4 +1,5 @@
 #include "widgets/messageboxprompt.h"
+#include "widgets/filedialogsetup.h"
 #include "widgets/titlewidth.h"
 
 #include <QApplication>
@@ -16,6 +17,14 @@ QMessageBox::Icon iconOf(unsigned type)
     case MB_ICONASTERISK: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
+}
+
+QString runFileDialog(const FileChoice& c, bool open)
+{
+    QFileDialog dialog(QApplication::activeWindow(), c.caption);
+    SetUpFileDialog(dialog, open, c.fileName, c.filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
 } // namespace
@@ -40,10 +49,10 @@ int CMessageBoxPrompt::MessageBox(const QString& text, const QString& caption, u
 
 QString CMessageBoxPrompt::GetOpenFileName(const FileChoice& c)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), c.caption, c.fileName, qtFilterFromMfc(c.filter));
+    return runFileDialog(c, true);
 }
 
 QString CMessageBoxPrompt::GetSaveFileName(const FileChoice& c)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), c.caption, c.fileName, qtFilterFromMfc(c.filter));
+    return runFileDialog(c, false);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -155,35 +156,31 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
             shown = true;
             return int(IDOK);
         });
-        std::atomic<bool> waiting{false};
+        // The window thread answers nothing from here on: what the run posts stays posted.
+        // The question is asked once more work is posted than this count.
+        std::atomic<int> askedAbove{PendingWindowThreadWork()};
         if (c.lossPrompt) {
+            askedAbove = std::numeric_limits<int>::max();
             box->onReadings = [&](FakeBox& b) {
-                if (!doc->m_bLevelLoadSet && b.readings > 3) b.gauge2Lost = waiting = true;
+                if (doc->m_bLevelLoadSet || b.readings <= 3 || b.gauge2Lost) return;
+                b.gauge2Lost = true;
+                // The loss is told to the view first, then asked about.
+                askedAbove = PendingWindowThreadWork() + 1;
             };
         } else {
             doc->m_bAutomatic = 0;
         }
-        // The window thread answers nothing from here on: what the run posts stays posted.
-        const auto postedMoreThan = [](int count) {
+        const auto asked = [&] {
             QElapsedTimer t;
             t.start();
-            while (PendingWindowThreadWork() <= count)
+            while (PendingWindowThreadWork() <= askedAbove)
                 if (t.elapsed() > 60000) return false;
             return true;
         };
-        const int before = PendingWindowThreadWork();
         doc->CreateRunThread();
         doc->StartBoxRun();
-        // The run asks and waits for the answer; the stop comes while it waits or, for the
-        // gauge found lost, on its way to the question: either way no prompt shows.
-        if (c.lossPrompt) {
-            QElapsedTimer t;
-            t.start();
-            while (!waiting && t.elapsed() < 60000) std::this_thread::yield();
-            ASSERT_TRUE(waiting);
-        } else {
-            ASSERT_TRUE(postedMoreThan(before));
-        }
+        // The stop comes while the run waits for the answer: no prompt shows.
+        ASSERT_TRUE(asked());
         QElapsedTimer closing;
         closing.start();
         doc->StopRunThread();

@@ -1,8 +1,9 @@
 #pragma once
 // What is wrong with the layout of a dialog as it is shown: controls side by side that overlap,
-// controls that stick out of their parent, captions cut (a label, check box, radio button or
-// group-box title that needs more room than it has). A group box may stand behind the
-// controls it frames, as the older dialogs place them.
+// controls that stick out of their parent, captions cut (a label, check box, radio button,
+// push button or group-box title that needs more room than it has), fields whose text is
+// scrolled. A group box may stand behind the controls it frames, as the older dialogs place
+// them.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -12,9 +13,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
@@ -32,6 +35,7 @@ inline QString nameOf(const QWidget* w)
     if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
     else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
     else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    else if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->displayText();
     return QStringLiteral("%1 #%2 \"%3\" at %4,%5 %6x%7")
         .arg(QLatin1String(w->metaObject()->className()), w->objectName(), text)
         .arg(w->x())
@@ -81,6 +85,16 @@ inline bool textCut(const QWidget* w)
         if (b->text().isEmpty()) return false;
         return b->sizeHint().width() > b->width() || b->fontMetrics().height() > b->height();
     }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // The field's text scrolled: the part before the cursor or after it out of view.
+        QStyleOptionFrame option;
+        option.initFrom(e);
+        const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e)
+                                 .marginsRemoved(e->textMargins());
+        return e->isVisible() && e->fontMetrics().horizontalAdvance(e->displayText()) + 4 > inside.width();
+    }
+    if (auto* p = qobject_cast<const QPushButton*>(w))   // a button of no size is not meant to show
+        return !p->text().isEmpty() && p->width() > 0 && p->sizeHint().width() > p->width();
     if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         if (g->title().isEmpty()) return false;
         QStyleOptionGroupBox option;

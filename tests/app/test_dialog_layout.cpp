@@ -172,6 +172,10 @@ TEST(DialogLayoutCheck, SeesOverlapsCutTextsAndStrayControls)
     framed->raise();
     auto* stray = new QLineEdit(&dialog);
     stray->setGeometry(250, 180, 100, 30);
+    auto* scrolled = new QLineEdit(QStringLiteral("1#,2#,3#,4#,5#,6#,7#,8#"), &dialog);
+    scrolled->setGeometry(150, 60, 60, 24);
+    auto* narrow = new QPushButton(QStringLiteral("添加自平衡参数"), &dialog);
+    narrow->setGeometry(220, 60, 40, 24);
     const QStringList faults = layoutFaults(dialog);
     const auto has = [&](const QString& kind, const QString& text) {
         return std::any_of(faults.begin(), faults.end(), [&](const QString& f) { return f.startsWith(kind) && f.contains(text); });
@@ -180,8 +184,10 @@ TEST(DialogLayoutCheck, SeesOverlapsCutTextsAndStrayControls)
     EXPECT_TRUE(has(QStringLiteral("cut"), QStringLiteral("一段很长的说明文字")));
     EXPECT_TRUE(has(QStringLiteral("cut"), QStringLiteral("很长的分组标题文字")));
     EXPECT_TRUE(has(QStringLiteral("outside"), QStringLiteral("QLineEdit")));
+    EXPECT_TRUE(has(QStringLiteral("cut"), QStringLiteral("1#,2#")));
+    EXPECT_TRUE(has(QStringLiteral("cut"), QStringLiteral("添加自平衡参数")));
     EXPECT_FALSE(has(QStringLiteral("overlap"), QStringLiteral("选项")));
-    EXPECT_EQ(faults.size(), 4) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults.size(), 6) << faults.join('\n').toStdString();
 }
 
 TEST_F(DialogLayoutTest, EveryDialogOpensWithNothingOverlappedOrCut)

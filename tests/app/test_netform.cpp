@@ -220,16 +220,20 @@ TEST_F(NetFormTest, SingleWiredLinkFindsItsBoxAndSaysTheLinkIsUp)
 
 TEST_F(NetFormTest, EveryWiredLinkOfAProcessStartsFromAnEmptyNodeTable)
 {
-    // More links than the library's node table has entries: each finds its box again.
-    peer.SetHandler([](PtyPeer& p, const Bytes& f) {
-        if (netframe::ControlByte(f.data()) == 0x43 && f[2] == 4) p.Write(PtyPeer::Long(0x0E, {4, 0, 0, 0, 4}));
-    });
+    // More links than the library's node table has entries, to two boxes in turn: each link
+    // lists its own box, never one of an earlier link.
     CSingleWire::SetRunner([](CSingleWire& dlg) { return confirm(dlg); });
     for (int link = 1; link <= 35; ++link) {
+        const BYTE id = BYTE(4 + link % 2);
+        peer.SetHandler([id](PtyPeer& p, const Bytes& f) {
+            if (netframe::ControlByte(f.data()) == 0x43 && f[2] == id) p.Write(PtyPeer::Long(0x0E, {id, 0, 0, 0, id}));
+        });
         answers.shown.clear();
         m_frame->OnCommand(netcmd::ID_NET_SINGLE_WIRE);
         ASSERT_EQ(answers.texts().join(QLatin1Char('|')), QStringLiteral("有线连接正常")) << "link " << link;
         ASSERT_EQ(Nodes().size(), 1u) << "link " << link;
+        EXPECT_EQ(Nodes()[0].nAddress, id) << "link " << link;
+        EXPECT_EQ(Nodes()[0].nDeviceNo, id) << "link " << link;
         NetClose(1);
         g_bNetworkFormed = false;
         Nodes().clear();

@@ -46,6 +46,8 @@ TEST_F(ShellTest, StartsWithoutDocumentOnMenu128AndWithFileOnMenu129)
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
     EXPECT_EQ(child->windowTitle(), file);   // what the document set, no name of its own
+    // A maximised test window does not lend its name to the frame's caption.
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("VOK静载分析软件"));
     // The template's view, whichever class the template builds, fills the window.
     ASSERT_NE(child->GetActiveView(), nullptr);
     EXPECT_EQ(child->GetActiveView()->parentWidget(), child);

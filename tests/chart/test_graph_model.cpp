@@ -196,7 +196,7 @@ TEST(ChartPoints, EquivalentCurveWithTheEquivalentLoadMethod)
 namespace {
 
 // The balance-point method, written out loop by loop as the rule reads: the levels up to the
-// first drop of the load; for each, the first balance segment holding its settlement gives
+// first drop of the load, the highest included; for each, the first balance segment holding its settlement gives
 // the upper load, and every balance point passed without one hands over the load of the Q-s
 // point of its index.
 std::vector<Dot_Struct> balanceMethodByTheRule(const std::vector<Dot_Struct>& qs, const std::vector<Dot_Struct>& bal,
@@ -207,7 +207,6 @@ std::vector<Dot_Struct> balanceMethodByTheRule(const std::vector<Dot_Struct>& qs
     const size_t lastQs = qs.size() - 1, lastBal = bal.size() - 1;
     double Qu = 0.0;
     for (size_t k = 0; k < qs.size(); ++k) {
-        if (k < lastQs && qs[k].x - qs[k + 1].x > 0.01) break;
         const float s = qs[k].y;
         for (size_t j = 0; j <= lastBal; ++j) {
             if (j < lastBal && bal[j].x - bal[j + 1].x > 0.01) break;
@@ -221,6 +220,7 @@ std::vector<Dot_Struct> balanceMethodByTheRule(const std::vector<Dot_Struct>& qs
         const bool below = Qu < W0;
         const double up = below ? 0.0 : (Qu - W0) * L * 1000.0 / (E * 2.0 * A * gamma);
         out.push_back({float(below ? Qd : (Qu - W0) / gamma + Qd), float(sd + up + Qd * L * 1000.0 / (E * A))});
+        if (k < lastQs && qs[k].x - qs[k + 1].x > 0.01) break;
     }
     return out;
 }
@@ -249,7 +249,7 @@ TEST(ChartPoints, EquivalentCurveByTheBalancePointsFollowsTheRuleAlsoWhereItTurn
         EXPECT_NEAR(g.m_vecEquivQs[i].x, want[i].x, 1e-3) << i;
         EXPECT_NEAR(g.m_vecEquivQs[i].y, want[i].y, 1e-4) << i;
     }
-    ASSERT_GE(want.size(), 2u);
+    ASSERT_EQ(want.size(), 5u) << "every loading level, the highest too";
     EXPECT_LT(g.m_vecEquivQs[1].x, g.m_vecEquivQs[0].x) << "the rule's curve turns back";
 }
 

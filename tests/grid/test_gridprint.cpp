@@ -94,7 +94,59 @@ std::unique_ptr<CGridCtrl> MakeDetail(int bodyRows)
     return grid;
 }
 
+// MakeDetail's body texts, given by a source instead of stored in the cells.
+class DetailTexts : public IGridCellSource {
+public:
+    QString CellText(int row, int col) const override
+    {
+        return col == 0 ? QString() : QStringLiteral("%1.%2").arg(row).arg(col);
+    }
+    COLORREF CellTextColor(int, int) const override { return CLR_DEFAULT; }
+};
+
+std::unique_ptr<CGridCtrl> MakeSourcedDetail(int bodyRows, const IGridCellSource* source)
+{
+    auto grid = MakeDetail(bodyRows);
+    grid->SetCellSource(source);
+    grid->ReturnBodyCellsToSource();
+    for (int r = 2; r + 4 < bodyRows + 2; r += 5) grid->SetItemText(r, 0, QStringLiteral("L%1").arg(r));
+    return grid;
+}
+
+// Every text of every printed page with its place on the paper.
+std::vector<std::vector<std::pair<QString, QPointF>>> PrintedPages(CGridCtrl& grid)
+{
+    std::vector<std::vector<std::pair<QString, QPointF>>> pages;
+    for (int page = 1;; ++page) {
+        RecordingDevice paper(1031, 1461);
+        QPainter dc(&paper);
+        GridPrintInfo info;
+        grid.BeginPrinting(&dc, &info);
+        if (page > grid.GetPageCount()) break;
+        info.m_nCurPage = page;
+        grid.PrintHeader(&dc, &info);
+        grid.PrintPage(&dc, &info);
+        dc.end();
+        pages.emplace_back();
+        for (const RecordingEngine::Text& t : paper.engine.texts) pages.back().emplace_back(t.text, t.pos);
+    }
+    return pages;
+}
+
 }  // namespace
+
+TEST(GridPrint, ASourcedTablePrintsAsTheSameTableWithStoredTexts)
+{
+    DetailTexts source;
+    auto stored = MakeDetail(150);
+    auto sourced = MakeSourcedDetail(150, &source);
+    // The body keeps column 0's merged cells only.
+    EXPECT_LE(sourced->GetStoredCellCount(), 2 * 5 + 150);
+    const auto expected = PrintedPages(*stored);
+    ASSERT_GE(expected.size(), 3u);
+    EXPECT_EQ(PrintedPages(*sourced), expected);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(sourced->GetColumnWidth(c), stored->GetColumnWidth(c)) << c;
+}
 
 TEST(GridPrint, TextsAndUnits)
 {

@@ -11,20 +11,25 @@
 
 class FullDisk {
 public:
-    FullDisk()
+    FullDisk() : m_path(m_dir.path())
     {
-        m_mounted = m_dir.isValid()
-                 && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=256k") == 0;
+        m_mounted = m_dir.isValid() && mount();
+    }
+    // Mounted over a folder the program writes to (made when missing); the folder's own
+    // files are hidden until the test ends.
+    explicit FullDisk(const QString& folder) : m_path(folder)
+    {
+        m_mounted = QDir().mkpath(folder) && mount();
     }
     ~FullDisk()
     {
-        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+        if (m_mounted) ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
     bool mounted() const { return m_mounted; }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString& name) const { return QDir(m_path).filePath(name); }
     // Takes every free block; false when the file system still had room afterwards.
     bool fill() const
     {
@@ -39,12 +44,18 @@ public:
     // The files of the folder, the filler left out.
     QStringList files() const
     {
-        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList names = QDir(m_path).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("filler"));
         return names;
     }
 
 private:
+    bool mount() const
+    {
+        return ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+
     QTemporaryDir m_dir;
+    QString m_path;
     bool m_mounted = false;
 };

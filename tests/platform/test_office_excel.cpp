@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 
 using office::XlsxBook;
@@ -21,6 +22,28 @@ using office::XlsxBook;
 namespace {
 
 int count(const pugi::xml_node& root, const char* xpath) { return int(root.select_nodes(xpath).size()); }
+
+// A 300 x 200 bitmap file in the folder; empty when it could not be written.
+QString greenBitmap(const QTemporaryDir& dir)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString bmp = dir.filePath(QStringLiteral("bitmap1.bmp"));
+    return image.save(bmp, "BMP") ? bmp : QString();
+}
+
+// What a new file gets under the usual umask 022.
+const QFile::Permissions kUserMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                     | QFile::ReadGroup | QFile::ReadOther;
+
+// Saves the book under umask 022; the file's permissions, none when the save failed.
+QFile::Permissions savedPermissions(const XlsxBook& book, const QString& path)
+{
+    const mode_t previous = ::umask(022);
+    const bool saved = book.save(path);
+    ::umask(previous);
+    return saved ? QFileInfo(path).permissions() & 0x7777 : QFile::Permissions();
+}
 
 } // namespace
 
@@ -71,10 +94,8 @@ TEST(XlsxBook, MergesNeverOverlapAndCellsReadBackFromTheFile)
 TEST(XlsxBook, PicturesAreEmbeddedAndDoNotCountAsUsedRows)
 {
     QTemporaryDir dir;
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    const QString bmp = dir.filePath(QStringLiteral("bitmap1.bmp"));
-    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const QString bmp = greenBitmap(dir);
+    ASSERT_FALSE(bmp.isEmpty());
     const QString emf = dir.filePath(QStringLiteral("bitmap1.emf"));
     QFile f(emf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -101,6 +122,47 @@ TEST(XlsxBook, PicturesAreEmbeddedAndDoNotCountAsUsedRows)
     EXPECT_NEAR(double(cx), 400.0 * 12700, 12700.0);
 }
 
+TEST(XlsxBook, ColumnsWidenForWhatTheyShowAndPicturesKeepTheirSize)
+{
+    QTemporaryDir dir;
+    const QString bmp = greenBitmap(dir);
+    ASSERT_FALSE(bmp.isEmpty());
+    XlsxBook book;
+    const int s = book.addSheet(QStringLiteral("Sheet1"));
+    book.setCell(s, 1, 1, QString::fromUtf8("平均向上位移(mm)"));   // over A1:B1
+    book.merge(s, {1, 1, 1, 2});
+    book.setCell(s, 2, 3, QString::fromUtf8("上位移(mm)"));          // C2 alone
+    book.setCell(s, 2, 2, QStringLiteral("mm"));
+    book.setNumber(s, 2, 4, 1.5, 2);                                  // D2 fits as it is
+    EXPECT_TRUE(book.addPicture(s, bmp, 0, 5 * 13.5, 400, 400));
+    const QString path = dir.filePath(QStringLiteral("w.xlsx"));
+    EXPECT_EQ(savedPermissions(book, path), kUserMode);
+
+    auto parts = officetest::readZip(path);
+    pugi::xml_document sheet, drawing;
+    ASSERT_TRUE(officetest::parseXml(sheet, parts["xl/worksheets/sheet1.xml"]));
+    ASSERT_TRUE(officetest::parseXml(drawing, parts["xl/drawings/drawing1.xml"]));
+    // Column widths in pixels (a width counts digits of 7 pixels, margins included).
+    const auto pixels = [&](int column) {
+        const std::string xpath = "//col[@min<=" + std::to_string(column) + " and @max>=" + std::to_string(column) + "]";
+        const pugi::xml_node col = sheet.select_node(xpath.c_str()).node();
+        return col ? int(std::lround(col.attribute("width").as_double() * 7)) : 64;
+    };
+    EXPECT_GT(pixels(1) + pixels(2), 2 * 64);
+    EXPECT_LE(std::abs(pixels(1) - pixels(2)), 1) << "a merged heading widens its columns alike";
+    EXPECT_GT(pixels(3), 64);
+    EXPECT_EQ(pixels(4), 64);
+    // Anchored by its top-left cell with its own extent: 400 points = 5080000 EMU.
+    EXPECT_EQ(count(drawing, "//*[local-name()='twoCellAnchor']"), 0);
+    ASSERT_EQ(count(drawing, "//*[local-name()='oneCellAnchor']"), 1);
+    const pugi::xml_node anchor = drawing.select_node("//*[local-name()='oneCellAnchor']").node();
+    EXPECT_STREQ(anchor.select_node("*[local-name()='from']/*[local-name()='row']").node().text().get(), "5");
+    EXPECT_STREQ(anchor.select_node("*[local-name()='from']/*[local-name()='col']").node().text().get(), "0");
+    const pugi::xml_node extent = anchor.select_node("*[local-name()='ext']").node();
+    EXPECT_NEAR(extent.attribute("cx").as_double(), 400.0 * 12700, 12700.0);
+    EXPECT_NEAR(extent.attribute("cy").as_double(), 400.0 * 12700, 12700.0);
+}
+
 TEST(XlsxBook, NumbersShowTheirDecimalsAndFilesGetTheUsersMode)
 {
     QTemporaryDir dir;
@@ -119,14 +181,8 @@ TEST(XlsxBook, NumbersShowTheirDecimalsAndFilesGetTheUsersMode)
     EXPECT_EQ(book.decimalsOf(s, 1, 3), 3);
     EXPECT_EQ(book.decimalsOf(s, 1, 4), -1);
 
-    const mode_t previous = ::umask(022);
     const QString path = dir.filePath(QStringLiteral("n.xlsx"));
-    const bool saved = book.save(path);
-    ::umask(previous);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                  | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(savedPermissions(book, path), kUserMode);
     auto parts = officetest::readZip(path);
     pugi::xml_document sheet, styles;
     ASSERT_TRUE(officetest::parseXml(sheet, parts["xl/worksheets/sheet1.xml"]));

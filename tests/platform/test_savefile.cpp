@@ -1,5 +1,6 @@
 // Whole-file saves on a file system that has no room left.
 #include "platform/fulldisk.h"
+#include "platform/gdi/emfdc_writer.h"
 #include "platform/office/opcpackage.h"
 #include "platform/office/xlsxbook.h"
 #include "platform/savefile.h"
@@ -73,4 +74,19 @@ TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
     EXPECT_EQ(readAll(docx), QByteArray("old report"));
     EXPECT_EQ(readAll(xlsx), QByteArray("old book"));
     EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
+}
+
+TEST(SaveFile, AMetafileThatCannotBeWrittenOnAFullDiskClosesAsAFailure)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(disk.fill());
+    const QString file = disk.path(QStringLiteral("p.emf"));
+    const std::u16string description(u"App\0Picture\0", 12);   // two strings, each ended by a zero
+    emfwriter::Writer writer(QFile::encodeName(file).toStdString(), {0, 0, 10000, 10000}, description);
+    if (!writer.valid()) GTEST_SKIP() << "no room even for the file's name";
+    for (int i = 0; i < 2000; ++i) writer.line(0, i, 100, i, 0, 1, 0);
+    bool closed = true;
+    EXPECT_NO_THROW(closed = writer.close());
+    EXPECT_FALSE(closed);
 }

@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -355,6 +359,57 @@ OdsCells odsCells(const QString& ods)
     return cells;
 }
 
+// Length in points of an OpenDocument length ("0.889in", "2.258cm", "64pt").
+double odsPoints(const QString& length)
+{
+    static const std::pair<const char*, double> units[] = {{"in", 72.0}, {"cm", 72.0 / 2.54}, {"mm", 72.0 / 25.4}, {"pt", 1.0}};
+    for (const auto& [unit, points] : units)
+        if (length.endsWith(QLatin1String(unit))) return length.chopped(int(std::strlen(unit))).toDouble() * points;
+    return 0.0;
+}
+
+// Points a text takes in the workbook's font, Calibri 11 points, as LibreOffice draws it:
+// with Carlito, which has Calibri's widths, and a CJK font for the Chinese.
+double calibriPoints(const QString& text)
+{
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(1100);
+    return QFontMetricsF(font).horizontalAdvance(text) / 100.0;
+}
+
+// The texts of a spreadsheet's cells (or merged blocks) that are wider than their columns.
+QStringList cutTexts(const QString& ods)
+{
+    auto parts = officetest::readZip(ods);
+    pugi::xml_document content;
+    officetest::parseXml(content, parts[QStringLiteral("content.xml")]);
+    QHash<QString, double> styleWidths;
+    for (pugi::xpath_node n : content.select_nodes("//style:style[@style:family='table-column']"))
+        styleWidths[QString::fromUtf8(n.node().attribute("style:name").value())] = odsPoints(QString::fromUtf8(
+            n.node().child("style:table-column-properties").attribute("style:column-width").value()));
+    QStringList cut;
+    for (pugi::xpath_node table : content.select_nodes("//table:table")) {
+        std::vector<double> widths;
+        for (pugi::xpath_node col : table.node().select_nodes("table:table-column")) {
+            const int repeated = std::max(1, col.node().attribute("table:number-columns-repeated").as_int());
+            const double width = styleWidths.value(QString::fromUtf8(col.node().attribute("table:style-name").value()));
+            for (int i = 0; i < repeated && widths.size() < 64; ++i) widths.push_back(width);
+        }
+        for (pugi::xpath_node row : table.node().select_nodes(".//table:table-row")) {
+            size_t col = 0;
+            for (pugi::xml_node c : row.node().children()) {
+                const size_t span = size_t(std::max(1, c.attribute("table:number-columns-spanned").as_int()));
+                const QString text = QString::fromUtf8(c.child("text:p").text().get());
+                double room = 0.0;
+                for (size_t k = col; k < std::min(col + span, widths.size()); ++k) room += widths[k];
+                if (!text.isEmpty() && calibriPoints(text) + 2.0 > room) cut << text;
+                col += size_t(std::max(1, c.attribute("table:number-columns-repeated").as_int()));
+            }
+        }
+    }
+    return cut;
+}
+
 TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
 {
     struct Case {
@@ -369,6 +424,9 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
          {"控载(kN)", "沉降(mm)", "平均沉降(mm)", "最大沉降量:1.61mm"}, {400, 1.61}},
         {"book3.VOK", {.kind = 3, .levels = 4, .gauges = 4}, 1,
          {"向上位移(mm)", "向下位移(mm)", "平均向上位移(mm)", "最大向上位移:"}, {400, 0.41}},
+        // One gauge a direction: each group heading over a single column.
+        {"book3one.VOK", {.kind = 3, .levels = 3, .gauges = 2}, 0,
+         {"向上位移(mm)", "向下位移(mm)", "平均向上位移(mm)", "最大向上位移:"}, {300, 100}},
         {"book9.VOK", {.kind = 9, .levels = 3, .gauges = 2}, 0,
          {"控载(kPa)", "荷载(kPa)", "平均沉降(mm)", "最大沉降量:1.21mm"}, {300, 1.205}},
     };
@@ -414,6 +472,8 @@ TEST_F(ReportOffice, ExcelWorkbooksOpenWithNumbersTablesAndPictures)
         const OdsCells cells = odsCells(QDir(out).filePath(stem + QStringLiteral(".ods")));
         for (double n : {c.numbers[0], c.numbers[1], durations[i]}) EXPECT_TRUE(cells.hasNumber(n)) << n;
         EXPECT_TRUE(cells.texts.contains(QStringLiteral("08:05:00")));
+        // Every heading, value and closing line shows whole in its cells.
+        EXPECT_EQ(cutTexts(QDir(out).filePath(stem + QStringLiteral(".ods"))).join(QLatin1Char('|')).toStdString(), "");
     }
 }
 

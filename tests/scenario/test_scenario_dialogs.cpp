@@ -205,3 +205,24 @@ TEST(ScenarioDialogs, DoubleClickUnderTheQsPlotOpensTheAxisLimits)
     Scenario::settle();
     EXPECT_EQ(script.className, "CGraphXYDlg");
 }
+
+// 初始设置 of a test with long names and many gauges opens with every field's text in view
+// and its buttons whole.
+TEST(ScenarioDialogs, InitialSettingsOpenWithEveryFieldTextInView)
+{
+    Scenario s;
+    CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("i.VOK"), {.kind = 3, .gauges = 16}));
+    ASSERT_NE(doc, nullptr);
+    doc->m_dlgInitSet.m_strProjectName = QStringLiteral("南站二期扩建工程第三标段桩基检测项目");
+    doc->m_dlgInitSet.m_strTestingUnit = QStringLiteral("省建设工程质量安全检测中心有限公司");
+    doc->m_dlgInitSet.m_strDispSensorNo = QStringLiteral("1#,2#,3#,4#,5#,6#,7#,8#,9#,10#,11#,12#,13#,14#,15#,16#");
+    QString faults = QStringLiteral("not shown");
+    ModalScript script([&](QWidget* dialog) {
+        faults = dialoglayout::shownFaults(*dialog).join(QLatin1Char('\n'));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(s.trigger(res::ID_INIT_SETTINGS));
+    Scenario::settle();
+    EXPECT_EQ(script.title, QStringLiteral("初始设置"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
+}

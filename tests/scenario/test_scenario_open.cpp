@@ -1,5 +1,5 @@
-// A test opened through File Open as a user does it: the window title names it and the
-// tables show its readings and levels.
+// A test opened through File Open as a user does it: its window's title names it (the
+// program's caption stays its own) and the tables show its readings and levels.
 #include "scenariokit.h"
 
 #include "app/childfrm.h"
@@ -22,7 +22,7 @@ TEST(ScenarioOpen, FileOpenShowsTheTestInTitleAndTables)
     ASSERT_NE(doc, nullptr) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 12u);
     EXPECT_EQ(s.childFrame()->windowTitle(), file);
-    EXPECT_TRUE(s.frame().windowTitle().contains(QStringLiteral("pile7"))) << s.frame().windowTitle().toStdString();
+    EXPECT_EQ(s.frame().windowTitle(), QStringLiteral("VOK静载分析软件"));
     CGridCtrl* detail = s.detailGrid();
     CGridCtrl* summary = s.summaryGrid();
     ASSERT_TRUE(detail && summary);

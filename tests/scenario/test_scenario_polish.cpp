@@ -1,7 +1,8 @@
-// Small things a user meets: where the save dialog of a new test starts, settings dialogs
-// left as they were, titles shown whole.
+// Small things a user meets: where the open dialog and the save dialog of a new test start,
+// settings dialogs left as they were, titles shown whole.
 #include "scenariokit.h"
 
+#include "app/appprompt.h"
 #include "app/filedialogex.h"
 #include "app/mainfrm.h"
 #include "app/modalscript.h"
@@ -13,7 +14,9 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
 
@@ -148,4 +151,48 @@ TEST(ScenarioPolish, DialogsAndMessageBoxesAreWideEnoughForTheirTitles)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_GE(dialog.width(), titleNeeds(longTitle));
+}
+
+namespace {
+
+// The folder the program's open dialog starts in, given what File Open asked for.
+QString openDialogFolder(const FileChoice& choice)
+{
+    QString folder;
+    ModalScript script([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            folder = QFileInfo(files->directory().absolutePath()).canonicalFilePath();
+            files->reject();
+        }
+    });
+    CAppPrompt().GetOpenFileName(choice);
+    return folder;
+}
+
+// What File Open asks for, with the dialog cancelled.
+FileChoice openChoice(Scenario& s)
+{
+    s.prompts().fileChoices.clear();
+    if (!s.trigger(res::ID_FILE_OPEN) || s.prompts().fileChoices.empty()) return {};
+    return s.prompts().fileChoices.back();
+}
+
+} // namespace
+
+TEST(ScenarioPolish, OpenStartsWhereATestWasLastOpenedOrSaved)
+{
+    Scenario s;
+    // Nothing opened yet: among the user's documents, not in the working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString home = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    EXPECT_EQ(openDialogFolder(openChoice(s)), QFileInfo(home).canonicalFilePath());
+
+    ASSERT_TRUE(QDir().mkpath(s.path(QStringLiteral("site"))) && QDir().mkpath(s.path(QStringLiteral("saved"))));
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("site/a.VOK"))), nullptr);
+    EXPECT_EQ(openDialogFolder(openChoice(s)), QFileInfo(s.path(QStringLiteral("site"))).canonicalFilePath());
+
+    s.prompts().fileAnswers.push_back(s.path(QStringLiteral("saved/b.VOK")));
+    ASSERT_TRUE(s.trigger(res::ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFileInfo::exists(s.path(QStringLiteral("saved/b.VOK"))));
+    EXPECT_EQ(openDialogFolder(openChoice(s)), QFileInfo(s.path(QStringLiteral("saved"))).canonicalFilePath());
 }

@@ -1,9 +1,11 @@
-// The printed summary table and report header as a reader of the paper meets them: every
-// text whole, whatever the test's size and kind.
+// The printed tables and report header as a reader of the paper meets them: every text
+// whole and apart from the others, whatever the test's size and kind.
 #include "scenariokit.h"
 
 #include "app/mainfrm.h"
+#include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
+#include "print/printsetdlg.h"
 #include "view/vok_qkivview.h"
 
 #include <QRegularExpression>
@@ -58,3 +60,36 @@ TEST(ScenarioPrintTables, SummaryPagePrintsEveryTextWhole)
     }
 }
 
+
+// The printed detail and summary pages of each kind, as the pages are drawn: no text runs
+// over the ruling of its cell, none lies over another, all columns in view.
+TEST(ScenarioPrintTables, PrintedTablesKeepEveryTextInsideItsCell)
+{
+    struct Case {
+        const char* name;
+        scenario::TestFile file;
+    };
+    const Case cases[] = {
+        {"pile", {.kind = 0, .levels = 4, .pileNo = QStringLiteral("桩12")}},
+        {"uplift", {.kind = 1, .levels = 3}},
+        {"self-balanced, a gauge each way", {.kind = 3, .levels = 4, .gauges = 2}},
+        {"self-balanced", {.kind = 3, .levels = 4, .gauges = 4}},
+        {"plate", {.kind = 6, .levels = 4, .gauges = 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("t.VOK"), c.file));
+        ASSERT_NE(doc, nullptr);
+        PrintStyle& style = AfxGetAppContext().m_pOutputSettings->m_applied;
+        style.m_bPrintDetailTable = style.m_bPrintSummaryTable = 1;
+        style.m_bPrintQs = style.m_bPrintSlgQ = style.m_bPrintSlgt = style.m_bPrintOtherCurves = 0;
+        style.m_bColOilPressure = style.m_bColObsTime = style.m_bColInterval = 1;
+        // Without the sign-off: its labels stand on their writing line, as the form has them.
+        style.m_nSignOffMode = 1;
+        int pages = 0;
+        const QStringList faults = scenario::printedLayoutFaults(s, &pages);
+        EXPECT_GE(pages, 2);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}

@@ -4,10 +4,13 @@
 #include "scenariokit.h"
 
 #include "app/macprogressctrl.h"
+#include "chart/graph.h"
+#include "platform/fulldisk.h"
 #include "app/mainfrm.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/office/documentopener.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,38 @@ TEST(ScenarioReports, ProgressMovesAndTheWindowRepaintsWhileReportsAreWritten)
     EXPECT_EQ(shown[0], s.path(QStringLiteral("long.docx")));
     EXPECT_EQ(shown[1], s.path(QStringLiteral("long.xlsx")));
     EXPECT_TRUE(s.prompts().shown.empty()) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(ScenarioReports, AReportPictureThatCannotBeWrittenIsToldAndTheReportIsNotComplete)
+{
+    scenario::Scenario s;
+    CVOK_QKIVDoc* doc = s.open(s.writeTest(QStringLiteral("pics.VOK"), {.levels = 3, .readingsPerLevel = 4}));
+    ASSERT_NE(doc, nullptr);
+    // The pictures' folder is on a full disk.
+    CGraph* qs = nullptr;
+    for (QWidget* w : s.charts())
+        if (auto* g = qobject_cast<CGraph*>(w); g && g->GetDlgCtrlID() == CGraph::kQs) qs = g;
+    ASSERT_NE(qs, nullptr);
+    const QString bmp = qs->ReportPicturePath("bmp");
+    const QString emf = qs->ReportPicturePath("emf");
+    FullDisk disk(QFileInfo(bmp).absolutePath());
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a file system needs root";
+    ASSERT_TRUE(disk.fill());
+    const office::DocumentOpener previous = office::setDocumentOpener([](const QString&) { return true; });
+
+    const auto toldOf = [&](const QString& file) {
+        for (const QString& text : s.prompts().texts())
+            if (text.contains(QStringLiteral("曲线图片无法写入文件")) && text.contains(file)) return true;
+        return false;
+    };
+    EXPECT_FALSE(doc->ExportWordReport(s.path(QStringLiteral("pics.docx"))));
+    EXPECT_TRUE(toldOf(QDir::toNativeSeparators(qs->m_style.m_nPictureFormat != 0 ? emf : bmp)))
+        << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+    s.prompts().shown.clear();
+    EXPECT_TRUE(s.trigger(32829));
+    EXPECT_TRUE(toldOf(QDir::toNativeSeparators(bmp))) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+
+    office::setDocumentOpener(previous);
 }
 
 } // namespace

@@ -27,16 +27,22 @@ void expectOneCloseQuestion(const ScriptedPrompt& prompts, const QString& text)
     EXPECT_EQ(prompts.shown[0].type & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
 }
 
+// The program linked to the box and a new test made on it; null when that failed.
+CVOK_QKIVDoc* newLiveTest(LiveRun& live, Scenario& s)
+{
+    if (!s.started()) return nullptr;
+    live.prepare();
+    live.connectWired(s);
+    return live.newTest(s);
+}
+
 } // namespace
 
 TEST(ScenarioSaveClose, AnEndedLiveTestAsksBeforeItsReadingsGo)
 {
     LiveRun live;
     Scenario s;
-    ASSERT_TRUE(s.started());
-    live.prepare();
-    live.connectWired(s);
-    CVOK_QKIVDoc* doc = live.newTest(s);
+    CVOK_QKIVDoc* doc = newLiveTest(live, s);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(live.runToEnd(s, doc));
     Scenario::settle();
@@ -160,4 +166,47 @@ TEST(ScenarioSaveClose, SaveKeepsTheOpenedFileAndSaveAsStartsBesideItWithACleanN
     EXPECT_EQ(s.prompts().fileChoices.back().fileName, s.path(QStringLiteral("site/Pilex....a")));
     EXPECT_EQ(s.childFrame()->windowTitle(), file);
     EXPECT_EQ(doc->GetPathName(), file);
+}
+
+TEST(ScenarioSaveClose, ClosingARunningTestAsksBothQuestionsBeforeTheRunStops)
+{
+    LiveRun live;
+    Scenario s;
+    CVOK_QKIVDoc* doc = newLiveTest(live, s);
+    ASSERT_NE(doc, nullptr);
+    // The run waits at known points of the level, so that each close lands while it runs.
+    live.clock.HoldAt(10 * 60000);
+    EXPECT_EQ(livescenario::startAutomatic(s), QStringLiteral("开始实验"));
+    ASSERT_TRUE(livescenario::pumpUntil([&] { return live.clock.Held(); }));
+    const size_t heldReadings = doc->m_WorkRecord.m_data.size();
+    ASSERT_GE(heldReadings, 2u);
+    const QStringList questions{QStringLiteral("实验正在进行,确定要关闭吗?"),
+                                QStringLiteral("数据已修改,是否保存试桩编号为:Z2 的文件?")};
+
+    // 取消 at the save question leaves the test running: the run goes on past the hold.
+    s.prompts().shown.clear();
+    s.prompts().answers = {IDYES, IDCANCEL};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_CLOSE));
+    Scenario::settle();
+    EXPECT_EQ(s.prompts().texts(), questions);
+    EXPECT_EQ(s.document(), doc);
+    EXPECT_TRUE(doc->m_bTestRunning);
+    live.clock.HoldAt(30 * 60000);
+    ASSERT_TRUE(livescenario::pumpUntil([&] { return live.clock.Held(); }));
+    const size_t readings = doc->m_WorkRecord.m_data.size();
+    EXPECT_GT(readings, heldReadings);
+    EXPECT_TRUE(doc->m_bTestRunning);
+
+    // 是 and a file name: the run stops, then every reading it took is written.
+    const QString file = s.path(QStringLiteral("running.VOK"));
+    s.prompts().shown.clear();
+    s.prompts().answers = {IDYES, IDYES};
+    s.prompts().fileAnswers = {file};
+    ASSERT_TRUE(s.trigger(res::ID_FILE_CLOSE));
+    Scenario::settle();
+    EXPECT_EQ(s.prompts().texts(), questions);
+    EXPECT_EQ(s.document(), nullptr);
+    CVOK_QKIVDoc* reopened = s.open(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), readings);
 }

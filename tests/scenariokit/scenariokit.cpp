@@ -12,6 +12,8 @@
 #include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/initsetdlg.h"
+#include "view/paintrecorder.h"
+#include "view/printpreview.h"
 #include "view/tabctrl.h"
 #include "view/vok_qkivview.h"
 
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
@@ -31,7 +34,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
+#include <memory>
 
 namespace scenario {
 
@@ -306,6 +311,71 @@ QStringList viewLayoutFaults(CVOK_QKIVView& view)
     return faults;
 }
 
+namespace {
+
+// The box a recorded text's glyphs take.
+QRectF inkBox(const RecordedText& t) { return QRectF(QPointF(t.baseline.x(), t.inkTop), QPointF(t.end, t.inkBottom)); }
+
+// Whether a ruling (a thin black fill) runs into the inside of a box.
+bool crosses(const QRectF& ruling, const QRectF& box)
+{
+    constexpr double slack = 1.0;
+    const QRectF inner = box.adjusted(slack, slack, -slack, -slack);
+    const bool overX = ruling.right() > inner.left() && ruling.left() < inner.right();
+    const bool overY = ruling.bottom() > inner.top() && ruling.top() < inner.bottom();
+    return overX && overY;
+}
+
+QStringList pageFaults(const PaintRecorder& page, int number)
+{
+    std::vector<QRectF> rulings;
+    for (const RecordedRect& r : page.engine().rects)
+        if (r.page == number && r.fill == Qt::black) rulings.push_back(r.rect);
+    QStringList faults;
+    if (rulings.size() < 4) return faults;   // no table on the page
+    const std::vector<RecordedText> texts = page.textsOn(number);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QRectF box = inkBox(texts[i]);
+        if (std::any_of(rulings.begin(), rulings.end(), [&](const QRectF& r) { return crosses(r, box); }))
+            faults << QStringLiteral("page %1: \"%2\" is cut by a ruling").arg(number).arg(texts[i].text);
+        for (size_t k = i + 1; k < texts.size(); ++k) {
+            const QRectF both = box.intersected(inkBox(texts[k]));
+            if (both.width() > 1.0 && both.height() > 1.0)
+                faults << QStringLiteral("page %1: \"%2\" overlaps \"%3\"").arg(number).arg(texts[i].text, texts[k].text);
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+QStringList printedLayoutFaults(Scenario& s, int* pages)
+{
+    auto& runner = CVOK_QKIVView::previewRunner();
+    const auto saved = runner;
+    PaintRecorder* recorded = nullptr;
+    std::unique_ptr<PaintRecorder> recorder;
+    runner = [&](const QPrinter& printer, IPreviewJob& job) {
+        recorder = std::make_unique<PaintRecorder>(printer);
+        QPainter painter(recorder.get());
+        const int count = job.BeginPreview(&painter);
+        for (int page = 1; page <= count; ++page) {
+            if (page > 1) recorder->newPage();
+            job.PreviewPage(&painter, page);
+        }
+        job.EndPreview(&painter);
+        recorded = recorder.get();
+        return false;
+    };
+    const bool ran = s.trigger(res::ID_FILE_PRINT_PREVIEW);
+    runner = saved;
+    if (!ran || !recorded) return {QStringLiteral("the preview did not run")};
+    if (pages) *pages = recorded->pages();
+    QStringList faults;
+    for (int page = 1; page <= recorded->pages(); ++page) faults << pageFaults(*recorded, page);
+    return faults;
+}
+
 PaintCounter::PaintCounter(const QList<QWidget*>& widgets)
 {
     for (QWidget* w : widgets) w->installEventFilter(this);
@@ -356,3 +426,4 @@ QString printedText(Scenario& s, int command, const QString& pdf)
 }
 
 } // namespace scenario
+

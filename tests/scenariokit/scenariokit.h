@@ -138,6 +138,12 @@ QStringList cutCells(const CGridCtrl& grid, int firstRow = 0, int lastRow = -1);
 // out (the check of the dialogs), and texts of its shown table that are cut.
 QStringList viewLayoutFaults(CVOK_QKIVView& view);
 
+// Runs the print preview of the active test (the parts the output settings choose) onto a
+// recorder with the printer's measures, and gives what is wrong on its table pages: texts
+// that cross a ruling of their table (cut in their cells) or overlap another text. `pages`
+// receives the count of pages looked at.
+QStringList printedLayoutFaults(Scenario& s, int* pages = nullptr);
+
 // Counts the paint events that reach the given widgets from now on.
 class PaintCounter : public QObject {
 public:

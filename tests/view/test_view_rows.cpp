@@ -312,3 +312,36 @@ TEST_F(EditViewTest, RetimingKeepsSevenCharacterLevelBasesAsZeroTimes)
     view->RetimeFollowingReadings(&rec, 2, 1, QString(), rec.m_data[0]);
     EXPECT_EQ(times(), qs({"8:00:00", "00:00:00", "00:00:00"}));
 }
+
+namespace {
+
+// Answers yes and notes the detail table's gauge column while the question is up.
+class TableWatchingPrompt : public IPrompt {
+public:
+    explicit TableWatchingPrompt(CGridCtrl* grid) : m_grid(grid), m_previous(setPrompt(this)) {}
+    ~TableWatchingPrompt() override { setPrompt(m_previous); }
+    int MessageBox(const QString&, const QString&, unsigned) override
+    {
+        for (int r = 2; r < 7; ++r) seen.push_back(m_grid->GetItemText(r, 5));
+        return IDYES;
+    }
+    QString GetOpenFileName(const FileChoice&) override { return QString(); }
+    QString GetSaveFileName(const FileChoice&) override { return QString(); }
+    std::vector<QString> seen;
+
+private:
+    CGridCtrl* m_grid;
+    IPrompt* m_previous;
+};
+
+}  // namespace
+
+TEST_F(EditViewTest, WhileTheInsertQuestionIsUpTheRowsBelowTheNewOneHaveMovedDown)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}, {100, {0.9f}}});
+    openEditing();
+    TableWatchingPrompt watcher(view->DetailGrid());
+    runOnRows(4, 4, V::ID_INSERT_ROW_BEFORE);
+    EXPECT_EQ(watcher.seen, qs({"0.00", "0.50", "", "0.75", "0.90"}));
+}

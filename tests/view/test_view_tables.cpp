@@ -354,3 +354,85 @@ TEST_F(ViewTest, GaugeCorrectionsRedrawTheCharts)
     EXPECT_EQ(cell(detail(), 3, 5), QString::asprintf("%.2f", double(doc->m_WorkRecord.m_data[1].gauge[0])));
     for (int c = 0; c < 7; ++c) EXPECT_EQ(view->Graph(c).m_bRescale, 1) << c;
 }
+
+TEST_F(ViewTest, DetailBodyKeepsNoTextsAndAFillGivesEditedCellsBackToTheRecord)
+{
+    setKind(0, {{0, 1}, {1, 1}});
+    setLevels(10, 20);
+    open();
+    CGridCtrl& g = detail();
+    // Headings and the merged control-load cells are all the body stores.
+    const int bound = 2 * g.GetColumnCount() + g.GetRowCount();
+    EXPECT_LE(g.GetStoredCellCount(), bound);
+    const QString shown = QString::asprintf("%.2f", double(doc->m_WorkRecord.m_data[8].gauge[1]));
+    EXPECT_EQ(cell(g, 10, 6), shown);
+    g.SetItemText(10, 6, QStringLiteral("9.99"));
+    g.SetItemFgColor(10, 6, 0x00FF00);
+    EXPECT_EQ(cell(g, 10, 6), QStringLiteral("9.99"));
+    EXPECT_EQ(g.GetItemFgColor(10, 6), 0x00FF00u);
+    EXPECT_EQ(cell(g, 10, 5), QString::asprintf("%.2f", double(doc->m_WorkRecord.m_data[8].gauge[0])));
+    view->ExchangeTableData(true);
+    EXPECT_EQ(cell(g, 10, 6), shown);
+    EXPECT_EQ(g.GetItemFgColor(10, 6), CVOK_QKIVView::kLoadingColour);
+    EXPECT_LE(g.GetStoredCellCount(), bound);
+}
+
+TEST_F(ViewTest, ReadingsAppendedLiveShowAfterTheRefreshBesideTheFilledOnes)
+{
+    setKind(0, {{0, 1}, {1, 1}});
+    setLevels(3, 4);
+    doc->m_bOpened = false;
+    doc->m_bAcquisition = true;
+    doc->m_bRestore = true;
+    doc->m_bStarted = true;
+    open();
+    CGridCtrl& g = detail();
+    view->RefreshLiveDetailRows();
+    const int n = int(doc->m_WorkRecord.m_data.size());
+    ASSERT_EQ(n, 12);
+    const QString before = cell(g, n + 1, 5);
+    {
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        Data_Struct d;
+        d.control = d.load = 300.0f;
+        d.time = QStringLiteral("09:30:00");
+        d.gauge[0] = 4.25f;
+        d.gauge[1] = 4.5f;
+        doc->m_WorkRecord.m_data.push_back(d);
+        doc->m_WorkRecord.RecalculateAll();
+    }
+    // The row below the last reading stays empty until the refresh takes the new one.
+    EXPECT_TRUE(cell(g, n + 2, 0).isEmpty());
+    view->m_nLiveRowCount = n + 1;
+    view->RefreshLiveDetailRows();
+    EXPECT_EQ(cell(g, n + 2, 0), QStringLiteral("300"));
+    EXPECT_EQ(cell(g, n + 2, 2), QStringLiteral("09:30:00"));  // the interval column shows the time
+    EXPECT_EQ(cell(g, n + 2, 5), QStringLiteral("4.25"));
+    EXPECT_EQ(cell(g, n + 2, 6), QStringLiteral("4.50"));
+    EXPECT_EQ(cell(g, n + 1, 5), before);
+    EXPECT_FALSE(before.isEmpty());
+}
+
+TEST_F(ViewTest, SelfBalancedGroupsShowEachAverageTableInItsColumns)
+{
+    // Upward, downward and pile-top gauges: three average groups beside the gauges.
+    setKind(3, {{0, 0}, {1, 1}, {2, 2}});
+    setRows({{0, {0, 0, 0}}, {100, {0.4f, 0.8f, 0.2f}}, {100, {0.6f, 1.1f, 0.3f}}, {200, {1.0f, 1.9f, 0.5f}}});
+    open();
+    const CTestRecord& rec = doc->m_WorkRecord;
+    ASSERT_TRUE(rec.HasUpAndDownGauges());
+    ASSERT_EQ(view->m_nPileTopGauges, 1);
+    const int first = CVOK_QKIVView::LeadCount(view->m_nColumnMode) + view->m_nGaugeColumns;
+    const std::vector<Xtable_Struct>* groups[] = {&rec.m_upXtable, &rec.m_xtable, &rec.m_topXtable};
+    for (int g = 0; g < 3; ++g) {
+        ASSERT_EQ(groups[g]->size(), rec.m_data.size()) << g;
+        for (int i = 0; i < int(rec.m_data.size()); ++i) {
+            const Xtable_Struct& x = (*groups[g])[size_t(i)];
+            const float values[3] = {x.increment, x.average, x.inLevel};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(cell(detail(), i + 2, first + 3 * g + k), QString::asprintf("%.2f", double(values[k])))
+                    << g << " " << i << " " << k;
+        }
+    }
+    EXPECT_TRUE(cell(detail(), 2, first + 9).isEmpty());
+}

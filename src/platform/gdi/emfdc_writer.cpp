@@ -1,6 +1,7 @@
 #include "platform/gdi/emfdc_writer.h"
 
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 // After the standard headers: libEMF's Windows declarations define macros they would meet.
@@ -45,7 +46,12 @@ bool Writer::close()
     for (std::uint32_t obj : {m_pen, m_brush, m_font})
         if (obj) DeleteObject(HGDIOBJ(obj));
     m_pen = m_brush = m_font = 0;
-    HENHMETAFILE meta = CloseEnhMetaFileWithFILE(dc);
+    HENHMETAFILE meta = 0;
+    try {
+        meta = CloseEnhMetaFileWithFILE(dc);
+    } catch (const std::exception&) {
+        // libEMF throws when its records cannot be written (a full disk): a failed close.
+    }
     m_dc = 0;
     if (meta) DeleteEnhMetaFile(meta);
     FILE* fp = static_cast<FILE*>(m_file);

@@ -18,17 +18,6 @@ namespace {
 
 const QString kContentTypes = QStringLiteral("[Content_Types].xml");
 
-// Every part carries the first date a zip can hold, as Office writes them: the same parts
-// always give the same bytes, whatever the clock says.
-time_t fixedPartTime()
-{
-    std::tm first{};
-    first.tm_year = 80;
-    first.tm_mday = 1;
-    first.tm_isdst = -1;
-    return std::mktime(&first);
-}
-
 QString zipError(zip_error_t* err)
 {
     return QString::fromUtf8(zip_error_strerror(err));
@@ -90,6 +79,17 @@ zip_int64_t readStream(void* state, void* data, zip_uint64_t len, zip_source_cmd
 }
 
 } // namespace
+
+// Every part carries the first date a zip can hold, as Office writes them: the same parts
+// always give the same bytes, whatever the clock says.
+time_t fixedPartTime()
+{
+    std::tm first{};
+    first.tm_year = 80;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    return std::mktime(&first);
+}
 
 bool OpcPackage::load(const QByteArray& zipBytes, QString* error)
 {

@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
 #include <map>
 #include <memory>
 
 namespace office {
+
+// The date every part of the packages we write carries, the first a zip can hold.
+time_t fixedPartTime();
 
 // A part made while it is zipped, so that a large part never stands whole in memory.
 class PartSource {

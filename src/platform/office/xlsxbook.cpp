@@ -1,5 +1,6 @@
 #include "platform/office/xlsxbook.h"
 
+#include "platform/office/opcpackage.h"
 #include "platform/office/xmltext.h"
 
 #include <QBuffer>
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <pugixml.hpp>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +68,45 @@ uint8_t verticalOf(int value)
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
+// Excel's default column: 64 pixels, 8.43 widths of a digit of Calibri 11 (7 pixels) and
+// 5 pixels of margin.
+constexpr int kDefaultColumnPixels = 64;
+constexpr int kDigitPixels = 7;
+constexpr int kColumnPaddingPixels = 5;
+
+// Pixels a text needs to show whole in a cell of Calibri 11 points, Excel's default font,
+// measured by the kinds of its characters (so that the file does not depend on the fonts of
+// the machine that writes it), with room for the cell's margins and grid line.
+int textPixels(const QString& text)
+{
+    int pixels = 8;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x2E80 || (u >= 0x1100 && u < 0x1200))
+            pixels += 15;   // a Chinese character or full-width sign: the height of the font
+        else if (QStringView(u"mwMW%@").contains(c))
+            pixels += 12;
+        else
+            pixels += kDigitPixels;
+    }
+    return pixels;
+}
+
+// The column width libxlsxwriter takes (in digits) for a width in pixels.
+double columnWidthOf(int pixels)
+{
+    return std::ceil(double(pixels - kColumnPaddingPixels) / kDigitPixels * 100.0) / 100.0;
+}
+
+// The merge among `merged` that covers the column, or null.
+const XlsxBook::Area* coverOf(const std::vector<const XlsxBook::Area*>& merged, int col)
+{
+    const XlsxBook::Area* cover = nullptr;
+    for (const XlsxBook::Area* m : merged)
+        if (col >= m->col1 && col <= m->col2) cover = m;
+    return cover;
+}
+
 // Excel's number format of a count of decimals: "0", "0.00", ...
 QByteArray numberFormat(int decimals)
 {
@@ -87,6 +129,70 @@ QString createSibling(const QFileInfo& target, QString* error)
     }
     if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
     return {};
+}
+
+// libxlsxwriter anchors a picture by the cells under both of its corners, so a reader whose
+// columns are not exactly Excel's pixels wide (LibreOffice) stretches it. Anchored by its
+// top-left cell with its own extent, it keeps the size it was given.
+QByteArray anchoredByOneCell(const QByteArray& drawing)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(drawing.constData(), size_t(drawing.size()), pugi::parse_default | pugi::parse_declaration))
+        return {};
+    pugi::xml_node anchor = doc.document_element().child("xdr:twoCellAnchor");
+    while (anchor) {
+        const pugi::xml_node next = anchor.next_sibling("xdr:twoCellAnchor");
+        const pugi::xml_node size = anchor.select_node(".//a:xfrm/a:ext").node();
+        anchor.set_name("xdr:oneCellAnchor");
+        anchor.remove_attribute("editAs");
+        anchor.remove_child("xdr:to");
+        pugi::xml_node extent = anchor.insert_child_after("xdr:ext", anchor.child("xdr:from"));
+        extent.append_attribute("cx") = size.attribute("cx").value();
+        extent.append_attribute("cy") = size.attribute("cy").value();
+        anchor = next;
+    }
+    struct Bytes : pugi::xml_writer {
+        QByteArray out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    } bytes;
+    doc.save(bytes, "", pugi::format_raw | pugi::format_no_declaration);
+    return bytes.out;
+}
+
+// Rewrites the drawings of a written workbook with pictures anchored by one cell.
+bool anchorPicturesByOneCell(const QByteArray& path, QString* error)
+{
+    int code = 0;
+    zip_t* za = zip_open(path.constData(), 0, &code);
+    if (!za) {
+        if (error) *error = QStringLiteral("workbook cannot be reopened");
+        return false;
+    }
+    std::vector<QByteArray> drawings;   // held until the archive is written
+    drawings.reserve(size_t(zip_get_num_entries(za, 0)));
+    bool ok = true;
+    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(za, 0); ++i) {
+        const QByteArray name = zip_get_name(za, zip_uint64_t(i), 0);
+        if (!name.startsWith("xl/drawings/drawing") || !name.endsWith(".xml")) continue;
+        zip_stat_t st;
+        zip_file_t* f = zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(za, zip_uint64_t(i), 0) : nullptr;
+        QByteArray xml(f ? qsizetype(st.size) : 0, '\0');
+        ok = f && zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size);
+        if (f) zip_fclose(f);
+        if (ok) drawings.push_back(anchoredByOneCell(xml));
+        zip_source_t* src = ok && !drawings.back().isEmpty()
+            ? zip_source_buffer(za, drawings.back().constData(), zip_uint64_t(drawings.back().size()), 0)
+            : nullptr;
+        ok = src && zip_file_replace(za, zip_uint64_t(i), src, 0) == 0;
+        if (src && !ok) zip_source_free(src);
+        ok = ok && zip_file_set_mtime(za, zip_uint64_t(i), fixedPartTime(), 0) == 0;
+    }
+    if (!ok || zip_close(za) != 0) {
+        if (error) *error = ok ? QString::fromUtf8(zip_strerror(za)) : QStringLiteral("the pictures cannot be anchored");
+        zip_discard(za);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -122,6 +228,51 @@ XlsxBook::Cell& XlsxBook::Sheet::at(int row, int column)
     auto& r = rows[size_t(row - 1)];
     if (size_t(column) > r.size()) r.resize(size_t(column));
     return r[size_t(column - 1)];
+}
+
+template <typename Visit>
+void XlsxBook::Sheet::forEachShownCell(int row, const std::vector<const Area*>& merged, Visit visit) const
+{
+    if (size_t(row) > rows.size()) return;
+    const std::vector<Cell>& cells = rows[size_t(row - 1)];
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const Cell& c = cells[k];
+        const int col = int(k) + 1;
+        if (c.decimals == kEmpty) continue;
+        const Area* cover = coverOf(merged, col);
+        if (cover && (row != cover->row1 || col != cover->col1))
+            continue;   // a merged area shows its first cell's value only
+        visit(col, c, cover);
+    }
+}
+
+std::vector<int> XlsxBook::columnPixels(const Sheet& s) const
+{
+    std::vector<int> pixels;
+    const auto widen = [&](int col1, int col2, int needed) {
+        if (size_t(col2) > pixels.size()) pixels.resize(size_t(col2), kDefaultColumnPixels);
+        int have = 0;
+        for (int col = col1; col <= col2; ++col) have += pixels[size_t(col - 1)];
+        const int columns = col2 - col1 + 1;
+        const int more = (std::max(0, needed - have) + columns - 1) / columns;
+        for (int col = col1; col <= col2; ++col) pixels[size_t(col - 1)] += more;
+    };
+    // Single cells first, then merged areas share out what they still lack.
+    std::vector<std::tuple<int, int, int>> areas;   // first and last column, pixels needed
+    for (int row = 1; row <= int(s.rows.size()); ++row) {
+        std::vector<const Area*> merged;
+        for (const Area& m : s.merges)
+            if (row >= m.row1 && row <= m.row2) merged.push_back(&m);
+        s.forEachShownCell(row, merged, [&](int col, const Cell& c, const Area* cover) {
+            const int needed = textPixels(shown(s, c));
+            if (cover)
+                areas.emplace_back(cover->col1, cover->col2, needed);
+            else
+                widen(col, col, needed);
+        });
+    }
+    for (const auto& [col1, col2, needed] : areas) widen(col1, col2, needed);
+    return pixels;
 }
 
 QString XlsxBook::shown(const Sheet& s, const Cell& c) const
@@ -287,6 +438,10 @@ bool XlsxBook::save(const QString& path, QString* error) const
             return false;
         }
         worksheet_set_default_row(ws, m_rowHeight, LXW_FALSE);
+        const std::vector<int> widths = columnPixels(s);
+        for (size_t k = 0; k < widths.size(); ++k)
+            if (widths[k] > kDefaultColumnPixels)
+                worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), columnWidthOf(widths[k]), nullptr);
         auto alignAt = [&](int row, int col, int& h, int& v) {
             h = s.sheetHorizontal;
             v = s.sheetVertical;
@@ -327,35 +482,23 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
                                       lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", format);
             }
-            const std::vector<Cell> none;
-            const std::vector<Cell>& cells = size_t(row) <= s.rows.size() ? s.rows[size_t(row - 1)] : none;
-            for (size_t k = 0; k < cells.size(); ++k) {
-                const Cell& c = cells[k];
-                const int col = int(k) + 1;
-                if (c.decimals == kEmpty)
-                    continue;
-                const Area* cover = nullptr;
-                for (const Area* m : merged)
-                    if (col >= m->col1 && col <= m->col2) cover = m;
-                if (cover && (row != cover->row1 || col != cover->col1))
-                    continue;   // a merged area shows its first cell's value only
+            s.forEachShownCell(row, merged, [&](int col, const Cell& c, const Area* cover) {
                 int h, v;
                 alignAt(row, col, h, v);
                 write(row, col, c, cover ? mergeFormat(*cover) : formatFor(h, v, c.decimals));
-            }
+            });
         }
         for (const Picture& p : s.pictures) {
-            // Anchored at the cell under the top-left corner: rows of the default height,
-            // columns of Excel's default 64 pixels.
+            // Anchored at the cell under the top-left corner: rows of the default height;
+            // libxlsxwriter finds the column from the widths.
             const long rowPixels = std::max(1L, std::lround(m_rowHeight * kPixelsPerPoint));
             const long top = std::lround(p.top * kPixelsPerPoint);
-            const long left = std::lround(p.left * kPixelsPerPoint);
             lxw_image_options opt{};
-            opt.x_offset = int32_t(left % 64);
+            opt.x_offset = int32_t(std::lround(p.left * kPixelsPerPoint));
             opt.y_offset = int32_t(top % rowPixels);
             opt.x_scale = p.width * kPixelsPerPoint / p.pixelWidth;
             opt.y_scale = p.height * kPixelsPerPoint / p.pixelHeight;
-            worksheet_insert_image_buffer_opt(ws, lxw_row_t(top / rowPixels), lxw_col_t(left / 64),
+            worksheet_insert_image_buffer_opt(ws, lxw_row_t(top / rowPixels), 0,
                 reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &opt);
         }
     }
@@ -363,6 +506,11 @@ bool XlsxBook::save(const QString& path, QString* error) const
     if (result != LXW_NO_ERROR) {
         QFile::remove(tempPath);
         if (error) *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    const bool pictures = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& s) { return !s.pictures.empty(); });
+    if (pictures && !anchorPicturesByOneCell(tempName, error)) {
+        QFile::remove(tempPath);
         return false;
     }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {

@@ -1,9 +1,9 @@
 #pragma once
 // An Excel workbook in memory, written as a .xlsx by libxlsxwriter: the stand-in for the
 // Excel objects the export drives. It keeps the cells (texts, or numbers shown with a fixed
-// count of decimals), merged areas, alignments and
-// pictures of its sheets, so that it can answer what Excel would (the used rows of a sheet),
-// and writes everything when saved.
+// count of decimals), merged areas, alignments and pictures of its sheets, so that it can
+// answer what Excel would (the used rows of a sheet), and writes everything when saved, with
+// the columns wide enough for every value to show whole.
 
 #include <QString>
 
@@ -88,8 +88,15 @@ private:
         int sheetHorizontal = 0;
         int sheetVertical = 0;
         std::vector<Picture> pictures;
+        // Visits the cells of the row that show a value, with the merge among `merged` that
+        // each one heads (null for a cell of its own); the cells a merge covers show nothing.
+        template <typename Visit>
+        void forEachShownCell(int row, const std::vector<const Area*>& merged, Visit visit) const;
     };
     QString shown(const Sheet& s, const Cell& c) const;
+    // The widths of the sheet's columns in pixels: Excel's default, or more where a value
+    // (a merged area's across its columns) would not show whole.
+    std::vector<int> columnPixels(const Sheet& s) const;
     std::vector<Sheet> m_sheets;
     double m_rowHeight = 13.5;
 };

@@ -74,17 +74,9 @@ void CVOK_QKIVDoc::OnExcelReport()
     reportvalues::RemoveReportPictures(charts);
     // The workbook takes bitmaps only: the charts draw their pictures as BMP for it.
     m_nExportRendering = 1;
-    for (CGraph* g : charts)
-        if (g) {
-            const int format = g->m_style.m_nPictureFormat;
-            g->m_style.m_nPictureFormat = 0;
-            g->m_bReportPicture = 1;
-            g->OnPaint();
-            g->m_bReportPicture = 0;
-            g->m_style.m_nPictureFormat = format;
-            reportvalues::ExportStep();
-        }
+    const QStringList unwritten = reportvalues::RenderReportPictures(charts, true);
     m_nExportRendering = 0;
+    reportvalues::TellUnwrittenPictures(unwritten);
 
     const double h = excel.GetVersion() == QStringLiteral("12.0") ? 13.5 : 14.25;
     const char* failures[6] = {"画Q-s曲线失败!", "画s-lgQ曲线失败!", "画s-lgt曲线失败!",

@@ -1,6 +1,8 @@
 #pragma once
 // The report pictures come from the view's own chart windows.
 
+#include <QStringList>
+
 #include <vector>
 
 class CGraph;
@@ -14,5 +16,12 @@ std::vector<CGraph*> ReportCharts(IDocView* view);
 
 // Removes the charts' report pictures and their folder.
 void RemoveReportPictures(const std::vector<CGraph*>& charts);
+
+// Has every chart draw its report picture anew, in the charts' own format or, for a
+// workbook, as a bitmap; the files of the pictures that could not be written.
+QStringList RenderReportPictures(const std::vector<CGraph*>& charts, bool bitmapsOnly);
+
+// Tells the user of the pictures that could not be written; false when there were any.
+bool TellUnwrittenPictures(const QStringList& files);
 
 } // namespace reportvalues

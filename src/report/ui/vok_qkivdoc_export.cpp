@@ -75,23 +75,15 @@ QString fileStem(QString name)
 }
 
 // Removes the pictures of an earlier export and has the charts draw theirs anew, showing the
-// mean of the gauges in use.
-void renderPictures(CVOK_QKIVDoc& doc, IDocView* view, const std::vector<CGraph*>& charts, bool excel)
+// mean of the gauges in use; the files of the pictures that could not be written.
+QStringList renderPictures(IDocView* view, const std::vector<CGraph*>& charts)
 {
     reportvalues::RemoveReportPictures(charts);
     if (view) {
         view->FillGaugeList();
         view->OnSelchangeGauge();
     }
-    doc.m_nExportRendering = excel ? 1 : 0;
-    for (CGraph* g : charts)
-        if (g) {
-            g->m_bReportPicture = 1;
-            g->OnPaint();
-            g->m_bReportPicture = 0;
-            reportvalues::ExportStep();
-        }
-    doc.m_nExportRendering = 0;
+    return reportvalues::RenderReportPictures(charts, false);
 }
 
 void curveTitles(const std::vector<CGraph*>& charts, QString titles[6])
@@ -294,7 +286,7 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
             }
         }
 
-        renderPictures(*this, view, charts, false);
+        if (!reportvalues::TellUnwrittenPictures(renderPictures(view, charts))) complete = false;
         const bool emf = style.m_nPictureFormat != 0;
         const QString p[7] = {QString(), picturePath(charts, 1, emf), picturePath(charts, 2, emf),
                               picturePath(charts, 3, emf), picturePath(charts, 4, emf),

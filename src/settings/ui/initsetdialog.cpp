@@ -18,12 +18,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QString objectId(int id) { return QString::number(id); }
+
+// What a field needs beside its text: its frame, margins and cursor.
+constexpr int kFieldTextRoom = 16;
 
 bool isPlateKind(int kind) { return kind >= 4 && kind <= 9; }
 
@@ -309,6 +315,18 @@ void CInitSetDialog::OnInitDialog()
     FillDeviceLists();
     ApplyTestTypeLayout();
     UpdateData(false);
+    WidenFieldsToTheirTexts();
+}
+
+void CInitSetDialog::WidenFieldsToTheirTexts()
+{
+    // Up to half the screen: a longer text scrolls in its field.
+    const QScreen* s = screen();
+    const int widest = s ? s->availableGeometry().width() / 2 : 800;
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        const int needed = e->fontMetrics().horizontalAdvance(e->text()) + kFieldTextRoom;
+        e->setMinimumWidth(std::min(widest, std::max(e->minimumWidth(), needed)));
+    }
 }
 
 void CInitSetDialog::ApplyKindLabels()

@@ -67,6 +67,8 @@ private:
     void OnInitDialog();
     void ApplyKindLabels();
     void ApplyTestTypeLayout();
+    // Fields as wide as the texts they open with, so that none opens scrolled.
+    void WidenFieldsToTheirTexts();
     void SelectLoadUnit();
     void FillDeviceLists();
     void OnDeviceListChanged(bool idList);
