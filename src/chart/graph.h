@@ -27,6 +27,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -450,8 +451,51 @@ private:
     int textOut(CDC* dc, int fontKind, int x, int y, const QString& text);
     int averageCharWidth(CDC* dc);
     float logLoadAxisMax() const;
-    bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const;
-    bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const;
+    // The pixel column of a load and the pixel row of a settlement on the screen axes as they
+    // stand; what stays the same over a walk of thousands of points is worked out once.
+    struct LoadMap {
+        LoadMap(const CGraph& g, const Env& e, bool logarithmic);
+        bool operator()(float load, int& x) const
+        {
+            const float q = unit == 1.0f ? load : load / unit;  // a division by one changes nothing
+            float v;
+            if (logarithmic) {
+                if (!(q > 0.0f) || !(max > 0.0f)) return false;
+                v = left + std::log10(q) * lenX / max;
+            } else {
+                if (max == 0.0f) return false;
+                v = left + q * lenX / max;
+            }
+            return screenPixel(v, x);
+        }
+        float left, lenX, unit;
+        float max;  // the load axis maximum, its logarithm on a logarithmic axis
+        bool logarithmic;
+    };
+    struct SettleMap {
+        SettleMap(const CGraph& g, Frame frame, bool upper, bool reversed);
+        bool operator()(float s, int& y) const
+        {
+            const float d = s - min;
+            const float v = towardsTop ? base - d * lenY / span : base + d * lenY / span;
+            return screenPixel(v, y);
+        }
+        float base, min, lenY;
+        float span;       // twice the settlement span on a two-sided frame
+        bool towardsTop;  // settlements grow upwards
+    };
+    // Pixel values that a value of the data cannot reach are not drawn; the rest truncate.
+    static bool screenPixel(float v, int& pixel)
+    {
+        if (!std::isfinite(v) || !(std::fabs(double(v)) < 1e7)) return false;
+        pixel = int(v);
+        return true;
+    }
+    bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const { return LoadMap(*this, e, logarithmic)(load, x); }
+    bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const
+    {
+        return SettleMap(*this, frame, upper, reversed)(s, y);
+    }
     void marker(CDC* dc, CPoint p);
     // What a walk over thousands of points keeps for all of them: the pen kind selected and
     // the marker's size and brush, chosen once instead of at every point.

@@ -6,7 +6,10 @@
 #include "record/testrecord.h"
 
 #include <cmath>
-#include <unordered_set>
+#include <algorithm>
+#include <bit>
+#include <ranges>
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,70 @@ constexpr COLORREF kLightGrey = 0xC0C0C0;
 int truncInt(double v) { return int(std::trunc(v)); }
 
 CFont temporaryArial() { return CFont(QStringLiteral("Arial"), 14, FW_NORMAL); }
+
+// The distinct values of a series in the order they first come, equal as floats compare
+// (0.0 and -0.0 are one value; a NaN equals nothing, so each is kept). A rising series needs
+// no look-up; any other goes through an open-addressing table of the values' bits.
+class DistinctValues {
+public:
+    explicit DistinctValues(size_t expected) { m_values.reserve(std::min<size_t>(expected, 4096)); }
+
+    void add(float v)
+    {
+        if (m_rising) {
+            if (m_values.empty() || v > m_values.back()) {
+                m_values.push_back(v);
+                return;
+            }
+            if (v == m_values.back()) return;
+            m_rising = false;
+            for (float known : m_values) insertKey(known);
+        }
+        if (std::isnan(v) || insertKey(v)) m_values.push_back(v);
+    }
+    bool contains(float v) const
+    {
+        if (m_rising) return std::binary_search(m_values.begin(), m_values.end(), v);
+        return std::find(m_values.begin(), m_values.end(), v) != m_values.end();
+    }
+    std::vector<float>& values() { return m_values; }
+
+private:
+    static constexpr quint32 kEmpty = 0xFFFFFFFFu;  // a NaN's bits: never a key
+    static quint32 keyOf(float v) { return v == 0.0f ? 0u : std::bit_cast<quint32>(v); }
+    size_t slotOf(quint32 key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    // True when the value was not there yet.
+    bool insertKey(float v)
+    {
+        if (2 * (m_count + 1) > m_slots.size()) grow();
+        const quint32 key = keyOf(v);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            if (m_slots[i] == key) return false;
+            if (m_slots[i] == kEmpty) {
+                m_slots[i] = key;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+    void grow()
+    {
+        const std::vector<quint32> old = std::exchange(m_slots, {});
+        m_slots.assign(old.empty() ? 1024 : 2 * old.size(), kEmpty);
+        m_shift = 64 - std::countr_zero(m_slots.size());
+        m_count = 0;
+        for (quint32 key : old)
+            if (key != kEmpty) insertKey(std::bit_cast<float>(key));
+    }
+
+    std::vector<float> m_values;
+    bool m_rising = true;
+    std::vector<quint32> m_slots;
+    size_t m_count = 0;
+    int m_shift = 64;
+};
 
 } // namespace
 
@@ -217,29 +284,27 @@ void CGraph::DrawXScale(CDC* dc, CRect rc, int, int, COLORREF labelColour, int)
 
     // 3. Value scale.
     const bool timeScale2 = id == kSlgt && mode == 2;
-    std::vector<float> values;
-    std::unordered_set<float> seen;
-    const auto add = [&](float v) {
-        if (seen.insert(v).second) values.push_back(v);
-    };
+    const std::vector<Dot_Struct>& series = id == kSlgQ || id == kLgQLgs ? m_vecQsLoading : m_vecTimeSettle;
+    DistinctValues distinct(series.size());
     if (id == kSlgQ || id == kLgQLgs) {
         const float unit = loadUnit(e);
-        for (const Dot_Struct& p : m_vecQsLoading) {
+        for (const Dot_Struct& p : series) {
             const float v = p.x / unit;
-            add(v <= 0.0f ? 1.0f : v);
+            distinct.add(v <= 0.0f ? 1.0f : v);
         }
     } else if (id == kSlgt) {
-        for (const Dot_Struct& p : m_vecTimeSettle) {
+        for (const Dot_Struct& p : series) {
             const float v = p.x <= 0.0f ? 1.0f : p.x;
             if (timeScale2 && v < 1.0005f) continue;
-            add(v);
+            distinct.add(v);
         }
     } else if (id == kSt) {
-        for (const Dot_Struct& p : m_vecTimeSettle) add(p.x < 0.0f ? 0.0f : p.x);
+        for (const Dot_Struct& p : series) distinct.add(p.x < 0.0f ? 0.0f : p.x);
     } else {
         return;
     }
-    if ((id == kSlgQ || id == kSlgt) && !timeScale2 && !seen.count(1.0f)) values.push_back(1.0f);
+    std::vector<float>& values = distinct.values();
+    if ((id == kSlgQ || id == kSlgt) && !timeScale2 && !distinct.contains(1.0f)) values.push_back(1.0f);
     if (values.empty()) return;
 
     // Positions; a scale without a usable logarithm or maximum draws nothing.
@@ -263,7 +328,14 @@ void CGraph::DrawXScale(CDC* dc, CRect rc, int, int, COLORREF labelColour, int)
     SelectFont(dc, 0);
     const int z = dc->GetTextExtent(QStringLiteral("0")).cx;
 
-    struct Label { int x; int w; QString text; };
+    // A label is the whole part of its value; its text is formatted and measured only when
+    // the label can be shown.
+    struct Label {
+        int x;
+        int value;
+        int w = -1;
+        QString text;
+    };
     std::vector<Label> labels;
     labels.reserve(values.size());
     for (float v : values) {
@@ -271,27 +343,35 @@ void CGraph::DrawXScale(CDC* dc, CRect rc, int, int, COLORREF labelColour, int)
         if (!position(v, x)) continue;
         const int t = std::max(0, truncInt(v));
         if (id == kSt && t == 0) continue;
-        const QString text = cnum::qformat("%d", t);
-        labels.push_back({x, dc->GetTextExtent(text).cx, text});
+        labels.push_back({x, t, -1, QString()});
     }
+    const auto measured = [&](Label& lb) -> const Label& {
+        if (lb.w < 0) {
+            lb.text = cnum::qformat("%d", lb.value);
+            lb.w = dc->GetTextExtent(lb.text).cx;
+        }
+        return lb;
+    };
     const int n = int(labels.size());
     int C = L, E = 0;
     bool allow = true;
     const int textYValue = m_nCurveFamily == 1 ? B + z : textY;
     for (int k = 0; k < n; ++k) {
-        const Label& lb = labels[size_t(k)];
-        const bool isOne = lb.text == QLatin1String("1");
+        Label& at = labels[size_t(k)];
+        const bool isOne = at.value == 1;
+        const bool centred = !(timeScale2 && k == 0) && !(!timeScale2 && isOne);
+        // A centred label starts left of its tick, so one whose tick lies at or before the
+        // cursor is passed over unmeasured.
+        if (centred && k < n - 1 && !(allow && C < L + at.x)) continue;
+        const Label& lb = measured(at);
         if (k == n - 2 && C < L + lb.x - lb.w / 2) {
-            const Label& last = labels[size_t(n - 1)];
+            const Label& last = measured(labels[size_t(n - 1)]);
             if (L + lb.x - lb.w / 2 + lb.w + z >= L + last.x - last.w / 2) allow = false;
         }
         int S;
         bool accepted;
-        if (timeScale2 && k == 0) {
-            S = L;
-            accepted = true;
-        } else if (!timeScale2 && isOne) {
-            S = L + lb.w;
+        if (!centred) {
+            S = timeScale2 ? L : L + lb.w;
             accepted = true;
         } else {
             S = L + lb.x - lb.w / 2;
@@ -317,56 +397,84 @@ void CGraph::DrawLoadLabels(CDC* dc, CRect rc)
     SelectFont(dc, 0);
     if (m_pRecord == nullptr || m_pRecord->m_ztable.empty()) return;
     const Env e = env();
-    const std::vector<Ztable_Struct>& rows = m_pRecord->m_ztable;
-    std::vector<float> loads{rows[0].load};
-    loads.reserve(rows.size());
-    const bool dip = rows.size() > 1 && initialLoadDip(-1);
-    for (size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].load < loads.back() && !(i == 1 && dip)) break;
-        loads.push_back(rows[i].load);
-    }
     if (!(m_fLoadAxisMax != 0.0f) || !std::isfinite(m_fLoadAxisMax)) return;
+    const std::vector<Ztable_Struct>& rows = m_pRecord->m_ztable;
     const float q = loadUnit(e);
     const int z = dc->GetTextExtent(QStringLiteral("0")).cx;
-    // Texts are formatted and measured only for labels that clear the last one shown: a test
-    // with thousands of levels shows a few dozen.
-    struct Label { int x; float load; int right; QString text; };
-    std::vector<Label> labels;
-    labels.reserve(loads.size());
-    for (float P : loads) {
-        const double xd = rc.left + double(m_nAxisLenX) * P / q / m_fLoadAxisMax - 10;
-        if (!std::isfinite(xd) || std::fabs(xd) > 1e7) continue;
-        labels.push_back({truncInt(xd), P / q, 0, QString()});
+    // The loads rise up to the first drop (an initial dip excepted).
+    const bool dip = rows.size() > 1 && initialLoadDip(-1);
+    size_t count = 1;
+    bool comparable = true;  // no NaN among the loads after the first
+    for (float last = rows[0].load; count < rows.size(); ++count) {
+        const float P = rows[count].load;
+        if (P < last && !(count == 1 && dip)) break;
+        comparable = comparable && !std::isnan(P);
+        last = P;
     }
-    if (labels.empty()) return;
-    const auto measure = [&](Label& lb) {
-        lb.text = cnum::qformat("%.0f", double(lb.load));
-        lb.right = lb.x + dc->GetTextExtent(lb.text).cx;
+    // The label of a level, where it has one.
+    const auto labelX = [&](size_t i, int& x) {
+        const double xd = rc.left + double(m_nAxisLenX) * rows[i].load / q / m_fLoadAxisMax - 10;
+        if (!std::isfinite(xd) || std::fabs(xd) > 1e7) return false;
+        x = truncInt(xd);
+        return true;
     };
-    const int xLast = labels.back().x;
-    const int M = rc.top + rc.Height() / 2;
-    int lastRight = 0;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        Label& lb = labels[i];
-        const bool end = i == 0 || i + 1 == labels.size();
-        if (!end && !(lb.x > lastRight + z)) continue;
-        measure(lb);
-        if (!end && !(lb.right < xLast - z)) continue;
-        lastRight = lb.right;
-        if (m_nCurveFamily == 1) {
-            dc->TextOut(lb.x, rc.bottom + 8, lb.text);
-            dc->MoveTo(lb.x + 10, rc.bottom);
-            dc->LineTo(lb.x + 10, rc.bottom + 6);
-        } else if (m_nCurveFamily == 2) {
-            dc->TextOut(lb.x, M - 18, lb.text);
-            dc->MoveTo(lb.x + 10, M);
-            dc->LineTo(lb.x + 10, M - 6);
-        } else {
-            dc->TextOut(lb.x, rc.top - 18, lb.text);
-            dc->MoveTo(lb.x + 10, rc.top);
-            dc->LineTo(lb.x + 10, rc.top - 6);
+    // From the second level on the loads do not fall, so neither do their labels' positions
+    // on an axis running to the right: the next label between the end labels is found by
+    // halving, and a test with thousands of levels costs a few dozen look-ups.
+    const bool ordered = comparable && m_nAxisLenX >= 0 && q > 0.0f && m_fLoadAxisMax > 0.0f;
+    // The first level in [from, to), from 1 on, whose label lies strictly between lo and hi.
+    const auto labelBetween = [&](size_t from, size_t to, int lo, int hi) {
+        int x = 0;
+        const auto inside = [&](size_t i) { return labelX(i, x) && x > lo && x < hi; };
+        if (!ordered) {
+            while (from < to && !inside(from)) ++from;
+            return from;
         }
+        const auto levels = std::views::iota(from, to);
+        const auto next = std::ranges::partition_point(levels, [&](size_t i) { return !(labelX(i, x) && x > lo); });
+        return next != levels.end() && inside(*next) ? *next : to;
+    };
+    // The end labels are always shown: the first and the last level that have one.
+    int x = 0;
+    size_t first = 0;
+    while (first < count && !labelX(first, x)) ++first;
+    if (first == count) return;
+    size_t lastLevel = count - 1;
+    int xLast = 0;
+    while (!labelX(lastLevel, xLast)) --lastLevel;
+
+    const int M = rc.top + rc.Height() / 2;
+    // Texts are formatted and measured only for labels that clear the last one shown.
+    const auto show = [&](size_t i, int x, bool end, int& lastRight) {
+        const QString text = cnum::qformat("%.0f", double(rows[i].load / q));
+        const int right = x + dc->GetTextExtent(text).cx;
+        if (!end && !(right < xLast - z)) return;
+        lastRight = right;
+        if (m_nCurveFamily == 1) {
+            dc->TextOut(x, rc.bottom + 8, text);
+            dc->MoveTo(x + 10, rc.bottom);
+            dc->LineTo(x + 10, rc.bottom + 6);
+        } else if (m_nCurveFamily == 2) {
+            dc->TextOut(x, M - 18, text);
+            dc->MoveTo(x + 10, M);
+            dc->LineTo(x + 10, M - 6);
+        } else {
+            dc->TextOut(x, rc.top - 18, text);
+            dc->MoveTo(x + 10, rc.top);
+            dc->LineTo(x + 10, rc.top - 6);
+        }
+    };
+    int lastRight = 0;
+    labelX(first, x);
+    show(first, x, true, lastRight);
+    if (first == lastLevel) return;
+    // A text reaches at least as far right as it starts.
+    for (size_t i = labelBetween(first + 1, lastLevel, lastRight + z, xLast - z); i < lastLevel;
+         i = labelBetween(i + 1, lastLevel, lastRight + z, xLast - z)) {
+        labelX(i, x);
+        show(i, x, false, lastRight);
     }
+    show(lastLevel, xLast, true, lastRight);
 }
 
 void CGraph::DrawEquivalentLoadLabels(CDC* dc, CRect rc)

@@ -106,7 +106,8 @@ void CGraph::drawBitmap(int width, int height, bool curves)
     // The bitmap of the last paint is drawn over again when its size still fits.
     const QSize size(std::max(1, width), std::max(1, height));
     if (m_memBitmap.size() != size) m_memBitmap = QImage(size, QImage::Format_RGB32);
-    m_memBitmap.fill(Qt::white);
+    // The background covers the whole bitmap when there is one; white shows otherwise.
+    if (parentWidget() == nullptr || width < 1 || height < 1) m_memBitmap.fill(Qt::white);
     CPainterDC dc(&m_memBitmap, screencaps::dpi());
     DrawBackground(&dc);
     if (!curves) return;

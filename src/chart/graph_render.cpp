@@ -10,9 +10,6 @@ namespace {
 
 int truncInt(double v) { return int(std::trunc(v)); }
 
-// Pixel values that a value of the data cannot reach; such points are not drawn.
-bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
-
 } // namespace
 
 BOOL CGraph::RenderScreen(CDC* dc)
@@ -192,42 +189,32 @@ float CGraph::logLoadAxisMax() const
     return m_logLoadAxis.log;
 }
 
-bool CGraph::mapLoad(float load, bool logarithmic, const Env& e, int& x) const
+CGraph::LoadMap::LoadMap(const CGraph& g, const Env& e, bool logarithmic)
+    : left(float(g.m_rcPlot.left)), lenX(float(g.m_nAxisLenX)), unit(g.loadUnit(e)),
+      max(logarithmic ? g.logLoadAxisMax() : g.m_fLoadAxisMax), logarithmic(logarithmic)
 {
-    const float q = load / loadUnit(e);
-    const float lenX = float(m_nAxisLenX);
-    float v;
-    if (logarithmic) {
-        const float logMax = logLoadAxisMax();
-        if (!(q > 0.0f) || !(logMax > 0.0f)) return false;
-        v = float(m_rcPlot.left) + std::log10(q) * lenX / logMax;
-    } else {
-        if (m_fLoadAxisMax == 0.0f) return false;
-        v = float(m_rcPlot.left) + q * lenX / m_fLoadAxisMax;
-    }
-    if (!pixelOk(v)) return false;
-    x = truncInt(v);
-    return true;
 }
 
-bool CGraph::mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const
+CGraph::SettleMap::SettleMap(const CGraph& g, Frame frame, bool upper, bool reversed)
+    : min(g.m_fSettleAxisMin), lenY(float(g.m_nAxisLenY)), span(g.SettleSpan())
 {
-    const float lenY = float(m_nAxisLenY);
-    const float d = s - m_fSettleAxisMin;
-    const int T = m_rcPlot.top, B = m_rcPlot.bottom;
-    const int M = T + m_rcPlot.Height() / 2;
-    float v;
+    const int T = g.m_rcPlot.top, B = g.m_rcPlot.bottom;
+    const int M = T + g.m_rcPlot.Height() / 2;
     switch (frame) {
-    case kUpward: v = float(reversed ? B - m_nAxisLenY : B) - d * lenY / SettleSpan(); break;
-    case kDownward: v = float(reversed ? T + m_nAxisLenY : T) + d * lenY / SettleSpan(); break;
+    case kUpward:
+        base = float(reversed ? B - g.m_nAxisLenY : B);
+        towardsTop = true;
+        break;
+    case kDownward:
+        base = float(reversed ? T + g.m_nAxisLenY : T);
+        towardsTop = false;
+        break;
     default:
-        v = upper ? float(M) - d * lenY / (2.0f * SettleSpan())
-                  : float(M) + d * lenY / (2.0f * SettleSpan());
+        base = float(M);
+        span = 2.0f * span;
+        towardsTop = upper;
         break;
     }
-    if (!pixelOk(v)) return false;
-    y = truncInt(v);
-    return true;
 }
 
 void CGraph::marker(CDC* dc, CPoint p)
@@ -274,6 +261,8 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
     bool drawn = false;  // a point was drawn; m_ptCur is where, with the pen lastPen
     int lastPen = 0;
     WalkPen walkPen(*this, dc);
+    const LoadMap mapX(*this, e, rule.logarithmic);
+    const SettleMap mapY(*this, rule.frame, rule.upper, rule.reversed);
     for (size_t i = 0; i < n; ++i) {
         int pen = 1;
         if (rule.unloadingPen) {
@@ -288,16 +277,16 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
             x = m_rcPlot.left;
             ok = true;
         } else {
-            ok = mapLoad(series[i].x, rule.logarithmic, e, x);
+            ok = mapX(series[i].x, x);
         }
-        ok = ok && mapSettle(series[i].y, rule.frame, rule.upper, rule.reversed, y);
+        ok = ok && mapY(series[i].y, y);
         if (!ok) continue;
         // A point on the pixel of the one before, in the same pen, draws nothing new: its line
         // has no length and its marker lies exactly on the last one.
         if (drawn && i > 0 && CPoint(x, y) == m_ptCur && pen == lastPen) continue;
         if (i == 0 && rule.startPoint) {
             int sy = 0;
-            if (mapSettle(startDisplacement(e), rule.frame, rule.upper, rule.reversed, sy))
+            if (mapY(startDisplacement(e), sy))
                 dc->MoveTo(m_rcPlot.left, sy);
         }
         m_ptCur = {x, y};

@@ -3,6 +3,8 @@
 #include "platform/cnum.h"
 #include "record/testrecord.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +12,39 @@ namespace {
 
 int truncInt(double v) { return int(std::trunc(v)); }
 bool pixelOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e7; }
+
+// The pixel columns of the times of a test's readings: thousands of readings are taken at a
+// few hundred scheduled times, so each time's column is worked out once and kept in a small
+// table by the time's bits.
+template <typename Column>
+class TimeColumns {
+public:
+    explicit TimeColumns(Column column) : m_column(column)
+    {
+        m_keys.fill(kNoTime);
+        m_ok.fill(false);  // the NaN of kNoTime's bits has no column either
+        m_columns.fill(0);
+    }
+    bool operator()(float t, int& x)
+    {
+        const quint32 bits = std::bit_cast<quint32>(t);
+        const size_t slot = size_t((quint64(bits) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        if (m_keys[slot] != bits) {
+            m_keys[slot] = bits;
+            m_ok[slot] = m_column(t, m_columns[slot]);
+        }
+        x = m_columns[slot];
+        return m_ok[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 10;
+    static constexpr quint32 kNoTime = 0xFFFFFFFFu;
+    Column m_column;
+    std::array<quint32, 1 << kSlotBits> m_keys;
+    std::array<bool, 1 << kSlotBits> m_ok;
+    std::array<int, 1 << kSlotBits> m_columns;
+};
 
 } // namespace
 
@@ -99,19 +134,27 @@ void CGraph::renderSlgt(CDC* dc, const Env& e)
     const float logMin = m_fLogTimeMin;
     const float logRange = std::log10(m_fLoadAxisMax) - logMin;
     const bool reversed = e.reversed;
+    TimeColumns columns([L, logMin, logRange, lenX = float(m_nAxisLenX)](float t, int& x) {
+        if (!(logRange > 0.0f)) return false;
+        const float X = float(L) + (std::log10(t) - logMin) * lenX / logRange;
+        if (!pixelOk(X)) return false;
+        x = truncInt(X);
+        return true;
+    });
+    auto* const column = &columns;
     // upper: the upward curve of the self-balanced layout.
     const auto mapper = [&](bool upper) {
-        return [=, this](float t, float v, int& x, int& y) {
-            if (!(logRange > 0.0f)) return false;
-            const float X = float(L) + (std::log10(t) - logMin) * float(m_nAxisLenX) / logRange;
+        return [=](float t, float v, int& x, int& y) {
+            int X = 0;
+            if (!(*column)(t, X)) return false;
             const float d = v - min;
             float Y;
             if (frame == kDownward) Y = reversed ? float(T) + Ly + d * Ly / S : float(T) + d * Ly / S;
             else if (frame == kUpward) Y = reversed ? float(B) - Ly - d * Ly / S : float(B) - d * Ly / S;
             else if (!upper) Y = reversed ? float(T) + Ly + d * Ly / S : float(M) + d * Ly / (2 * S);
             else Y = reversed ? float(T) + Ly - d * Ly / S : float(M) - d * Ly / (2 * S);
-            if (!pixelOk(X) || !pixelOk(Y)) return false;
-            x = truncInt(X);
+            if (!pixelOk(Y)) return false;
+            x = X;
             y = truncInt(Y);
             return true;
         };
@@ -156,18 +199,26 @@ void CGraph::renderSt(CDC* dc, const Env& e)
     const float Ly = float(m_nAxisLenY), S = SettleSpan(), min = m_fSettleAxisMin;
     const float tmax = m_fLoadAxisMax;
     const bool reversed = e.reversed;
+    TimeColumns columns([L, tmax, lenX = float(m_nAxisLenX)](float t, int& x) {
+        if (tmax == 0.0f) return false;
+        const float X = float(L) + t * lenX / tmax;
+        if (!pixelOk(X)) return false;
+        x = truncInt(X);
+        return true;
+    });
+    auto* const column = &columns;
     const auto mapper = [&](bool upper) {
-        return [=, this](float t, float v, int& x, int& y) {
-            if (tmax == 0.0f) return false;
-            const float X = float(L) + t * float(m_nAxisLenX) / tmax;
+        return [=](float t, float v, int& x, int& y) {
+            int X = 0;
+            if (!(*column)(t, X)) return false;
             const float d = v - min;
             float Y;
             if (frame == kDownward) Y = reversed ? float(T) + Ly + d * Ly / S : float(T) + d * Ly / S;
             else if (frame == kUpward) Y = reversed ? float(B) - Ly - d * Ly / S : float(B) - d * Ly / S;
             else if (!upper) Y = reversed ? float(T) + Ly + d * Ly / S : float(M) + d * Ly / (2 * S);
             else Y = reversed ? float(T) + Ly - d * Ly / S : float(M) - d * Ly / (2 * S);
-            if (!pixelOk(X) || !pixelOk(Y)) return false;
-            x = truncInt(X);
+            if (!pixelOk(Y)) return false;
+            x = X;
             y = truncInt(Y);
             return true;
         };

@@ -95,6 +95,7 @@ void CGraph::CalcScale()
         float maxX = m_fDataMaxX, maxY = m_fDataMaxY;
         float minY = (withC && !C.empty()) ? C[0].y : std::fabs(S[0].y);
         const bool reversed = e.reversed;
+        const bool perUnit = unit != 1.0f;  // a division by one changes no load
         const auto take = [&](float y) {
             if (!std::isfinite(y)) return;
             if (reversed) y = std::fabs(y);
@@ -103,7 +104,7 @@ void CGraph::CalcScale()
         };
         for (size_t i = 0; i < S.size(); ++i) {
             if (xs != kLoadX && S[i].x == kBeyondSlots) continue;
-            if (xs == kLoadX) maxX = std::max(maxX, S[i].x / unit);
+            if (xs == kLoadX) maxX = std::max(maxX, perUnit ? S[i].x / unit : S[i].x);
             else if (xs == kAbsX) maxX = std::max(maxX, std::fabs(S[i].x));
             take(S[i].y);
             if (withC && i < C.size()) take(C[i].y);

@@ -95,10 +95,8 @@ CSize CDC::SetViewportExt(int cx, int cy)
     return old;
 }
 
-CPoint CDC::LPtoDP(CPoint p) const
+CPoint CDC::scaledLPtoDP(CPoint p) const
 {
-    if (m_mapMode == MM_TEXT)
-        return {p.x - m_windowOrg.x + m_viewportOrg.x, p.y - m_windowOrg.y + m_viewportOrg.y};
     const long long dx = (long long)(p.x - m_windowOrg.x) * m_viewportExt.cx / m_windowExt.cx;
     const long long dy = (long long)(p.y - m_windowOrg.y) * m_viewportExt.cy / m_windowExt.cy;
     return {int(dx) + m_viewportOrg.x, int(dy) + m_viewportOrg.y};
@@ -131,13 +129,6 @@ int CDC::GetDeviceCaps(int index) const
     case VERTSIZE: return int(std::lround(vertRes * 25.4 / m_dpi));
     default: return 0;
     }
-}
-
-CPen CDC::devicePen() const
-{
-    CPen p = m_pen;
-    p.width = scaleX(p.width);
-    return p;
 }
 
 CFont CDC::deviceFont() const

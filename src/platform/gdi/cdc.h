@@ -55,7 +55,13 @@ public:
     CSize SetWindowExt(int cx, int cy);
     CPoint SetViewportOrg(int x, int y);
     CSize SetViewportExt(int cx, int cy);
-    CPoint LPtoDP(CPoint p) const;
+    CPoint LPtoDP(CPoint p) const
+    {
+        // Curves of many thousand points draw in MM_TEXT: its translation stays inline.
+        if (m_mapMode == MM_TEXT)
+            return {p.x - m_windowOrg.x + m_viewportOrg.x, p.y - m_windowOrg.y + m_viewportOrg.y};
+        return scaledLPtoDP(p);
+    }
 
     // ---- device capabilities: a back end is given its resolution; sizes follow from it
     virtual int GetDeviceCaps(int index) const;
@@ -98,10 +104,16 @@ protected:
     virtual GdiTextMetrics devTextMetrics(const CFont& font) const;
 
     // The current pen and font with their sizes in device units.
-    CPen devicePen() const;
+    CPen devicePen() const
+    {
+        CPen p = m_pen;
+        if (m_mapMode != MM_TEXT) p.width = scaleX(p.width);
+        return p;
+    }
     CFont deviceFont() const;
 
 private:
+    CPoint scaledLPtoDP(CPoint p) const;
     int scaleX(int cx) const;
     int scaleY(int cy) const;
     void textBox(const QString& text, CPoint at, QPoint& topLeft) const;

@@ -2,6 +2,8 @@
 
 #include "platform/gdi/fontresolver.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -49,6 +51,8 @@ CPainterDC::CPainterDC(QImage* image, int dpi)
       m_image(image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied
                   ? image : nullptr),
       m_bits(m_image ? m_image->bits() : nullptr),
+      m_imageSize(m_image ? m_image->size() : QSize()),
+      m_stride(m_image ? m_image->bytesPerLine() : 0),
       m_ownPainter(std::make_unique<QPainter>(image)),
       m_painter(m_ownPainter.get())
 {
@@ -61,6 +65,11 @@ void CPainterDC::setup()
 {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    // The painter of an image context is this context's own: unclipped and untransformed for
+    // its whole life (a caller that draws on it directly restores what it changed).
+    m_direct = m_bits != nullptr && !m_painter->hasClipping() && m_painter->opacity() == 1.0
+               && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
+               && m_painter->worldTransform().type() == QTransform::TxNone;
 }
 
 void CPainterDC::applyPen(const CPen& pen)
@@ -83,44 +92,72 @@ CPainterDC::PixelStamp CPainterDC::collectStamp(const QImage& scratch, QPoint an
             if (qAlpha(v) == 0) continue;
             if (qAlpha(v) != 255) stamp.replayable = false;
             const QPoint at(x - anchor.x(), y - anchor.y());
-            stamp.pixels.emplace_back(at, v);
+            const bool continues = x > 0 && qAlpha(row[x - 1]) != 0;
+            if (!continues) stamp.runs.push_back({at.x(), at.y(), int(stamp.colours.size()), 0});
+            ++stamp.runs.back().count;
+            stamp.colours.push_back(v);
             stamp.left = std::min(stamp.left, at.x());
             stamp.top = std::min(stamp.top, at.y());
             stamp.right = std::max(stamp.right, at.x() + 1);
             stamp.bottom = std::max(stamp.bottom, at.y() + 1);
         }
     }
-    if (stamp.pixels.empty()) stamp.left = stamp.top = stamp.right = stamp.bottom = 0;
+    if (stamp.colours.empty()) stamp.left = stamp.top = stamp.right = stamp.bottom = 0;
     return stamp;
-}
-
-bool CPainterDC::directTarget() const
-{
-    return m_bits != nullptr && !m_painter->hasClipping() && m_painter->opacity() == 1.0
-           && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver
-           && m_painter->worldTransform().type() == QTransform::TxNone;
 }
 
 bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
 {
-    if (!stamp.replayable || !directTarget()) return false;
-    if (at.x() + stamp.left < 0 || at.y() + stamp.top < 0 || at.x() + stamp.right > m_image->width()
-        || at.y() + stamp.bottom > m_image->height())
+    if (!stamp.replayable || !m_direct) return false;
+    if (at.x() + stamp.left < 0 || at.y() + stamp.top < 0 || at.x() + stamp.right > m_imageSize.width()
+        || at.y() + stamp.bottom > m_imageSize.height())
         return false;
-    const qsizetype stride = m_image->bytesPerLine();
-    for (const auto& [offset, value] : stamp.pixels) {
-        auto* row = reinterpret_cast<QRgb*>(m_bits + (at.y() + offset.y()) * stride);
-        row[at.x() + offset.x()] = value;
+    const qsizetype stride = m_stride;
+    uchar* const origin = m_bits + at.y() * stride;
+    const QRgb* const colours = stamp.colours.data();
+    for (const PixelStamp::Run& run : stamp.runs) {
+        auto* row = reinterpret_cast<QRgb*>(origin + run.dy * stride) + at.x() + run.dx;
+        // Runs are a few pixels long: copied four at a time, without a call of memcpy.
+        const QRgb* from = colours + run.first;
+        int i = 0;
+        for (; i + 4 <= run.count; i += 4) std::memcpy(row + i, from + i, 4 * sizeof(QRgb));
+        for (; i < run.count; ++i) row[i] = from[i];
     }
     return true;
 }
 
+CPainterDC::StampCache& CPainterDC::stamps()
+{
+    thread_local StampCache cache;
+    return cache;
+}
+
 const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, const CPen& pen)
 {
+    StampCache& cache = stamps();
     const QPoint d = to - from;
+    if (cache.segments.empty() || !(pen == cache.segmentPen)) {
+        cache.segments.assign(size_t(kSegmentSpan) * kSegmentSpan, nullptr);
+        cache.segmentPen = pen;
+    }
+    const PixelStamp*& known =
+        cache.segments[size_t(d.y() + kShortSegment) * kSegmentSpan + size_t(d.x() + kShortSegment)];
+    if (known == nullptr) known = &makeLineStamp(d, pen);
+    return *known;
+}
+
+const CPainterDC::PixelStamp& CPainterDC::makeLineStamp(QPoint d, const CPen& pen)
+{
+    StampCache& cache = stamps();
+    std::map<LineKey, PixelStamp>& lines = cache.lines;
     const LineKey key{pen.style, pen.width, pen.color, d.x(), d.y()};
-    auto it = m_lineStamps.find(key);
-    if (it != m_lineStamps.end()) return it->second;
+    auto it = lines.find(key);
+    if (it != lines.end()) return it->second;
+    // Every pen of a long session has its segments kept only up to a bound.
+    if (lines.size() >= kKeptSegments) {
+        lines.clear();
+        cache.segments.assign(cache.segments.size(), nullptr);
+    }
     const int margin = std::max(2, pen.width + 1);
     const QPoint anchor(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
     QImage scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1,
@@ -131,14 +168,13 @@ const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, cons
     p.setPen(qpen(pen));
     p.drawLine(anchor, anchor + d);
     p.end();
-    return m_lineStamps.emplace(key, collectStamp(scratch, anchor)).first->second;
+    return lines.emplace(key, collectStamp(scratch, anchor)).first->second;
 }
 
 void CPainterDC::Flush()
 {
     if (m_pending.size() >= 2) {
         // A short segment of a solid pen (wide pens are solid) is replayed from its stamp.
-        constexpr int kShortSegment = 24;
         const QPoint d = m_pending[1] - m_pending[0];
         const bool stampable = m_pending.size() == 2 && std::abs(d.x()) <= kShortSegment
                                && std::abs(d.y()) <= kShortSegment
@@ -161,7 +197,8 @@ void CPainterDC::devLine(QPoint from, QPoint to, const CPen& pen)
     Flush();
     if (from == to) return;  // GDI draws nothing for a zero-length line
     m_pendingPen = pen;
-    m_pending = {from, to};
+    m_pending.push_back(from);  // Flush left it empty
+    m_pending.push_back(to);
 }
 
 void CPainterDC::drawEllipseDirect(QPainter& p, const CRect& box, const CPen& pen, const CBrush& brush)
@@ -189,9 +226,11 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
     const int margin = std::max(1, pen.width);
     const StampKey key{pen.style, pen.width, pen.color, brush.hollow, brush.color, box.Width(),
                        box.Height()};
-    if (!m_lastMarker || !(key == m_lastMarkerKey)) {
-        auto it = m_stamps.find(key);
-        if (it == m_stamps.end()) {
+    StampCache& cache = stamps();
+    if (!cache.lastMarker || !(key == cache.lastMarkerKey)) {
+        auto it = cache.markers.find(key);
+        if (it == cache.markers.end()) {
+            if (cache.markers.size() >= kKeptMarkers) cache.markers.clear();
             QImage stamp(box.Width() + 2 * margin, box.Height() + 2 * margin,
                          QImage::Format_ARGB32_Premultiplied);
             stamp.fill(Qt::transparent);
@@ -201,13 +240,13 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
                               pen, brush);
             p.end();
             PixelStamp pixels = collectStamp(stamp, QPoint(0, 0));
-            it = m_stamps.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
+            it = cache.markers.emplace(key, Marker{std::move(stamp), std::move(pixels)}).first;
         }
-        m_lastMarker = &it->second;
-        m_lastMarkerKey = key;
+        cache.lastMarker = &it->second;
+        cache.lastMarkerKey = key;
     }
     const QPoint at(box.left - margin, box.top - margin);
-    if (!replay(m_lastMarker->pixels, at)) m_painter->drawImage(at, m_lastMarker->image);
+    if (!replay(cache.lastMarker->pixels, at)) m_painter->drawImage(at, cache.lastMarker->image);
 }
 
 void CPainterDC::devRectangle(const CRect& box, const CPen& pen, const CBrush& brush)

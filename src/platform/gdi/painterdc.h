@@ -41,16 +41,22 @@ private:
     // relative to the shape's anchor, all fully opaque. Aliased shapes at whole-pixel
     // positions rasterise the same wherever they are placed, so the replay equals drawing.
     struct PixelStamp {
+        // A row's run of set pixels: where it starts from the anchor, and its colours.
+        struct Run {
+            int dx = 0, dy = 0;
+            int first = 0, count = 0;  // into colours
+        };
         int left = 0, top = 0, right = 0, bottom = 0;  // box of the pixels around the anchor
-        std::vector<std::pair<QPoint, QRgb>> pixels;
+        std::vector<Run> runs;
+        std::vector<QRgb> colours;
         bool replayable = true;                         // no pixel was partly covered
     };
     static PixelStamp collectStamp(const QImage& scratch, QPoint anchor);
     // The stamp's pixels written straight into the target image, when the painter draws
     // there unclipped and untransformed and the stamp lies wholly inside; false otherwise.
     bool replay(const PixelStamp& stamp, QPoint at);
-    bool directTarget() const;
     const PixelStamp& lineStamp(QPoint from, QPoint to, const CPen& pen);
+    const PixelStamp& makeLineStamp(QPoint d, const CPen& pen);
 
     void setup();
     void applyPen(const CPen& pen);
@@ -58,6 +64,9 @@ private:
 
     QImage* m_image = nullptr;  // the target image when this context owns the painter
     uchar* m_bits = nullptr;
+    QSize m_imageSize;
+    qsizetype m_stride = 0;
+    bool m_direct = false;  // stamps may be written straight into m_image
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_painter = nullptr;
 
@@ -66,15 +75,27 @@ private:
     bool m_penValid = false;
     CPen m_appliedPen;
 
+    // The stamps depend on the pen, brush and size alone: they are kept for every context of
+    // the thread, so that a chart painted again draws none of them anew.
     using StampKey = std::tuple<int, int, COLORREF, bool, COLORREF, int, int>;
     struct Marker {
         QImage image;
         PixelStamp pixels;
     };
-    std::map<StampKey, Marker> m_stamps;
-    const Marker* m_lastMarker = nullptr;  // a curve draws one marker over and over
-    StampKey m_lastMarkerKey;
-    // Short single segments, by pen and extent.
+    // Short single segments, by pen and extent; the segments of the pen drawn last are found
+    // by their extent at once, since a curve draws thousands of them.
+    static constexpr int kShortSegment = 24;
+    static constexpr int kSegmentSpan = 2 * kShortSegment + 1;
     using LineKey = std::tuple<int, int, COLORREF, int, int>;
-    std::map<LineKey, PixelStamp> m_lineStamps;
+    struct StampCache {
+        std::map<StampKey, Marker> markers;
+        const Marker* lastMarker = nullptr;  // a curve draws one marker over and over
+        StampKey lastMarkerKey;
+        std::map<LineKey, PixelStamp> lines;
+        CPen segmentPen;
+        std::vector<const PixelStamp*> segments;  // kSegmentSpan squared, by extent
+    };
+    static constexpr size_t kKeptSegments = 4 * kSegmentSpan * kSegmentSpan;
+    static constexpr size_t kKeptMarkers = 256;
+    static StampCache& stamps();
 };
