@@ -471,6 +471,8 @@ private:
     void ReleaseCellAt(int nRow, int nCol);
     void ForgetSelectionAt(int nRow, int nCol);
     bool IsMeasuredRow(int nRow) const;
+    std::optional<QStringList> WidestSourceTexts(int nCol) const;
+    std::optional<int> WidestSourceTextWidth(int nCol) const;
     int PrintedTextWidth(const QFontMetrics& fm, const QString& text) const;
     void ReapplyHiddenColumns();
     void KeepHeadingOverAverages();
@@ -504,7 +506,6 @@ private:
     void EndPrintPage(QPainter* dc);
     bool IsPrinting() const { return m_pPrintDC != nullptr; }
     void FitColumnsToPrintedText();
-    std::optional<QStringList> WidestSourceTexts(int nCol, std::vector<std::optional<bool>>& alike) const;
 
     bool m_bCreated = false;
     UINT m_nID = 0;

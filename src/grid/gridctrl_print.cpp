@@ -158,22 +158,6 @@ bool DigitsPrintAlike(const QFont& font)
 
 }  // namespace
 
-// The column's source texts that can print widest, when the source and the font allow relying
-// on them; the stored cells are measured apart.
-std::optional<QStringList> CGridCtrl::WidestSourceTexts(int nCol, std::vector<std::optional<bool>>& alike) const
-{
-    const CGridCell& column = m_ColumnCells[size_t(nCol)];
-    if (!m_pCellSource || column.m_bOwnText || column.m_bCovered || column.m_nColSpan > 0) return std::nullopt;
-    std::optional<bool>& fontAlike = alike[size_t(column.m_nFont)];
-    if (!fontAlike) fontAlike = DigitsPrintAlike(PrinterCellFont(FontAt(column.m_nFont)));
-    if (!*fontAlike) return std::nullopt;
-    std::vector<int> rows;
-    rows.reserve(size_t(std::max(0, m_nRowCount - m_nFixedRowCount)));
-    for (int r = m_nFixedRowCount; r < m_nRowCount; ++r)
-        if (!IsStored(r, nCol)) rows.push_back(r);
-    return m_pCellSource->WidestTexts(nCol, rows);
-}
-
 void CGridCtrl::FitColumnsToPrintedText()
 {
     if (m_screenColWidths.empty()) m_screenColWidths = m_ColWidths;
@@ -187,11 +171,17 @@ void CGridCtrl::FitColumnsToPrintedText()
         if (!fm) fm.emplace(PrinterCellFont(FontAt(font)));
         return *fm;
     };
+    auto digitsAlike = [&](int font) {
+        std::optional<bool>& known = alike[size_t(font)];
+        if (!known) known = DigitsPrintAlike(PrinterCellFont(FontAt(font)));
+        return *known;
+    };
     for (int c = 0; c < m_nColCount; ++c) {
         if (IsColumnHidden(c)) continue;
         const int columnFont = m_ColumnCells[size_t(c)].m_nFont;
         // The conclusion text of the summary table prints over its row, not in its cell.
-        const std::optional<QStringList> widest = conclusion && c == 0 ? std::nullopt : WidestSourceTexts(c, alike);
+        const bool sourced = m_pCellSource && !(conclusion && c == 0) && digitsAlike(columnFont);
+        const std::optional<QStringList> widest = sourced ? WidestSourceTexts(c) : std::nullopt;
         int& width = m_ColWidths[size_t(c)];
         if (widest)
             for (const QString& text : *widest) width = std::max(width, PrintedTextWidth(metrics(columnFont), text));
