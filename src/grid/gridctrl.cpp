@@ -818,12 +818,45 @@ bool CGridCtrl::IsMeasuredRow(int nRow) const
     return (nRow - m_nFixedRowCount) % step == 0 || nRow == m_nRowCount - 1;
 }
 
+// The column's source texts that can be widest, where the source can name them; the stored
+// cells are measured apart. The caller makes sure texts of one shape are equally wide.
+std::optional<QStringList> CGridCtrl::WidestSourceTexts(int nCol) const
+{
+    const CGridCell& column = m_ColumnCells[size_t(nCol)];
+    if (!m_pCellSource || column.m_bOwnText || column.m_bCovered || column.m_nColSpan > 0) return std::nullopt;
+    std::vector<int> rows;
+    rows.reserve(size_t(std::max(0, m_nRowCount - m_nFixedRowCount)));
+    for (int r = m_nFixedRowCount; r < m_nRowCount; ++r)
+        if (!IsStored(r, nCol)) rows.push_back(r);
+    return m_pCellSource->WidestTexts(nCol, rows);
+}
+
+// On screen the widest of the body's source texts in the column, where the source can name
+// them and the column's digits are of one width (texts of one shape then measure alike).
+std::optional<int> CGridCtrl::WidestSourceTextWidth(int nCol) const
+{
+    if (!m_pCellSource || m_nRowCount <= m_nFixedRowCount) return std::nullopt;
+    const int font = m_ColumnCells[size_t(nCol)].m_nFont;
+    const bool bold = IsCellFixed(m_nFixedRowCount, nCol);
+    const QFontMetrics& fm = Metrics(font, bold);
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) != fm.horizontalAdvance(QLatin1Char('0'))) return std::nullopt;
+    const std::optional<QStringList> widest = WidestSourceTexts(nCol);
+    if (!widest) return std::nullopt;
+    int width = 0;
+    for (const QString& text : *widest) width = std::max(width, TextWidth(font, bold, text));
+    return width;
+}
+
 BOOL CGridCtrl::AutoSizeColumn(int nCol)
 {
     if (nCol < 0 || nCol >= m_nColCount || !m_bCreated) return FALSE;
-    int width = 0;
-    for (int r = 0; r < m_nRowCount; ++r)
-        if (IsStored(r, nCol) || IsMeasuredRow(r)) width = std::max(width, GetCellExtent(r, nCol).cx);
+    const std::optional<int> sourced = WidestSourceTextWidth(nCol);
+    int width = sourced.value_or(0);
+    for (int r = 0; r < m_nRowCount; ++r) {
+        const bool measured = sourced ? r < m_nFixedRowCount : IsMeasuredRow(r);
+        if (IsStored(r, nCol) || measured) width = std::max(width, GetCellExtent(r, nCol).cx);
+    }
     m_ColWidths[size_t(nCol)] = width;
     ReapplyHiddenColumns();
     ResetScrollBars();
@@ -856,13 +889,16 @@ int CGridCtrl::AutoSizeRows()
 void CGridCtrl::AutoSize()
 {
     if (!m_bCreated) return;
-    std::fill(m_ColWidths.begin(), m_ColWidths.end(), 0);
+    std::vector<std::optional<int>> sourced(static_cast<size_t>(m_nColCount));
+    for (int c = 0; c < m_nColCount; ++c) sourced[size_t(c)] = WidestSourceTextWidth(c);
+    for (int c = 0; c < m_nColCount; ++c) m_ColWidths[size_t(c)] = sourced[size_t(c)].value_or(0);
     std::fill(m_RowHeights.begin(), m_RowHeights.end(), 0);
     for (int r = 0; r < m_nRowCount; ++r) {
         int& height = m_RowHeights[size_t(r)];
         const bool measured = IsMeasuredRow(r);
         for (int c = 0; c < m_nColCount; ++c) {
-            if (!measured && !IsStored(r, c)) {
+            const bool widthKnown = sourced[size_t(c)] && r >= m_nFixedRowCount;
+            if ((!measured || widthKnown) && !IsStored(r, c)) {
                 // Only the height: the column's font and the row's fixedness give it.
                 height = std::max(height, TextHeight(m_ColumnCells[size_t(c)].m_nFont, IsCellFixed(r, c)) + 2 * m_nCellMargin);
                 continue;

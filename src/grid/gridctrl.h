@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -35,6 +36,19 @@ public:
     virtual ~IGridCellSource() = default;
     virtual QString CellText(int nRow, int nCol) const = 0;
     virtual COLORREF CellTextColor(int nRow, int nCol) const = 0;
+
+    // Characters besides digits that texts may hold and still print as wide as any text of
+    // their shape (their digits read as 0s), in a font whose digits CGridCtrl finds alike.
+    static constexpr char kShapePunctuation[] = ".-: /";
+
+    // The few texts of the column's given rows (ascending) that can print widest, provided texts
+    // of one shape print equally wide; a text with other characters than digits and
+    // kShapePunctuation must be among them. A print fit measures these in place of every row's;
+    // no answer where the source cannot say.
+    virtual std::optional<QStringList> WidestTexts(int /*nCol*/, const std::vector<int>& /*rows*/) const
+    {
+        return std::nullopt;
+    }
 };
 
 // The detail table's column switches of the print style (the six that can hide a column).
@@ -457,6 +471,8 @@ private:
     void ReleaseCellAt(int nRow, int nCol);
     void ForgetSelectionAt(int nRow, int nCol);
     bool IsMeasuredRow(int nRow) const;
+    std::optional<QStringList> WidestSourceTexts(int nCol) const;
+    std::optional<int> WidestSourceTextWidth(int nCol) const;
     int PrintedTextWidth(const QFontMetrics& fm, const QString& text) const;
     void ReapplyHiddenColumns();
     void KeepHeadingOverAverages();

@@ -135,6 +135,29 @@ int CGridCtrl::PrintedTextWidth(const QFontMetrics& fm, const QString& text) con
     return widest > 0 ? widest + 2 * m_nCellMargin + 8 : 0;
 }
 
+namespace {
+
+// Texts that differ only in their digits print equally wide: every digit has one advance and
+// none kerns with a digit or with the punctuation the cell sources' shapes allow.
+bool DigitsPrintAlike(const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    const QString digits = QStringLiteral("0123456789");
+    const QString neighbours = digits + QLatin1String(IGridCellSource::kShapePunctuation);
+    const qreal digit = fm.horizontalAdvance(QStringLiteral("0"));
+    for (const QChar d : digits) {
+        if (fm.horizontalAdvance(QString(d)) != digit) return false;
+        for (const QChar n : neighbours) {
+            const qreal both = digit + fm.horizontalAdvance(QString(n));
+            if (fm.horizontalAdvance(QString(d) + n) != both || fm.horizontalAdvance(QString(n) + d) != both)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void CGridCtrl::FitColumnsToPrintedText()
 {
     if (m_screenColWidths.empty()) m_screenColWidths = m_ColWidths;
@@ -142,18 +165,39 @@ void CGridCtrl::FitColumnsToPrintedText()
     // Texts of one column first; a text over several columns then widens them alike.
     std::vector<std::pair<CCellID, int>> spans;
     std::vector<std::optional<QFontMetrics>> printed(m_Fonts.size());  // by font index
-    for (int r = 0; r < m_nRowCount; ++r) {
-        for (int c = 0; c < m_nColCount; ++c) {
-            if (IsColumnHidden(c)) continue;
+    std::vector<std::optional<bool>> alike(m_Fonts.size());
+    auto metrics = [&](int font) -> const QFontMetrics& {
+        std::optional<QFontMetrics>& fm = printed[size_t(font)];
+        if (!fm) fm.emplace(PrinterCellFont(FontAt(font)));
+        return *fm;
+    };
+    auto digitsAlike = [&](int font) {
+        std::optional<bool>& known = alike[size_t(font)];
+        if (!known) known = DigitsPrintAlike(PrinterCellFont(FontAt(font)));
+        return *known;
+    };
+    for (int c = 0; c < m_nColCount; ++c) {
+        if (IsColumnHidden(c)) continue;
+        const int columnFont = m_ColumnCells[size_t(c)].m_nFont;
+        // The conclusion text of the summary table prints over its row, not in its cell.
+        const bool sourced = m_pCellSource && !(conclusion && c == 0) && digitsAlike(columnFont);
+        const std::optional<QStringList> widest = sourced ? WidestSourceTexts(c) : std::nullopt;
+        int& width = m_ColWidths[size_t(c)];
+        if (widest)
+            for (const QString& text : *widest) width = std::max(width, PrintedTextWidth(metrics(columnFont), text));
+        for (int r = 0; r < m_nRowCount; ++r) {
+            if (widest && r >= m_nFixedRowCount && !IsStored(r, c)) continue;
             const CGridCell* cell = CellAt(r, c);
             if (!cell || cell->m_bCovered || (conclusion && r == m_nRowCount - 1 && c == 0)) continue;
-            std::optional<QFontMetrics>& fm = printed[size_t(cell->m_nFont)];
-            if (!fm) fm.emplace(PrinterCellFont(FontAt(cell->m_nFont)));
-            const int need = PrintedTextWidth(*fm, GetItemText(r, c));
+            const int need = PrintedTextWidth(metrics(cell->m_nFont), GetItemText(r, c));
             if (cell->m_nColSpan > 0) spans.push_back({CCellID(r, c), need});
-            else m_ColWidths[size_t(c)] = std::max(m_ColWidths[size_t(c)], need);
+            else width = std::max(width, need);
         }
     }
+    // In reading order, as each block widens what the blocks after it find.
+    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.row, a.first.col) < std::pair(b.first.row, b.first.col);
+    });
     for (const auto& [origin, need] : spans) {
         const int last = std::min(origin.col + CellAt(origin.row, origin.col)->m_nColSpan, m_nColCount - 1);
         int width = 0;

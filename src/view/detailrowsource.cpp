@@ -5,7 +5,12 @@
 #include "record/testrecord.h"
 #include "view/vok_qkivview.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <mutex>
 
 void CDetailRowSource::Capture(const Layout& layout, int leadingRows, int readingRows,
@@ -39,14 +44,117 @@ bool CDetailRowSource::IsGaugeColumn(int col) const
 
 QString CDetailRowSource::CellText(int nRow, int nCol) const
 {
-    const int i = ReadingIndex(nRow);
-    if (i < 0 || !m_pDocument) return QString();
+    if (!m_pDocument) return QString();
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
-    if (i >= int(data.size())) return QString();
-    if (IsGaugeColumn(nCol)) return i < m_nReadingRows ? ReadingText(i, nCol) : QString();
-    if (i >= m_nLeadingRows) return QString();
-    return nCol < m_layout.leadCount ? ReadingText(i, nCol) : AverageText(i, nCol);
+    return ShownAt(nRow, nCol).Text();
+}
+
+CDetailRowSource::Shown CDetailRowSource::ShownAt(int nRow, int nCol) const
+{
+    const int i = ReadingIndex(nRow);
+    if (i < 0 || !m_pDocument || i >= int(m_pDocument->m_WorkRecord.m_data.size())) return {};
+    if (IsGaugeColumn(nCol)) return i < m_nReadingRows ? ReadingShown(i, nCol) : Shown{};
+    if (i >= m_nLeadingRows) return {};
+    return nCol < m_layout.leadCount ? ReadingShown(i, nCol) : AverageShown(i, nCol);
+}
+
+namespace {
+
+QString Formatted(const char* format, bool integer, double v)
+{
+    return integer ? cnum::qformat(format, int(v)) : cnum::qformat(format, v);
+}
+
+bool IsShapePunctuation(QChar ch)
+{
+    return ch.unicode() > 0 && ch.unicode() < 0x80 && std::strchr(IGridCellSource::kShapePunctuation, ch.toLatin1());
+}
+
+// The shown texts of one column that can print widest. A fixed format prints more digits for a
+// larger magnitude, so per format and sign the value of the largest magnitude stands for all;
+// texts stand for all of their shape; what neither covers is kept as it is.
+class WidestCandidates {
+public:
+    void AddNumber(const char* format, bool integer, double v)
+    {
+        if (!std::isfinite(v)) {
+            m_exact.insert(Formatted(format, integer, v));
+            return;
+        }
+        Extremes& e = ExtremesOf(format, integer);
+        std::optional<double>& widest = std::signbit(v) ? e.negative : e.positive;
+        if (!widest || std::fabs(v) > std::fabs(*widest)) widest = v;
+    }
+    void AddText(const QString& text)
+    {
+        // Readings' times mostly share one shape: the last one is tried first.
+        if (SameShape(text, m_lastShaped)) return;
+        QString shape = text;
+        for (QChar& ch : shape) {
+            if (IsDigit(ch)) ch = QLatin1Char('0');
+            else if (!IsShapePunctuation(ch)) {
+                m_exact.insert(text);
+                return;
+            }
+        }
+        if (!m_shapes.contains(shape)) m_shapes.insert(shape, text);
+        m_lastShaped = text;
+    }
+    QStringList Texts() const
+    {
+        QStringList texts(m_exact.begin(), m_exact.end());
+        for (const QString& text : m_shapes) texts.append(text);
+        for (const Extremes& e : m_extremes)
+            for (const std::optional<double>& v : {e.positive, e.negative})
+                if (v) texts.append(Formatted(e.format, e.integer, *v));
+        return texts;
+    }
+
+private:
+    struct Extremes {
+        const char* format;
+        bool integer;
+        std::optional<double> positive, negative;
+    };
+    static bool IsDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+    static bool SameShape(const QString& a, const QString& b)
+    {
+        if (a.size() != b.size() || b.isEmpty()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && !(IsDigit(a[i]) && IsDigit(b[i]))) return false;
+        return true;
+    }
+    Extremes& ExtremesOf(const char* format, bool integer)
+    {
+        for (Extremes& e : m_extremes)
+            if (e.integer == integer && (e.format == format || std::strcmp(e.format, format) == 0)) return e;
+        return m_extremes.emplace_back(Extremes{format, integer, {}, {}});
+    }
+    std::vector<Extremes> m_extremes;
+    QHash<QString, QString> m_shapes;  // shape -> the first text of it
+    QString m_lastShaped;              // a text whose shape m_shapes holds
+    QSet<QString> m_exact;
+};
+
+}  // namespace
+
+QString CDetailRowSource::Shown::Text() const
+{
+    if (text) return *text;
+    return format ? Formatted(format, integer, number) : QString();
+}
+
+std::optional<QStringList> CDetailRowSource::WidestTexts(int nCol, const std::vector<int>& rows) const
+{
+    if (!m_pDocument) return QStringList();
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    WidestCandidates candidates;
+    for (const int row : rows) {
+        const Shown s = ShownAt(row, nCol);
+        if (s.text) candidates.AddText(*s.text);
+        else if (s.format) candidates.AddNumber(s.format, s.integer, s.number);
+    }
+    return candidates.Texts();
 }
 
 COLORREF CDetailRowSource::CellTextColor(int nRow, int nCol) const
@@ -60,7 +168,7 @@ COLORREF CDetailRowSource::CellTextColor(int nRow, int nCol) const
     return i >= m_nLeadUnloadFrom ? CVOK_QKIVView::kUnloadingColour : CVOK_QKIVView::kLoadingColour;
 }
 
-QString CDetailRowSource::ReadingText(int i, int col) const
+CDetailRowSource::Shown CDetailRowSource::ReadingShown(int i, int col) const
 {
     const Data_Struct& d = m_pDocument->m_WorkRecord.m_data[size_t(i)];
     const Layout& lay = m_layout;
@@ -68,18 +176,18 @@ QString CDetailRowSource::ReadingText(int i, int col) const
         const int k = col - lay.leadCount;
         const bool pileTop = k >= int(lay.gaugeOrder.size()) - lay.pileTopGauges;
         const float v = d.gauge[lay.gaugeOrder[size_t(k)]];
-        return cnum::qformat(lay.threeDecimals && !pileTop ? "%.3f" : "%.2f", double(v));
+        return {lay.threeDecimals && !pileTop ? "%.3f" : "%.2f", false, double(v)};
     }
-    if (col == 0) return cnum::qformat("%.0f", double(ShownLoad(d.control)));
-    if (col == lay.timeCol) return d.time;
-    if (col == lay.intervalCol && lay.intervalShowsTime) return d.time;
-    if (col == lay.intervalCol && size_t(i) < m_intervals.size()) return cnum::qformat("%d", m_intervals[size_t(i)]);
-    if (col == lay.pressureCol && size_t(i) < m_pressures.size()) return cnum::qformat("%.2f", double(m_pressures[size_t(i)]));
-    if (col == lay.loadCol) return cnum::qformat("%.0f", double(ShownLoad(d.load)));
-    return QString();
+    if (col == 0) return {"%.0f", false, double(ShownLoad(d.control))};
+    if (col == lay.timeCol) return {.text = &d.time};
+    if (col == lay.intervalCol && lay.intervalShowsTime) return {.text = &d.time};
+    if (col == lay.intervalCol && size_t(i) < m_intervals.size()) return {"%d", true, double(m_intervals[size_t(i)])};
+    if (col == lay.pressureCol && size_t(i) < m_pressures.size()) return {"%.2f", false, double(m_pressures[size_t(i)])};
+    if (col == lay.loadCol) return {"%.0f", false, double(ShownLoad(d.load))};
+    return {};
 }
 
-QString CDetailRowSource::AverageText(int i, int col) const
+CDetailRowSource::Shown CDetailRowSource::AverageShown(int i, int col) const
 {
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
     const Layout& lay = m_layout;
@@ -96,10 +204,10 @@ QString CDetailRowSource::AverageText(int i, int col) const
     }
     if (lay.pileTopAverages) groups[count++] = {&rec.m_topXtable, "%.2f"};
     const int offset = col - first;
-    if (offset < 0 || offset / 3 >= count) return QString();
+    if (offset < 0 || offset / 3 >= count) return {};
     const Group& g = groups[size_t(offset / 3)];
-    if (size_t(i) >= g.table->size()) return QString();
+    if (size_t(i) >= g.table->size()) return {};
     const Xtable_Struct& x = (*g.table)[size_t(i)];
     const float v = offset % 3 == 0 ? x.increment : offset % 3 == 1 ? x.average : x.inLevel;
-    return cnum::qformat(g.format, double(v));
+    return {g.format, false, double(v)};
 }

@@ -5,6 +5,9 @@
 
 #include "grid/gridctrl.h"
 
+#include <QStringList>
+
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,10 +42,21 @@ public:
 
     QString CellText(int nRow, int nCol) const override;
     COLORREF CellTextColor(int nRow, int nCol) const override;
+    std::optional<QStringList> WidestTexts(int nCol, const std::vector<int>& rows) const override;
 
 private:
-    QString ReadingText(int i, int col) const;
-    QString AverageText(int i, int col) const;
+    // What a cell shows of a reading: a number in a printf format, the reading's time, or nothing.
+    struct Shown {
+        const char* format = nullptr;
+        bool integer = false;           // the format takes the number as an int
+        double number = 0.0;
+        const QString* text = nullptr;  // valid while the record lock is held
+        QString Text() const;
+    };
+    // Read under the record lock.
+    Shown ShownAt(int nRow, int nCol) const;
+    Shown ReadingShown(int i, int col) const;
+    Shown AverageShown(int i, int col) const;
     float ShownLoad(float kn) const { return m_layout.loadInKPa ? kn / m_layout.plateArea : kn; }
     bool IsGaugeColumn(int col) const;
     int ReadingIndex(int nRow) const;  // -1 where no reading shows

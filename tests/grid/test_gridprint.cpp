@@ -2,6 +2,8 @@
 #include "grid/gridctrl.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -131,6 +135,52 @@ std::vector<std::vector<std::pair<QString, QPointF>>> PrintedPages(CGridCtrl& gr
         for (const RecordingEngine::Text& t : paper.engine.texts) pages.back().emplace_back(t.text, t.pos);
     }
     return pages;
+}
+
+// Readings in "%.2f" that count the texts formatted; what it offers as the widest texts of a
+// column is set by the test, and the rows it was asked about are kept.
+class NumberTexts : public IGridCellSource {
+public:
+    std::map<int, double> odd;  // row -> value, the others show row / 1000
+    std::optional<QStringList> offered;
+    mutable int formatted = 0;
+    mutable std::map<int, std::vector<int>> askedRows;  // by column
+    QString CellText(int row, int) const override
+    {
+        ++formatted;
+        const auto it = odd.find(row);
+        return QString::asprintf("%.2f", it != odd.end() ? it->second : row / 1000.0);
+    }
+    COLORREF CellTextColor(int, int) const override { return CLR_DEFAULT; }
+    std::optional<QStringList> WidestTexts(int col, const std::vector<int>& rows) const override
+    {
+        askedRows[col] = rows;
+        return rows.empty() && offered ? QStringList() : offered;
+    }
+};
+
+std::vector<int> PrintedColumnWidths(CGridCtrl& grid)
+{
+    RecordingDevice paper(1031, 1461);
+    QPainter dc(&paper);
+    GridPrintInfo info;
+    grid.BeginPrinting(&dc, &info);
+    std::vector<int> widths;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) widths.push_back(grid.GetColumnWidth(c));
+    grid.EndPrinting(&dc, &info);
+    return widths;
+}
+
+// An installed family whose digits are not all of one advance, if there is one.
+std::optional<QString> FamilyWithUnevenDigits()
+{
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(16);
+        const QFontMetricsF fm(font);
+        if (fm.horizontalAdvance(QStringLiteral("1")) != fm.horizontalAdvance(QStringLiteral("0"))) return family;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -365,4 +415,54 @@ TEST(GridPrint, ColumnsFitTheirWidestTextOnPaperOnly)
     grid->EndPrinting(&dc, &info);
     for (int c = 3; c < 5; ++c) EXPECT_EQ(grid->GetColumnWidth(c), 20) << c;   // 0..2 fit their headings anyway
     dc.end();
+}
+
+// Texts at odd places: one long negative reading, a wider own text and a cell in a larger font
+// mid-table. The fit that measures only the source's widest texts and the stored cells widens
+// every column exactly as measuring every text does, and formats no text per row.
+TEST(GridPrint, ColumnsFitTheSourcesWidestTextsAndEveryStoredCell)
+{
+    NumberTexts source;
+    source.odd[10007] = -98765.43;
+    auto grid = MakeSourcedDetail(20000, &source);
+    for (int c = 0; c < 5; ++c) grid->SetColumnWidth(c, 20);
+    grid->SetItemText(12345, 2, QStringLiteral("119760119760119760"));
+    QFont large = *grid->GetItemFont(2, 3);
+    large.setPixelSize(40);
+    grid->SetItemFont(15001, 3, &large);
+    source.odd[15001] = 1.25;
+
+    const std::vector<int> measuredAll = PrintedColumnWidths(*grid);
+    source.offered = QStringList{QStringLiteral("-98765.43"), QStringLiteral("20.00")};
+    source.formatted = 0;
+    EXPECT_EQ(PrintedColumnWidths(*grid), measuredAll);
+    EXPECT_LT(source.formatted, 100);
+    EXPECT_GT(measuredAll[1], 20);
+    EXPECT_GT(measuredAll[2], measuredAll[1]) << "the own text is wider than any reading";
+    EXPECT_GT(measuredAll[3], measuredAll[1]) << "the larger font";
+    // The source is asked about the body rows without a stored cell only; storing a cell
+    // stores those left of it in its row.
+    const std::vector<int>& rows = source.askedRows[2];
+    ASSERT_EQ(rows.size(), 20000u - 2);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 15001), 0);
+    EXPECT_EQ(rows.front(), 2);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 12345), 0);
+}
+
+// Where the printer font's digits differ in width, texts of one shape are not equally wide:
+// every text is measured, whatever the source offers.
+TEST(GridPrint, UnevenDigitsMeasureEveryText)
+{
+    const std::optional<QString> family = FamilyWithUnevenDigits();
+    if (!family) GTEST_SKIP() << "no font with digits of different widths";
+    NumberTexts source;
+    source.odd[777] = 888.88;
+    auto grid = MakeSourcedDetail(1000, &source);
+    QFont font(*family);
+    font.setPixelSize(16);
+    grid->SetFont(font);
+    for (int c = 0; c < 5; ++c) grid->SetColumnWidth(c, 20);
+    const std::vector<int> measuredAll = PrintedColumnWidths(*grid);
+    source.offered = QStringList{QStringLiteral("1.11")};
+    EXPECT_EQ(PrintedColumnWidths(*grid), measuredAll);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace gridfmt;
 using namespace gridvk;
@@ -148,6 +149,47 @@ TEST(GridSource, AutoSizeMeasuresTheSourcesTexts)
     EXPECT_EQ(t.grid->GetColumnWidth(1), t.grid->GetTextExtent(QStringLiteral("20001.1")).cx - margins);
     EXPECT_EQ(t.grid->GetRowHeight(9000), t.grid->GetTextExtent(QStringLiteral("9000.1")).cy);
     EXPECT_LE(t.grid->GetStoredCellCount(), 4);
+}
+
+// "r.c" texts with one long negative reading mid-body, where a sample of the rows misses it;
+// the source names the longest texts of the rows it is asked about as the widest.
+class LoneNegativeSource : public RowColumnSource {
+public:
+    static constexpr int kRow = 9001;
+    QString CellText(int row, int col) const override
+    {
+        return row == kRow && col == 2 ? QStringLiteral("-12345.67") : RowColumnSource::CellText(row, col);
+    }
+    std::optional<QStringList> WidestTexts(int col, const std::vector<int>& rows) const override
+    {
+        QStringList longest;
+        for (const int r : rows) {
+            const QString text = CellText(r, col);
+            if (!longest.isEmpty() && text.size() < longest.front().size()) continue;
+            if (!longest.isEmpty() && text.size() > longest.front().size()) longest.clear();
+            longest.append(text);
+        }
+        return longest;
+    }
+};
+
+TEST(GridSource, AutoSizeFitsTheWidestTextTheSourceNames)
+{
+    LoneNegativeSource source;
+    SourcedTable t(2 + 20000);
+    t.grid->SetCellSource(&source);
+    t.grid->SetItemText(15000, 3, QStringLiteral("an own text wider than all"));
+    const int margins = t.grid->GetTextExtent(QString()).cx;
+    auto extent = [&](const char* text) { return t.grid->GetTextExtent(QString::fromUtf8(text)).cx - margins; };
+    t.grid->AutoSize();
+    EXPECT_EQ(t.grid->GetColumnWidth(1), extent("20001.1"));
+    EXPECT_EQ(t.grid->GetColumnWidth(2), extent("-12345.67"));
+    EXPECT_EQ(t.grid->GetColumnWidth(3), extent("an own text wider than all"));
+    EXPECT_EQ(t.grid->GetRowHeight(LoneNegativeSource::kRow), t.grid->GetTextExtent(QStringLiteral("9001.2")).cy);
+    for (int c = 1; c < 4; ++c) t.grid->SetColumnWidth(c, 5);
+    for (int c = 1; c < 4; ++c) t.grid->AutoSizeColumn(c);
+    EXPECT_EQ(t.grid->GetColumnWidth(2), extent("-12345.67"));
+    EXPECT_EQ(t.grid->GetColumnWidth(3), extent("an own text wider than all"));
 }
 
 TEST(GridSource, SortingMovesTheSourcedTextsWithTheirRows)

@@ -656,3 +656,52 @@ TEST_F(ViewPrintTest, PrintFromThePreviewIsThePrintCommandsJob)
     view->OnFilePrintPreview();
     EXPECT_TRUE(dialog.printers.empty());
 }
+
+// A long test with its widest texts at odd places: a single negative reading, a negative zero,
+// a reading that is no number, times of their own shape mid-table, an edited cell. The printed columns are as wide as measuring every text makes
+// them, which storing every body text forces.
+TEST_F(ViewPrintTest, PrintedDetailColumnsFitTheWidestTextWhereverItSits)
+{
+    setKind(0, {{0, 1}, {1, 1}, {2, 1}});
+    std::vector<Row> rows;
+    for (int k = 0; k < 20000; ++k) rows.push_back({100.0f * float(k / 100), {0.01f * float(k % 300), 0.5f, 0.5f}});
+    rows[9001].gauges[1] = -123.456f;
+    rows[7001].gauges[2] = -0.0f;   // "-0.00", equal to 0 as a number
+    rows[0].gauges[1] = -NAN;        // "-nan" first in the column of the negative reading
+    rows[13007].time = "8:05 PM";
+    rows[4003].time = "8:05:00";
+    setRows(rows);
+    open();
+    CGridCtrl& g = detail();
+    const int editedCol = 5;
+    g.SetItemText(15002, editedCol, QStringLiteral("12345.678"));
+    int negativeCol = -1;
+    for (int c = 0; c < g.GetColumnCount(); ++c)
+        if (cell(g, 9001 + 2, c) == QStringLiteral("-123.46")) negativeCol = c;
+    ASSERT_GE(negativeCol, 0);
+
+    QImage paper(1000, 1400, QImage::Format_RGB32);
+    QPainter dc(&paper);
+    auto printedWidths = [&] {
+        GridPrintInfo info;
+        g.BeginPrinting(&dc, &info);
+        std::vector<int> widths;
+        for (int c = 0; c < g.GetColumnCount(); ++c) widths.push_back(g.GetColumnWidth(c));
+        g.EndPrinting(&dc, &info);
+        return widths;
+    };
+    const int screenWidth = g.GetColumnWidth(negativeCol);
+    std::vector<int> screenWidths;
+    for (int c = 0; c < g.GetColumnCount(); ++c) screenWidths.push_back(g.GetColumnWidth(c));
+    const std::vector<int> fitted = printedWidths();
+    EXPECT_GT(fitted[size_t(negativeCol)], screenWidth) << "the negative reading widens its column";
+    // Narrow columns leave every width to the texts.
+    for (int c = 0; c < g.GetColumnCount(); ++c) g.SetColumnWidth(c, 5);
+    const std::vector<int> fittedFromNarrow = printedWidths();
+    for (int r = g.GetFixedRowCount(); r < g.GetRowCount(); ++r)
+        for (int c = 0; c < g.GetColumnCount(); ++c) g.SetItemText(r, c, g.GetItemText(r, c));
+    EXPECT_EQ(printedWidths(), fittedFromNarrow);
+    for (int c = 0; c < g.GetColumnCount(); ++c) g.SetColumnWidth(c, screenWidths[size_t(c)]);
+    EXPECT_EQ(printedWidths(), fitted);
+    dc.end();
+}
