@@ -42,7 +42,7 @@ QString CDetailRowSource::CellText(int nRow, int nCol) const
     const int i = ReadingIndex(nRow);
     if (i < 0 || !m_pDocument) return QString();
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     if (i >= int(data.size())) return QString();
     if (IsGaugeColumn(nCol)) return i < m_nReadingRows ? ReadingText(i, nCol) : QString();
     if (i >= m_nLeadingRows) return QString();

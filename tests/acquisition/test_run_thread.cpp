@@ -217,7 +217,7 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
     ASSERT_TRUE(waitEnd());
     // Three intervals were taken: the next reading, in place of the old live row, is the
     // fourth, 15 minutes on.
-    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
     ASSERT_GE(data.size(), 5u);
     const QTime restart(8, 0, 0);
     EXPECT_EQ((restart.secsTo(QTime::fromString(data[3].time, QStringLiteral("hh:mm:ss"))) + 30) / 60, 15);
