@@ -20,10 +20,10 @@ public:
     using const_iterator = typename std::vector<T>::const_iterator;
 
     SharedVector() = default;
-    SharedVector(std::vector<T> items) : m_block(items.empty() ? nullptr : new Block{std::move(items)}) {}
+    SharedVector(std::vector<T> items) : m_block(items.empty() ? emptyBlock() : new Block{std::move(items)}) {}
     SharedVector(std::initializer_list<T> items) : SharedVector(std::vector<T>(items)) {}
     SharedVector(const SharedVector& other) noexcept : m_block(other.m_block) { addRef(); }
-    SharedVector(SharedVector&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    SharedVector(SharedVector&& other) noexcept : m_block(std::exchange(other.m_block, emptyBlock())) {}
     ~SharedVector() { release(); }
 
     SharedVector& operator=(const SharedVector& other) noexcept
@@ -39,13 +39,13 @@ public:
     {
         if (this != &other) {
             release();
-            m_block = std::exchange(other.m_block, nullptr);
+            m_block = std::exchange(other.m_block, emptyBlock());
         }
         return *this;
     }
 
     // ---- reading
-    const std::vector<T>& vector() const { return m_block ? m_block->items : emptyItems(); }
+    const std::vector<T>& vector() const { return m_block->items; }
     size_type size() const { return vector().size(); }
     bool empty() const { return vector().empty(); }
     const T& operator[](size_type i) const { return vector()[i]; }
@@ -56,14 +56,14 @@ public:
     const_iterator end() const { return vector().end(); }
     const T* data() const { return vector().data(); }
     // Both arrays hold the very same buffer, so they are equal without looking at the items.
-    bool sharesWith(const SharedVector& other) const { return m_block != nullptr && m_block == other.m_block; }
+    bool sharesWith(const SharedVector& other) const { return m_block != emptyBlock() && m_block == other.m_block; }
 
     // ---- changing
     // The array's own items. The reference stays valid until the array is next copied,
     // assigned or changed through one of the calls below.
     std::vector<T>& edit()
     {
-        if (m_block == nullptr) {
+        if (m_block == emptyBlock()) {
             m_block = new Block{};
         } else if (m_block->refs.load(std::memory_order_acquire) != 1) {
             Block* own = new Block{m_block->items};
@@ -75,7 +75,7 @@ public:
     void clear()
     {
         release();
-        m_block = nullptr;
+        m_block = emptyBlock();
     }
     void push_back(T item) { edit().push_back(std::move(item)); }
     void pop_back() { edit().pop_back(); }
@@ -110,20 +110,22 @@ private:
         std::atomic<int> refs{1};
     };
 
-    static const std::vector<T>& emptyItems()
+    // Every empty array holds this block, so that reading needs no test for a missing one. It
+    // counts no sharers and is never freed; a change gives the array a block of its own.
+    static Block* emptyBlock()
     {
-        static const std::vector<T> none;
+        static Block* const none = new Block{};
         return none;
     }
     void addRef() const
     {
-        if (m_block) m_block->refs.fetch_add(1, std::memory_order_relaxed);
+        if (m_block != emptyBlock()) m_block->refs.fetch_add(1, std::memory_order_relaxed);
     }
     // The last sharer frees the buffer; the others' reads happened before their release.
     void release()
     {
-        if (m_block && m_block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete m_block;
+        if (m_block != emptyBlock() && m_block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete m_block;
     }
 
-    Block* m_block = nullptr;
+    Block* m_block = emptyBlock();
 };
