@@ -45,6 +45,8 @@ public:
     }
 
     // ---- reading
+    // The items as a plain vector, for calls that take one. Like a reference to an item, it
+    // stays valid only until this array is changed or assigned.
     const std::vector<T>& vector() const { return m_block->items; }
     size_type size() const { return vector().size(); }
     bool empty() const { return vector().empty(); }
