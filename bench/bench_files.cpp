@@ -47,10 +47,18 @@ struct Fixture {
     }
 };
 
-Fixture& fixture(int readings)
+std::map<int, std::unique_ptr<Fixture>>& fixtures()
 {
     static std::map<int, std::unique_ptr<Fixture>> made;
-    auto& f = made[readings];
+    return made;
+}
+
+Fixture& fixture(int readings)
+{
+    // The documents go while the application and the settings they write on closing still
+    // exist, not among the statics at exit.
+    if (fixtures().empty()) qAddPostRoutine([] { fixtures().clear(); });
+    auto& f = fixtures()[readings];
     if (!f) f = std::make_unique<Fixture>(readings);
     return *f;
 }

@@ -226,7 +226,7 @@ int CGprsLink::GprsNextStep(CVOK_QKIVDoc* doc)
     if (state.m_bGprsRegistered != 1 || state.m_nGprsOn == 0) return kStepNone;
     if (doc->m_bTestEnded) return state.m_bGprsEndSent ? kStepNone : kStepTestEnd;
     std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
-    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
     if (doc->m_bOpened || !doc->m_bGaugesFixed || !doc->m_bStarted || data.empty()) return kStepNone;
     if (state.m_nGprsNextReading == -1) return kStepTestInfo;
     const size_t last = data.size() - 1;

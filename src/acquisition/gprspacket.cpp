@@ -157,7 +157,7 @@ int PackGprsReading(CVOK_QKIVDoc& doc, unsigned index, char subKind, char* buffe
                     const QString& tag, const QString& deviceId)
 {
     std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
-    const std::vector<Data_Struct>& data = doc.m_WorkRecord.m_data;
+    const ReadingArray& data = doc.m_WorkRecord.m_data;
     if (index >= data.size()) return -1;
     const Data_Struct reading = data[index];
     BuildGprsHeader(doc, buffer, kReadingLength, kKindReading, tag, deviceId, userName);

@@ -189,13 +189,13 @@ TestRun::LevelEnd TestRun::LevelCycle()
 {
     bool due = false;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
-        const std::vector<Data_Struct>& data = d.m_WorkRecord.m_data;
+        const ReadingArray& data = d.m_WorkRecord.m_data;
         const size_t n = data.size();
         if (n >= 2 && std::fabs(data[n - 1].control - data[n - 2].control) <= 0.5f) {
             // The test stopped inside this level: its schedule goes on where it was.
             d.m_tLevelStart = lastScheduled = Now();
             d.m_bLevelLoadSet = 0;
-            const int k = testrun::RestoredLevelSteps(data);
+            const int k = testrun::RestoredLevelSteps(data.vector());
             d.m_nReadingIndex = k > 0 ? k - 1 : 0;
             d.m_nPausedSeconds = 0;
         }
@@ -337,11 +337,12 @@ bool TestRun::Holding(bool& due)
 
 void TestRun::AlarmChecks()
 {
-    const std::vector<Data_Struct> data = [&] {
+    // A share of the readings: the next sample copies them only while this is held.
+    const ReadingArray data = [&] {
         std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
         return d.m_WorkRecord.m_data;
     }();
-    const int p = testrun::PreviousLevelLast(data);
+    const int p = testrun::PreviousLevelLast(data.vector());
     static const float kZero[16] = {};
     const float* previous = p >= 0 ? data[size_t(p)].gauge : kZero;
     if (testrun::UnevenSettlement(present, values, previous, s.m_fUnevenSettleRatio)) {
@@ -351,7 +352,7 @@ void TestRun::AlarmChecks()
     }
     qDebug("进入沉降超值判断");
     if (p < 0) return;
-    const int before = testrun::LevelFirst(data, p) - 1;
+    const int before = testrun::LevelFirst(data.vector(), p) - 1;
     const float* beforePrevious = before >= 0 ? data[size_t(before)].gauge : nullptr;
     switch (testrun::SettlementRatio(present, values, previous, beforePrevious, s.m_fLevelSettleRatio,
                                      s.m_fMaxSettle)) {
@@ -391,7 +392,7 @@ bool TestRun::LevelEnded(Data_Struct& r, LevelEnd& end)
         end = NextLevel(true);
         return true;
     }
-    std::vector<Data_Struct> data;
+    ReadingArray data;
     {
         std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
         data = d.m_WorkRecord.m_data;
@@ -482,7 +483,7 @@ void TestRun::Unload()
     int x = 0;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
         // A restored test goes on with the unloading level after the one it stood in.
-        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_data);
+        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_data.vector());
         w = place.load;
         step = place.step;
         x = std::min(place.level, n);

@@ -62,7 +62,7 @@ CGraph::Env CGraph::env() const
 bool CGraph::initialLoadDip(int index) const
 {
     // The readings the chart draws: during a live test a copy, which the run does not touch.
-    return GetDocument() && m_pRecord && CVOK_QKIVDoc::IsInitialLoadDip(m_pRecord->m_data, index);
+    return GetDocument() && m_pRecord && CVOK_QKIVDoc::IsInitialLoadDip(m_pRecord->m_data.vector(), index);
 }
 
 void CGraph::SetData(CTestRecord* given)

@@ -65,7 +65,7 @@ CGraph::LevelReadings CGraph::LevelSearch(int level, LevelMode mode, bool second
 {
     LevelReadings out;
     if (m_pRecord == nullptr) return out;
-    const std::vector<Data_Struct>& data = m_pRecord->m_data;
+    const ReadingArray& data = m_pRecord->m_data;
     const std::vector<Ztable_Struct>& rows = secondGroup ? m_pRecord->m_upZtable : m_pRecord->m_ztable;
     const int n = int(data.size());
     if (level < 0 || level >= int(rows.size()) || n == 0) return out;
@@ -94,7 +94,7 @@ CGraph::LevelReadings CGraph::LevelSearch(int level, LevelMode mode, bool second
     const float load = rows[size_t(level)].load;
     // The level's own run of readings when it lies in the range: counting every reading of
     // the load would take a preload of the same load, and the dip after it, for the level.
-    const std::vector<int> ends = levelEnds(data);
+    const std::vector<int> ends = levelEnds(data.vector());
     if (level < int(ends.size())) {
         const int start = level == 0 ? 0 : ends[size_t(level - 1)] + 1;
         if (start >= from && ends[size_t(level)] <= to && sameLevel(data[size_t(start)].control, load)) {
@@ -123,7 +123,7 @@ void CGraph::OnReverseCurve()
     if (doc) doc->SaveUndo(8);
     if (IDocView* view = docView()) view->m_bCurveReversed = view->m_bCurveReversed ? 0 : 1;
     if (r) {
-        for (Data_Struct& d : r->m_data)
+        for (Data_Struct& d : r->m_data.edit())
             for (int c = 0; c < 16; ++c)
                 if (r->m_inUse[c]) d.gauge[c] = -d.gauge[c];
         for (Xtable_Struct& x : r->m_xtable) {
@@ -152,7 +152,7 @@ void CGraph::OnShiftCurve()
     r = m_pRecord;
     if (d != 0.0f && doc) doc->SaveUndo(0);
 
-    for (Data_Struct& reading : r->m_data)
+    for (Data_Struct& reading : r->m_data.edit())
         for (int c = 0; c < 16; ++c)
             if (r->m_inUse[c]) reading.gauge[c] += d;
     const auto shiftDetail = [&](std::vector<Xtable_Struct>& rows) {
@@ -262,8 +262,8 @@ void CGraph::OnChangeLoad()
         r->m_ztable[size_t(L)].load = v;
         const int n = int(r->m_data.size());
         for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) {
-            r->m_data[size_t(k)].control += v - old;
-            r->m_data[size_t(k)].load += v - old;
+            r->m_data.edit()[size_t(k)].control += v - old;
+            r->m_data.edit()[size_t(k)].load += v - old;
         }
     }
     m_bRescale = 1;
@@ -291,7 +291,7 @@ void CGraph::OnMoveTo()
     CTestRecord* r = m_pRecord;
     const int n = r ? int(r->m_data.size()) : 0;
     const auto addToLevel = [&](const LevelReadings& lv, float d, bool upper) {
-        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels(r->m_data[size_t(k)], d, upper, e);
+        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels(r->m_data.edit()[size_t(k)], d, upper, e);
     };
 
     if (oneGauge(m_nChannel)) {
@@ -300,17 +300,17 @@ void CGraph::OnMoveTo()
         if (id == kSlgt) {
             list[size_t(L)].y = v;
             if (r && L < n) {
-                r->m_data[size_t(L)].gauge[c] = v;
+                r->m_data.edit()[size_t(L)].gauge[c] = v;
                 r->Recalculate();
             }
         } else if (r || id == kSlgQ) {
             const float d = v - list[size_t(L)].y;
             list[size_t(L)].y = v;
             if (r) {
-                const std::vector<int> ends = levelEnds(r->m_data);
+                const std::vector<int> ends = levelEnds(r->m_data.vector());
                 if (L < int(ends.size())) {
                     const int start = L == 0 ? 0 : ends[size_t(L - 1)] + 1;
-                    for (int k = start; k <= ends[size_t(L)]; ++k) r->m_data[size_t(k)].gauge[c] += d;
+                    for (int k = start; k <= ends[size_t(L)]; ++k) r->m_data.edit()[size_t(k)].gauge[c] += d;
                 }
                 AdjustViewScale(r);
                 r->Recalculate();
@@ -323,7 +323,7 @@ void CGraph::OnMoveTo()
             r->m_xtable[size_t(L)].average = v;
             if (d != 0.0f)
                 for (int c = 0; c < 16; ++c)
-                    if (r->m_inUse[c]) r->m_data[size_t(L)].gauge[c] += d;
+                    if (r->m_inUse[c]) r->m_data.edit()[size_t(L)].gauge[c] += d;
             AdjustViewScale(r);
             rebuildRows(*r);
         }

@@ -320,7 +320,7 @@ void CGraph::dragStep(const Env& e)
     const auto followUp = [&] {
         if (m_bMouseTick && rec) AdjustViewScale(rec);
     };
-    std::vector<Data_Struct>* data = rec ? &rec->m_data : nullptr;
+    std::vector<Data_Struct>* data = rec ? &rec->m_data.edit() : nullptr;
     const int n = data ? int(data->size()) : 0;
 
     if (!timeChart) {

@@ -17,7 +17,7 @@ constexpr double kMinTime = 0.01;
 template <typename Map>
 void CGraphPicture::levelCurves(const std::vector<Dot_Struct>& series, bool dbjRule, const Map& map)
 {
-    const std::vector<Data_Struct>& data = g.m_pRecord->m_data;
+    const ReadingArray& data = g.m_pRecord->m_data;
     const auto levelLabel = [&](size_t i) {
         const float q = i < data.size() ? data[i].control : 0.0f;
         const QString text = m_env.kPa ? cnum::qformat("%.0f (kPa)", double(q / m_env.plateArea))

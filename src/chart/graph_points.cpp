@@ -98,7 +98,7 @@ bool CGraph::takeBatchPoints(const CTestRecord* record)
 void CGraph::buildSeries(CTestRecord* record, const Env& e)
 {
     m_pointsRecord = record;
-    const std::vector<Data_Struct>& data = record->m_data;
+    const ReadingArray& data = record->m_data;
     const int n = int(data.size());
 
     m_vecQs.clear();

@@ -305,7 +305,7 @@ void CGraph::PrintLevelTable(CDC* dc, CPrintInfo* info)
     // The loading levels: up to the first fall of the load (an initial dip excepted).
     size_t i = 0;
     while (i + 1 < rows.size()) {
-        if (rows[i + 1].load >= rows[i].load || (i == 0 && doc && CVOK_QKIVDoc::IsInitialLoadDip(rec->m_data, -1))) ++i;
+        if (rows[i + 1].load >= rows[i].load || (i == 0 && doc && CVOK_QKIVDoc::IsInitialLoadDip(rec->m_data.vector(), -1))) ++i;
         else break;
     }
     const int n = i > 0 ? int(i) + 1 : 0;

@@ -53,7 +53,7 @@ void CGraph::levelWalk(CDC* dc, const std::vector<Dot_Struct>& series, bool dbjR
                        const Env& e)
 {
     const size_t n = series.size();
-    const std::vector<Data_Struct>& data = m_pRecord->m_data;
+    const ReadingArray& data = m_pRecord->m_data;
     const auto label = [&](size_t i, CPoint p) {
         const float q = i < data.size() ? data[i].control : 0.0f;
         const QString text = e.kPa ? cnum::qformat("%.0f (kPa)", double(q / e.plateArea))

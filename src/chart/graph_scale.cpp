@@ -146,7 +146,7 @@ void CGraph::CalcScale()
         sweep(m_vecTimeSettle, m_vecTimeSettle2, kNoX);
         m_fSettleAxisMax = RoundSettlement(m_fDataMaxY);
         // The longest level: runs of equal control loads, a final single reading not counted.
-        const std::vector<Data_Struct>& data = m_pRecord->m_data;
+        const ReadingArray& data = m_pRecord->m_data;
         int M = 0;
         for (size_t i = 0; i < data.size();) {
             size_t j = i + 1;

@@ -21,9 +21,9 @@ enum UndoKind : int {
     kUndoMark = 32,
 };
 
-// Every reading of the working record.
+// Every reading of the working record, shared with it until either changes.
 struct CData_UNDO_Struct {
-    std::vector<Data_Struct> m_data;
+    ReadingArray m_data;
 };
 
 // The project information, with the gauge kinds that a change of the test kind resets.

@@ -131,8 +131,9 @@ void CVOK_QKIVDoc::StopRunThread()
 bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const
 {
     // The filtered view of a DBJ15 standard is no change: the full set is compared.
-    const std::vector<Data_Struct> now = m_WorkRecord.FullReadings();
-    const std::vector<Data_Struct>& saved = m_WorkRecord.m_savedData;
+    const ReadingArray now = m_WorkRecord.FullReadings();
+    const ReadingArray& saved = m_WorkRecord.m_savedData;
+    if (now.sharesWith(saved)) return false;
     if (now.size() != saved.size()) return true;
     for (size_t i = 0; i < now.size(); ++i)
         if (!sameReading(now[i], saved[i])) return true;

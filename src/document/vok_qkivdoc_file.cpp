@@ -352,4 +352,9 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
     SetTitle(path);
 }
 
-void CVOK_QKIVDoc::RefreshSavedData() { m_WorkRecord.m_savedData = m_WorkRecord.FullReadings(); }
+void CVOK_QKIVDoc::RefreshSavedData()
+{
+    // What was just written is what both records saved last; they keep one copy of it.
+    m_WorkRecord.m_savedData = m_WorkRecord.FullReadings();
+    m_FileRecord.m_savedData = m_WorkRecord.m_savedData;
+}

@@ -369,7 +369,7 @@ bool CVOK_QKIVDoc::IsDBJ15Standard() const
 bool CVOK_QKIVDoc::IsInitialLoadDip(int index) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
-    return IsInitialLoadDip(m_WorkRecord.m_data, index);
+    return IsInitialLoadDip(m_WorkRecord.m_data.vector(), index);
 }
 
 bool CVOK_QKIVDoc::IsInitialLoadDip(const std::vector<Data_Struct>& data, int index)

@@ -247,8 +247,9 @@ int CVOK_QKIVDoc::PushMarkUndo()
 bool CVOK_QKIVDoc::IsDataUndoCurrent() const
 {
     if (m_undo.m_vecData.empty()) return false;
-    const std::vector<Data_Struct>& snap = m_undo.m_vecData.back().m_data;
-    const std::vector<Data_Struct>& now = m_WorkRecord.m_data;
+    const ReadingArray& snap = m_undo.m_vecData.back().m_data;
+    const ReadingArray& now = m_WorkRecord.m_data;
+    if (snap.sharesWith(now)) return true;
     if (snap.size() != now.size()) return false;
     for (size_t i = 0; i < now.size(); ++i)
         if (!sameReading(snap[i], now[i])) return false;
@@ -376,7 +377,7 @@ void CVOK_QKIVDoc::OnUndo()
     switch (kind) {
     case kUndoData: {
         if (m_undo.m_vecData.empty()) return;
-        std::vector<Data_Struct>& data = m_WorkRecord.m_data;
+        ReadingArray& data = m_WorkRecord.m_data;
         const long long d = static_cast<long long>(m_undo.m_vecData.back().m_data.size())
                           - static_cast<long long>(data.size());
         data = std::move(m_undo.m_vecData.back().m_data);

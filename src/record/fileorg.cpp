@@ -126,11 +126,6 @@ const std::vector<CExpGuiFan>* standardsOf(const CVOK_QKIVDoc* doc, int kind)
     return &doc->m_vecExp[kind].m_vecStandards;
 }
 
-void appendReading(CTestRecord& rec, Data_Struct&& reading)
-{
-    rec.m_savedData.push_back(reading);
-    rec.m_data.push_back(std::move(reading));
-}
 
 QString bcdText(const unsigned char* b, const char* sep)
 {
@@ -482,11 +477,7 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     for (int g = 0; g < kGauges; ++g)
         for (auto& d : readings)
             d.gauge[g] = FiniteReading(r.f32());
-    rec.m_data.reserve(rec.m_data.size() + readings.size());
-    rec.m_savedData.reserve(rec.m_savedData.size() + readings.size());
-    for (auto& d : readings)
-        appendReading(rec, std::move(d));
-    rec.m_bReload = true;
+    rec.TakeReadings(std::move(readings));
 
     // ---- log, column by column; the file keeps only the time of day of an entry
     r.skip(4);
@@ -716,11 +707,9 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
         rec.m_storedSettings = CTestRecord::storedAdRange;
     }
 
-    for (auto& d : readings) {
+    for (auto& d : readings)
         d.pressure = -1.0f;
-        appendReading(rec, std::move(d));
-    }
-    rec.m_bReload = true;
+    rec.TakeReadings(std::move(readings));
     for (auto& e : log)
         rec.m_log.push_back(e);
 
@@ -804,7 +793,8 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
     }
 
     const qsizetype count = (bytes.size() - kPackedHeader) / kPackedRecord;
-    rec.m_data.reserve(rec.m_data.size() + size_t(count));
+    std::vector<Data_Struct> readings;
+    readings.reserve(size_t(count));
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype at = kPackedHeader + k * kPackedRecord;
         r.seek(at);
@@ -825,7 +815,7 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
         d.pressure = -1.0f;
         for (int g = 0; g < kPackedGauges; ++g)
             d.gauge[g] = o.gauge[g];
-        appendReading(rec, std::move(d));
+        readings.push_back(std::move(d));
     }
     for (int g = 0; g < kPackedGauges; ++g) {
         const bool on = (mask >> g) & 1u;
@@ -838,7 +828,7 @@ int CFileORG::ParseOldORGData(const QByteArray& bytes)
         rec.m_gaugeSettle[g] = on ? 1 : 0;
     }
     if (count > 0)
-        rec.m_bReload = true;
+        rec.TakeReadings(std::move(readings));
     if (rec.m_adHigh < 0)
         rec.m_adHigh = 3716;
     if (rec.m_adLow < 0)
@@ -893,7 +883,7 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
 
     // saveData: every reading of the test, the level openings the filtered view left out
     // back in front of their levels.
-    const std::vector<Data_Struct> saveData = rec.FullReadings();
+    const ReadingArray saveData = rec.FullReadings();
     const qsizetype n = qsizetype(saveData.size());
     const qsizetype m = qsizetype(rec.m_log.size());
     const int tailSize = bVokFile ? kVokTailSize : kOrgTailSize;

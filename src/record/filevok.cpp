@@ -97,11 +97,7 @@ int CFileVOK::ParseVOKData(const QByteArray& bytes)
         }
         readings.push_back(std::move(d));
     }
-    for (auto& d : readings) {
-        rec.m_savedData.push_back(d);
-        rec.m_data.push_back(std::move(d));
-    }
-    rec.m_bReload = true;
+    rec.TakeReadings(std::move(readings));
     return 1;
 }
 

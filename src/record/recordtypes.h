@@ -2,6 +2,7 @@
 // The row types of a test record: a reading, a detail row, a summary row and a log entry.
 
 #include "platform/oledatetime.h"
+#include "record/sharedvector.h"
 
 #include <QString>
 
@@ -13,6 +14,9 @@ struct Data_Struct {
     float pressure = 0.0f;  // oil pressure
     float gauge[16] = {};   // displacement readings of gauges 1..16
 };
+
+// The readings of a test; copies share them until one is changed.
+using ReadingArray = SharedVector<Data_Struct>;
 
 // One detail row, one per reading (mm).
 struct Xtable_Struct {

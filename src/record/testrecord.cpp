@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -168,6 +169,17 @@ void CTestRecord::ParseHeader()
 
     for (int i = 0; i < 16; ++i)
         m_inUse[i] = m_gaugeFlag[i] == 'T';
+}
+
+void CTestRecord::TakeReadings(std::vector<Data_Struct> readings)
+{
+    std::vector<Data_Struct>& data = m_data.edit();
+    if (data.empty())
+        data = std::move(readings);
+    else
+        data.insert(data.end(), std::make_move_iterator(readings.begin()), std::make_move_iterator(readings.end()));
+    m_savedData = m_data;
+    m_bReload = true;
 }
 
 int MinutesBetween(const QString& begin, const QString& end)

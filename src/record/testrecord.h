@@ -1,7 +1,8 @@
 #pragma once
 // One test's readings and everything derived from them: the detail and summary rows and the
 // series of up to three gauge groups, the header lines and cells, the settings snapshot that a
-// binary test-data file carries, and the modification log. Copied whole by assignment.
+// binary test-data file carries, and the modification log. Copied whole by assignment; the
+// copies share their readings until one of them changes them.
 
 #include "record/dotstruct.h"
 #include "record/recordtypes.h"
@@ -25,6 +26,9 @@ public:
     bool CountUpDownGauges(int& downCount, int& upCount) const;
     bool HasUpAndDownGauges() const;
     void ParseHeader();
+    // What a file reader read: appended to the readings in use, which are then also the
+    // readings as last loaded, and taken as the full set by the next recalculation.
+    void TakeReadings(std::vector<Data_Struct> readings);
 
     // ---- reading intake: keeps the tail of the main group current sample by sample
     bool AddReading(const bool inUse[16], Data_Struct reading, bool append);
@@ -36,13 +40,13 @@ public:
     void BuildGroupRows(int mode);
     // Every reading of the test: under the filtered view the level openings it left out go
     // back in front of their levels. What a save writes and what "unchanged" compares.
-    std::vector<Data_Struct> FullReadings() const;
+    ReadingArray FullReadings() const;
 
     // ---- readings and rows
-    std::vector<Data_Struct> m_data;       // readings in use
-    std::vector<Data_Struct> m_allData;    // full set, source of the DBJ15 filtered view
+    ReadingArray m_data;                   // readings in use
+    ReadingArray m_allData;                // full set, source of the DBJ15 filtered view
     std::vector<Xtable_Struct> m_xtable;   // detail rows of the main group
-    std::vector<Data_Struct> m_savedData;  // readings as last loaded or saved
+    ReadingArray m_savedData;              // readings as last loaded or saved
     std::vector<Ztable_Struct> m_ztable;   // summary rows of the main group
     std::vector<Log_Struct> m_log;         // modification log, oldest first
 

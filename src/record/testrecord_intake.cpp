@@ -114,7 +114,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
     const size_t n = m_data.size();
 
     if (append && n == 1) {
-        m_data[0] = reading;
+        m_data.edit()[0] = reading;
         m_beginTime = reading.time;
         const float mean = intakeMean(reading);
         m_average.back() = mean;
@@ -131,7 +131,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
     }
 
     if (append) {
-        m_data[n - 1] = reading;
+        m_data.edit()[n - 1] = reading;
         fixLiveRow();
         m_levelSettle.back() = m_inLevel.back();
         m_totalSettle.back() = m_average.back();
@@ -151,7 +151,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
 
     // Update of the live entry.
     const bool newLevel = reading.control != m_data[n - 1].control;
-    m_data[n - 1] = reading;
+    m_data.edit()[n - 1] = reading;
     fixLiveRow();
     if (newLevel && m_data[n - 1].control != m_data[n - 2].control) {
         // The live entry opened a level: close the one before at reading n-2.

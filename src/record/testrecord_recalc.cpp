@@ -37,7 +37,7 @@ struct GroupSeries {
 };
 
 // Mean, increment, within-level value and the level-end values of one group.
-void computeSeries(const std::vector<Data_Struct>& data, const Group& group, const GroupSeries& out)
+void computeSeries(const ReadingArray& data, const Group& group, const GroupSeries& out)
 {
     const size_t n = data.size();
     out.average->resize(n);
@@ -63,7 +63,7 @@ void computeSeries(const std::vector<Data_Struct>& data, const Group& group, con
 
 // Keeps zero-load readings, readings within 0.01 of the one before (not the first or last),
 // and the last reading: every non-zero level loses its opening reading.
-bool keptByFilter(const std::vector<Data_Struct>& all, size_t i)
+bool keptByFilter(const ReadingArray& all, size_t i)
 {
     const float c = all[i].control;
     if (c == 0.0f || i + 1 == all.size())
@@ -74,7 +74,7 @@ bool keptByFilter(const std::vector<Data_Struct>& all, size_t i)
     return c - prev < 0.01 && prev - c < 0.01;
 }
 
-std::vector<Data_Struct> filterView(const std::vector<Data_Struct>& all)
+std::vector<Data_Struct> filterView(const ReadingArray& all)
 {
     std::vector<Data_Struct> kept;
     kept.reserve(all.size());
@@ -85,7 +85,7 @@ std::vector<Data_Struct> filterView(const std::vector<Data_Struct>& all)
 }
 
 // A level start as the file writer sees it: the 0.1 threshold, a zero-load start excluded.
-bool opensLevel(const std::vector<Data_Struct>& data, size_t i)
+bool opensLevel(const ReadingArray& data, size_t i)
 {
     const float c = data[i].control;
     if (i == 0)
@@ -95,7 +95,7 @@ bool opensLevel(const std::vector<Data_Struct>& data, size_t i)
 
 // The reading of the full set, from `from` on, that opens the level at control c and that the
 // filter left out; a reading at c that opens no level stands in when none does.
-std::optional<size_t> leftOutOpening(const std::vector<Data_Struct>& all, size_t from, float c)
+std::optional<size_t> leftOutOpening(const ReadingArray& all, size_t from, float c)
 {
     std::optional<size_t> near;
     for (size_t k = from; k < all.size(); ++k) {
@@ -119,7 +119,7 @@ void appendRows(std::vector<Xtable_Struct>& rows, const std::vector<float>& incr
 
 } // namespace
 
-std::vector<Data_Struct> CTestRecord::FullReadings() const
+ReadingArray CTestRecord::FullReadings() const
 {
     if (!m_bFiltered)
         return m_data;
@@ -165,6 +165,9 @@ void CTestRecord::applyFilteredView()
         m_data = m_allData;
         m_bFiltered = false;
     }
+    // Unfiltered, the full set is the readings in use: one copy serves as both.
+    if (!m_bFiltered)
+        m_allData = m_data;
 }
 
 int CTestRecord::Recalculate()

@@ -138,7 +138,7 @@ QString CVOK_QKIVView::ShiftTimeText(QString time, bool add, int minutes)
 bool CVOK_QKIVView::CheckUnloadingState()
 {
     if (!m_pDocument || !m_pDocument->m_bOpened) return m_bCanAddUnload;
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     m_bCanAddUnload = true;
     for (size_t n = data.size(); n-- > 1;) {
         const float d = data[n].control - data[n - 1].control;
@@ -198,7 +198,7 @@ void CVOK_QKIVView::FollowingCommand(bool add)
                 if (v != 0.0f) ticket = doc->BeginUndo(0);
                 const int channel = c > c0 ? m_detailOrder[size_t(c - L)] : -1;
                 for (int i = focus.row - 2; i < n; ++i) {
-                    Data_Struct& d = rec.m_data[size_t(i)];
+                    Data_Struct& d = rec.m_data.edit()[size_t(i)];
                     if (timeColumn) {
                         const QString t = AddToTime(d.time, int(v), 0);
                         changed |= t != d.time;
@@ -241,7 +241,7 @@ void CVOK_QKIVView::OnInvertDisplacement()
         m_bCurveReversed = m_bCurveReversed ? 0 : 1;
         for (int g = 0; g < 16; ++g) {
             if (!rec.m_inUse[g]) continue;
-            for (Data_Struct& d : rec.m_data) d.gauge[g] = 0.0f - d.gauge[g];
+            for (Data_Struct& d : rec.m_data.edit()) d.gauge[g] = 0.0f - d.gauge[g];
         }
         // 0 - x rather than -x: a zero stays "0.00", not "-0.00".
         // Every gauge group's derived rows, so that the tables of the upward and pile-top
@@ -271,7 +271,7 @@ void CVOK_QKIVView::OnNormaliseLoad()
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         doc->SaveUndo(0);
         // Whole kN toward zero.
-        for (Data_Struct& d : doc->m_WorkRecord.m_data) d.load = float(int(d.control));
+        for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.load = float(int(d.control));
     }
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);

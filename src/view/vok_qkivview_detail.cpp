@@ -333,7 +333,7 @@ void CVOK_QKIVView::GroupDetailRows()
 {
     if (!m_pDetailGrid || !m_pDocument) return;
     CGridCtrl* grid = m_pDetailGrid;
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     const int last = grid->GetRowCount() - 1;
     // Rows join a run while their readings stay in one level by the recalculation's rule;
     // rows without a reading (empty control-load text) never join.

@@ -242,16 +242,17 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
             const int extra = cell ? std::min(cell->m_nRowSpan, n - 1 - i) : 0;
             for (int k = 0; k <= extra; ++k)
                 addLog(cnum::qformat("控载: %d行", r - 1 + k), ShownLoad(rec.m_data[size_t(i + k)].control), float(v));
-            for (int k = 0; k <= extra; ++k) rec.m_data[size_t(i + k)].control = float(kn);
+            for (int k = 0; k <= extra; ++k) rec.m_data.edit()[size_t(i + k)].control = float(kn);
             batch.stored = true;
         }
     } else if (c == lead.load) {
         double v = 0, kn = 0;
         if (!typedLoad(v, kn)) return;
         passed();
-        Data_Struct& d = rec.m_data[size_t(i)];
-        if (std::fabs(ShownLoad(d.load) - v) > 0.001) {
-            addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(d.load), float(v));
+        const float before = rec.m_data[size_t(i)].load;
+        if (std::fabs(ShownLoad(before) - v) > 0.001) {
+            addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(before), float(v));
+            Data_Struct& d = rec.m_data.edit()[size_t(i)];
             d.load = float(kn);
             m_bLoadFromCellEdit = true;
             d.pressure = ConvertLoadToPressure(i);
@@ -268,21 +269,21 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
         if (CheckDisplacementRange(v) == QLatin1String("ERROR")) return;
         passed();
         const int channel = m_detailOrder[size_t(c - L)];
-        float& g = rec.m_data[size_t(i)].gauge[channel];
-        if (std::fabs(g - v) > 0.001) {
-            addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), g, float(v));
-            g = float(v);
+        const float before = rec.m_data[size_t(i)].gauge[channel];
+        if (std::fabs(before - v) > 0.001) {
+            addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), before, float(v));
+            rec.m_data.edit()[size_t(i)].gauge[channel] = float(v);
             batch.stored = true;
         }
     } else if (c == lead.time && lead.time >= 0) {
-        Data_Struct& d = rec.m_data[size_t(i)];
-        if (t == d.time) return;
+        const QString before = rec.m_data[size_t(i)].time;
+        if (t == before) return;
         const QString fixed = ValidateTimeText(t);
         if (fixed == QLatin1String("ERROR")) return;
         passed();
-        if (fixed != d.time) {
-            addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(d.time), dayFraction(fixed));
-            d.time = fixed;
+        if (fixed != before) {
+            addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(before), dayFraction(fixed));
+            rec.m_data.edit()[size_t(i)].time = fixed;
             batch.stored = true;
         }
     }

@@ -50,7 +50,7 @@ std::vector<int> CVOK_QKIVView::IntervalSums(bool dbj) const
     // Minutes since the level's first reading by the scheme's intervals; the ninth interval
     // repeats past the list.
     const CVOK_QKIVDoc* doc = m_pDocument;
-    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
     std::vector<int> sums(data.size());
     int p = 0, sum = 0;
     bool unloading = false;
@@ -79,7 +79,7 @@ void CVOK_QKIVView::CaptureDetailSource(int count, bool dbj)
 {
     const CVOK_QKIVDoc* doc = m_pDocument;
     const CTestRecord& rec = doc->m_WorkRecord;
-    const std::vector<Data_Struct>& data = rec.m_data;
+    const ReadingArray& data = rec.m_data;
     const LeadColumns lead = Lead(m_nColumnMode);
     CDetailRowSource::Layout layout;
     layout.leadCount = LeadCount(m_nColumnMode);
@@ -154,8 +154,9 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
     } else {
         const int count = std::min(n, int(rec.m_xtable.size()));
         std::vector<Xtable_Struct>& shown = two ? rec.m_upXtable : rec.m_xtable;
+        std::vector<Data_Struct>& data = rec.m_data.edit();
         for (int i = 0; i < count; ++i) {
-            Data_Struct& d = rec.m_data[size_t(i)];
+            Data_Struct& d = data[size_t(i)];
             const int row = i + 2;
             float v = 0;
             MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, 0), &v);
@@ -172,7 +173,7 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
         for (int k = 0; k < int(m_detailOrder.size()); ++k)
             for (int i = 0; i < n; ++i)
                 MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(i + 2, L + k),
-                                              &rec.m_data[size_t(i)].gauge[m_detailOrder[size_t(k)]]);
+                                              &data[size_t(i)].gauge[m_detailOrder[size_t(k)]]);
         if (m_pSummaryGrid) {
             std::vector<Ztable_Struct>& z = rec.m_ztable;
             std::vector<Ztable_Struct>& zs = two ? rec.m_upZtable : rec.m_ztable;
@@ -238,7 +239,7 @@ void CVOK_QKIVView::RefreshLiveDetailRows()
     if (!m_pDocument || !m_pDetailGrid) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
-    const std::vector<Data_Struct>& data = rec.m_data;
+    const ReadingArray& data = rec.m_data;
     const std::vector<Ztable_Struct>& z = rec.m_ztable;
     const int n = int(data.size());
     const int L = LeadCount(m_nColumnMode);

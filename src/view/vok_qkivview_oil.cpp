@@ -15,7 +15,7 @@ constexpr float kTiny = 0.00001f;
 
 bool CVOK_QKIVView::StoredPressuresAllEqual() const
 {
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     if (data.empty()) return false;
     const float first = data.front().pressure;
     for (const Data_Struct& d : data)
@@ -38,7 +38,7 @@ bool CVOK_QKIVView::PressuresFollowLoads() const
 
 float CVOK_QKIVView::OilPressureOf(int n, bool allEqual)
 {
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     if (n < 0 || size_t(n) >= data.size()) return 0.0f;
     if (PressuresFollowLoads()) return ConvertLoadToPressure(n);
     const float stored = data[size_t(n)].pressure;
@@ -68,7 +68,9 @@ void CVOK_QKIVView::StoreShownOilPressures()
 {
     if (!m_pDocument || PressuresFollowLoads()) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     const std::vector<float> shown = GetOilPressuresOfReadings();
-    for (size_t i = 0; i < data.size(); ++i) data[i].pressure = shown[i];
+    // Readings that already hold what is shown stay shared with their copies.
+    for (size_t i = 0; i < data.size(); ++i)
+        if (data[i].pressure != shown[i]) data.edit()[i].pressure = shown[i];
 }

@@ -60,7 +60,7 @@ int CVOK_QKIVView::SelectedReadingRow(const QString& noSelection)
 
 std::pair<int, int> CVOK_QKIVView::LevelRun(int i) const
 {
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     const float c = data[size_t(i)].control;
     int first = i, last = i;
     while (first > 0 && std::fabs(data[size_t(first - 1)].control - c) < 0.1f) --first;
@@ -99,7 +99,7 @@ void CVOK_QKIVView::OnDeleteRow()
         doc->SaveUndo(0);
         UngroupDetailRows();
         m_pDetailGrid->DeleteRow(r);
-        std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+        ReadingArray& data = doc->m_WorkRecord.m_data;
         data.erase(data.begin() + (r - 2));
         GroupDetailRows();
     }
@@ -111,7 +111,7 @@ void CVOK_QKIVView::OnDeleteLevel()
     const int r = SelectedReadingRow(QStringLiteral("请选择要删除的一级"));
     if (r < 0) return;
     CVOK_QKIVDoc* doc = m_pDocument;
-    std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    ReadingArray& data = doc->m_WorkRecord.m_data;
     const auto [first, last] = LevelRun(r - 2);
     if (first == 0) {
         // The only loading level before the unloading stays.
@@ -163,8 +163,9 @@ void CVOK_QKIVView::InsertRow(bool after)
             if (after) {
                 // The selected values stay first and the empty reading follows them; both keep
                 // the times of their places.
-                Data_Struct& a = rec.m_data[size_t(i)];
-                Data_Struct& b = rec.m_data[size_t(i + 1)];
+                std::vector<Data_Struct>& data = rec.m_data.edit();
+                Data_Struct& a = data[size_t(i)];
+                Data_Struct& b = data[size_t(i + 1)];
                 std::swap(a.load, b.load);
                 std::swap(a.gauge, b.gauge);
             }
@@ -208,7 +209,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
     if (r < 0) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    std::vector<Data_Struct>& data = rec.m_data;
+    ReadingArray& data = rec.m_data;
     const int n = int(data.size());
     // The loads and phases come from the table as shown (kPa in kPa mode), the runs from
     // the record.
@@ -306,7 +307,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
 void CVOK_QKIVView::RetimeFollowingReadings(CTestRecord* record, int row, int mode, QString time,
                                             Data_Struct reading)
 {
-    std::vector<Data_Struct>& data = record->m_data;
+    std::vector<Data_Struct>& data = record->m_data.edit();
     const CDataSetDlg& set = m_pDocument->m_dlgDataSet;
     const int p = std::clamp(row - 2, 0, int(data.size()));
     auto random = [this] { return m_editRandom ? m_editRandom() : std::rand(); };

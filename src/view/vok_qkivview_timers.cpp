@@ -207,7 +207,7 @@ void CVOK_QKIVView::ConnectTableNotifications()
 std::pair<size_t, int> CVOK_QKIVView::ReadingsShape() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const std::vector<Data_Struct>& data = m_pDocument->m_WorkRecord.m_data;
+    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
     int longest = 0;
     int run = 0;
     for (size_t i = 0; i < data.size(); ++i) {

@@ -47,7 +47,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
     if (!m_pDocument) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    std::vector<Data_Struct>& data = rec.m_data;
+    ReadingArray& data = rec.m_data;
     const CDataSetDlg& set = doc->m_dlgDataSet;
 
     if (!CheckUnloadingState()) {
@@ -154,7 +154,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
             d.time = time;
             data.push_back(d);
             // Every field is set: the oil pressure from the load, as the conversion gives it.
-            data.back().pressure = ConvertLoadToPressure(int(data.size()) - 1);
+            data.edit().back().pressure = ConvertLoadToPressure(int(data.size()) - 1);
         }
         rec.Recalculate();
     }
@@ -166,12 +166,12 @@ void CVOK_QKIVView::OnRetimeReadings()
 {
     if (!m_pDocument) return;
     CVOK_QKIVDoc* doc = m_pDocument;
-    std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
     const CDataSetDlg& set = doc->m_dlgDataSet;
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         // Every time after the first of its level is rewritten: keep a way back.
         doc->SaveUndo(0);
+        std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data.edit();
         QString B;
         bool loading = true;
         int k = 0;

@@ -66,7 +66,7 @@ TEST_F(LiveTest, WholeTestLoadsHoldsUnloadsAndSavesWhatTheBoxMeasured)
     ASSERT_TRUE(doc->OnSaveDocument(file));
     CVOK_QKIVDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(file));
-    expectSameRows(reopened.m_WorkRecord.m_data, data);
+    expectSameRows(reopened.m_WorkRecord.m_data.vector(), data);
 }
 
 TEST_F(LiveTest, PauseHoldsTheJackAndResumeLengthensTheRunningInterval)

@@ -150,7 +150,7 @@ protected:
     std::vector<Data_Struct> rows()
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
-        return doc->m_WorkRecord.m_data;
+        return doc->m_WorkRecord.m_data.vector();
     }
     // Minutes into the level of each row of a control load. The level starts when the load
     // is reached; its first row is stamped when the readings exchange that follows has ended.

@@ -259,7 +259,7 @@ TEST_F(ManualRecordTest, RowsFollowTheSchemeWithBoundedRandomSteps)
     CManualRecordGenerator g(start);   // the C library's generator: values are not checked
     ASSERT_TRUE(g.GenerateRows());
 
-    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
     // 9 loading levels of 8 readings, unloading levels of 4, 4, 4, 4 and 8, and the live copy.
     ASSERT_EQ(data.size(), 9u * 8 + 4 * 4 + 8 + 1);
     EXPECT_EQ(doc->m_FileRecord.m_data.size(), data.size());
@@ -269,7 +269,7 @@ TEST_F(ManualRecordTest, RowsFollowTheSchemeWithBoundedRandomSteps)
     EXPECT_EQ(perLevel[1000.0f], 8);
     EXPECT_EQ(perLevel[0.0f], 8 + 1);
 
-    const std::vector<int> t = elapsed(data);
+    const std::vector<int> t = elapsed(data.vector());
     for (size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i], t[i - 1]) << "reading " << i;
     // Within the first loading level: 0, 5, 15, 30, 45, 60, 90, 120 minutes from its start.
     const int offsets[] = {0, 5, 15, 30, 45, 60, 90, 120};
@@ -313,7 +313,7 @@ TEST_F(ManualRecordTest, UnloadingLevelsStartAfterTheirLastReading)
     ASSERT_TRUE(g.GenerateRows());
     EXPECT_EQ(g.UnloadReadingCount(0), 5);
     EXPECT_EQ(seconds(g.m_unloadingStartTimes[1]) - seconds(g.m_unloadingStartTimes[0]), (90 + 5) * 60);
-    const std::vector<int> t = elapsed(doc->m_WorkRecord.m_data);
+    const std::vector<int> t = elapsed(doc->m_WorkRecord.m_data.vector());
     for (size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i], t[i - 1]) << "reading " << i;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <thread>
 
@@ -217,7 +218,7 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
     ASSERT_TRUE(waitEnd());
     // Three intervals were taken: the next reading, in place of the old live row, is the
     // fourth, 15 minutes on.
-    const std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data;
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
     ASSERT_GE(data.size(), 5u);
     const QTime restart(8, 0, 0);
     EXPECT_EQ((restart.secsTo(QTime::fromString(data[3].time, QStringLiteral("hh:mm:ss"))) + 30) / 60, 15);
@@ -237,4 +238,49 @@ TEST_F(RunTest, ThirdSpeedIsSentInOneWordFrameWithinItsLimits)
     }
     box->failWord = true;
     EXPECT_EQ(PromptSpeedThread(doc.get()), -1);
+}
+
+// The window copies the growing record under the record lock and draws from the copy after
+// the lock; the copy shares its readings with the record, so no later sample may reach them.
+TEST(RecordCopiesDuringARecording, KeepTheReadingsTheyWereTakenWith)
+{
+    CVOK_QKIVDoc doc;
+    doc.m_bAcquisition = true;
+    const bool inUse[16] = {true};
+    constexpr int kReadings = 3000;
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        for (int i = 0; i < kReadings; ++i) {
+            Data_Struct r;
+            r.control = float(100 * (1 + i / 100));
+            r.time = QStringLiteral("10:00:00");
+            r.gauge[0] = float(i);
+            doc.AddReading(inUse, r, false);
+            doc.AddReading(inUse, r, true);
+        }
+        done = true;
+    });
+    auto recorded = [&] {
+        std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+        return doc.m_WorkRecord.m_data.size();
+    };
+    int copies = 0;
+    while (!done || copies == 0) {
+        CTestRecord copy(&doc);
+        {
+            std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+            copy = doc.m_WorkRecord;
+        }
+        ++copies;
+        const size_t taken = copy.m_data.size();
+        // The run goes on past the copy before it is looked at.
+        while (!done && recorded() < taken + 3) std::this_thread::yield();
+        const ReadingArray& data = copy.m_data;
+        ASSERT_EQ(data.size(), taken);
+        // Reading i holds gauge value i; the newest one may still be the live copy of the last.
+        for (size_t i = 0; i + 1 < data.size(); ++i) ASSERT_EQ(data[i].gauge[0], float(i)) << i;
+    }
+    run.join();
+    EXPECT_EQ(doc.m_WorkRecord.m_data.size(), size_t(kReadings) + 1);
+    EXPECT_EQ(doc.m_FileRecord.m_data.size(), size_t(kReadings) + 1);
 }

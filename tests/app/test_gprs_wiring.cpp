@@ -201,7 +201,7 @@ TEST_F(GprsWiringTest, FailedUploadSuspendsTheThreadAndTheFramesResumeLetsItGoOn
     doc->m_bStarted = true;
     doc->m_bGaugesFixed = true;
     doc->m_WorkRecord.m_data.resize(1);
-    doc->m_WorkRecord.m_data[0].time = QStringLiteral("10:00:00");
+    doc->m_WorkRecord.m_data.edit()[0].time = QStringLiteral("10:00:00");
     CGprsDocState::Of(*doc).m_bGprsRegistered = 1;
     m_server.SetScript([](const QByteArray&, int) { return std::optional<QByteArray>(); });
 

@@ -71,7 +71,7 @@ TEST_F(RealDocumentTest, FileOpenSaveAsAndCloseWithTheSavePrompt)
     EXPECT_FALSE(QFile::exists(m_dir->filePath(QStringLiteral("b.ORG"))));
 
     // An edited test asks before its window closes; No closes it without saving.
-    doc->m_WorkRecord.m_data[2].gauge[0] = 9.0f;
+    doc->m_WorkRecord.m_data.edit()[2].gauge[0] = 9.0f;
     const qint64 sizeBefore = QFileInfo(m_dir->filePath(QStringLiteral("b.ORG.VOK"))).lastModified().toMSecsSinceEpoch();
     script.shown.clear();
     script.answers = {IDNO};
@@ -90,7 +90,7 @@ TEST_F(RealDocumentTest, RestartAsksAboutEveryEditedTestBeforeTheNewInstanceStar
     Start({a});
     ScriptedPrompt script;
     ASSERT_NE(m_tmpl->OpenDocumentFile(b), nullptr);
-    for (CVOK_QKIVDoc* d : m_tmpl->GetDocuments()) d->m_WorkRecord.m_data[1].gauge[0] = 5.0f;
+    for (CVOK_QKIVDoc* d : m_tmpl->GetDocuments()) d->m_WorkRecord.m_data.edit()[1].gauge[0] = 5.0f;
     script.answers = {IDNO, IDNO};
     m_frame->OnCommand(ID_RESTART);
     EXPECT_EQ(script.shown.size(), 2u);

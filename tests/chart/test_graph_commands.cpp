@@ -104,7 +104,7 @@ TEST(ChartCommands, ReverseTwiceRestoresValuesAndTheViewFlag)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data[0].gauge[5] = 7.0f;  // a gauge not in use keeps its sign
+    host.record().m_data.edit()[0].gauge[5] = 7.0f;  // a gauge not in use keeps its sign
     const std::vector<float> g0 = gauge0(host.record());
     const float total = host.record().m_ztable[1].totalSettle;
     CGraph& g = host.chart(CGraph::kQs);
@@ -124,7 +124,7 @@ TEST(ChartCommands, ShiftAddsToInUseGaugesAndZeroPushesNoUndo)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data[2].gauge[3] = 9.0f;
+    host.record().m_data.edit()[2].gauge[3] = 9.0f;
     const std::vector<float> g0 = gauge0(host.record());
     CGraph& g = host.chart(CGraph::kQs);
     host.answer = [](QDialog& d) {
@@ -197,7 +197,7 @@ TEST(ChartCommands, DeleteUnloadingLevelKeepsTheLoadingReadingsOfTheSameLoad)
     ASSERT_EQ(g.m_vecQs.size(), 6u);
     g.m_nSelIndex = 4;  // the unloading 200 kN level
     g.OnDeleteLevel();
-    const std::vector<Data_Struct>& d = host.record().m_data;
+    const ReadingArray& d = host.record().m_data;
     ASSERT_EQ(d.size(), 9u);
     EXPECT_EQ(d[2].control, 200.0f);
     EXPECT_EQ(d[3].control, 200.0f);
@@ -220,7 +220,7 @@ TEST(ChartCommands, ChangeLoadMovesOnlyThatLevel)
     };
     g.OnChangeLoad();
     EXPECT_EQ(shown, 200.0f);
-    const std::vector<Data_Struct>& d = host.record().m_data;
+    const ReadingArray& d = host.record().m_data;
     EXPECT_EQ(d[2].control, 240.0f);
     EXPECT_EQ(d[3].load, 240.0f);
     EXPECT_EQ(d[8].control, 200.0f);  // the unloading level of the same load stays
@@ -258,7 +258,7 @@ TEST(ChartCommands, ChangeLoadTalksInTheChartsUnit)
         g.OnChangeLoad();
         EXPECT_FLOAT_EQ(shown, c.shown);
         EXPECT_TRUE(labels.contains(QString::fromLatin1(c.unit))) << labels.join(',').toStdString();
-        const std::vector<Data_Struct>& d = host.record().m_data;
+        const ReadingArray& d = host.record().m_data;
         EXPECT_FLOAT_EQ(d[2].control, 240.0f);
         EXPECT_FLOAT_EQ(d[3].load, 240.0f);
         EXPECT_FLOAT_EQ(host.record().m_ztable[1].load, 240.0f);
@@ -272,7 +272,7 @@ TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)
     host.compressionTest();
     host.record().m_inUse[1] = true;
     host.doc().m_dlgSensorSet.m_bEnable[1] = 1;
-    host.record().m_data[3].gauge[1] = 2.5f;
+    host.record().m_data.edit()[3].gauge[1] = 2.5f;
     host.record().Recalculate();
     host.layout(CGraph::kSlgt);
     CGraph& t = host.chart(CGraph::kSlgt);

@@ -240,7 +240,7 @@ TEST(ChartDrag, MeanQsMovesTheWholeLevelOnly)
     host.layout(CGraph::kQs);
     CGraph& g = host.chart(CGraph::kQs);
     const CPoint p = host.pixelOf(CGraph::kQs, g.m_vecQs[2]);
-    const std::vector<Data_Struct> before = host.record().m_data;
+    const ReadingArray before = host.record().m_data;
     const float oldTotal = host.record().m_ztable[2].totalSettle;
 
     QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(p.x, p.y));
@@ -249,7 +249,7 @@ TEST(ChartDrag, MeanQsMovesTheWholeLevelOnly)
     const float V = g.m_fSettleAxisMin + float(my - g.m_rcPlot.top) * g.SettleSpan() / float(g.m_nAxisLenY);
     move(g, {p.x, my}, Qt::LeftButton);
 
-    const std::vector<Data_Struct>& after = host.record().m_data;
+    const ReadingArray& after = host.record().m_data;
     for (size_t k = 0; k < after.size(); ++k) {
         const float expected = (k == 4 || k == 5) ? before[k].gauge[0] + (V - oldTotal) : before[k].gauge[0];
         EXPECT_NEAR(after[k].gauge[0], expected, 1e-4) << "reading " << k;
@@ -276,7 +276,7 @@ TEST(ChartDrag, OnlyAHeldLeftButtonDragsData)
     QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(p.x, -30));
     EXPECT_EQ(g.m_bLButtonDown, 0);
     EXPECT_EQ(host.refills, 1);
-    std::vector<Data_Struct> before = host.record().m_data;
+    ReadingArray before = host.record().m_data;
     move(g, {p.x, p.y + 40});   // back over the chart with the button up
     for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]) << k;
 
@@ -320,7 +320,7 @@ TEST(ChartDrag, TimeChartMovesOneReadingAndAxesFollowUnlessUserSet)
     g.OnLButtonDown(0, p);
     ASSERT_EQ(g.m_bPointSelected, 1);
     const int sel = g.m_nSelIndex;
-    const std::vector<Data_Struct> before = host.record().m_data;
+    const ReadingArray before = host.record().m_data;
     g.OnMouseMove(0, {p.x, p.y + 25});
     for (size_t k = 0; k < before.size(); ++k) {
         if (int(k) == sel) continue;
@@ -344,7 +344,7 @@ TEST(ChartDrag, QtChartChangesNothing)
     CGraph& g = host.chart(CGraph::kQt);
     const CPoint p = host.pixelOf(CGraph::kQt, g.m_vecQt[1]);
     g.OnLButtonDown(0, p);
-    const std::vector<Data_Struct> before = host.record().m_data;
+    const ReadingArray before = host.record().m_data;
     g.OnMouseMove(0, {p.x, p.y + 40});
     for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(host.record().m_data[k].gauge[0], before[k].gauge[0]);
 }

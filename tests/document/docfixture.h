@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 class DocumentTest : public ::testing::Test {
@@ -45,6 +47,16 @@ protected:
         for (int i = 0; i < 16; ++i) doc.m_WorkRecord.m_inUse[i] = i < 2;
         doc.m_WorkRecord.m_bReload = true;
         doc.m_WorkRecord.RecalculateAll();
+    }
+
+    // How many buffers of readings the two records of a document hold between them.
+    static size_t readingBuffers(const CVOK_QKIVDoc& doc)
+    {
+        std::set<const Data_Struct*> buffers;
+        for (const CTestRecord* r : {&doc.m_WorkRecord, &doc.m_FileRecord})
+            for (const auto* list : {&r->m_data, &r->m_allData, &r->m_savedData})
+                if (!list->empty()) buffers.insert(list->data());
+        return buffers.size();
     }
 
     // Every new document's wizard ends with OK after fill has changed its pages.

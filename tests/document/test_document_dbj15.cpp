@@ -75,7 +75,7 @@ protected:
         CVOK_QKIVDoc reopened;
         EXPECT_TRUE(reopened.OnOpenDocument(file));
         EXPECT_FALSE(reopened.HasUnsavedChanges());
-        return gaugesOf(reopened.m_WorkRecord.m_savedData);  // the readings as read
+        return gaugesOf(reopened.m_WorkRecord.m_savedData.vector());  // the readings as read
     }
 
     std::unique_ptr<CVOK_QKIVDoc> doc;
@@ -90,7 +90,7 @@ TEST_F(Dbj15DocumentTest, LiveTestKeepsEveryReadingThroughRecalculationsAndSave)
     for (int command = 0; command < 3; ++command) {
         doc->m_WorkRecord.RecalculateAll();
         ASSERT_FALSE(doc->m_WorkRecord.m_data.empty()) << command;
-        EXPECT_EQ(gaugesOf(doc->m_WorkRecord.m_data), (std::vector<float>{0, 2, 4})) << command;
+        EXPECT_EQ(gaugesOf(doc->m_WorkRecord.m_data.vector()), (std::vector<float>{0, 2, 4})) << command;
     }
     const QString file = path(QStringLiteral("live.VOK"));
     ASSERT_TRUE(doc->OnSaveDocument(file));
@@ -122,6 +122,7 @@ TEST_F(Dbj15DocumentTest, OpenedTestOnlyLookedAtIsUnchanged)
     CVOK_QKIVDoc opened;
     ASSERT_TRUE(opened.OnOpenDocument(file));
     EXPECT_TRUE(opened.m_WorkRecord.m_bFiltered);
+    EXPECT_EQ(readingBuffers(opened), 2u) << "the filtered view and the full set";
     EXPECT_FALSE(opened.HasUnsavedChanges());
     const QString again = path(QStringLiteral("again.VOK"));
     ASSERT_TRUE(opened.OnSaveDocument(again));

@@ -61,8 +61,8 @@ TEST_F(DocumentFileTest, SaveAsAppendsVokAndTheTestReadsBackTheSame)
     ASSERT_TRUE(reopened.OnOpenDocument(path(QStringLiteral("b.ORG.VOK"))));
     EXPECT_TRUE(reopened.m_bOpened);
     EXPECT_FALSE(reopened.m_bFromOrgFile);
-    expectSameReadings(reopened.m_WorkRecord.m_data, doc.m_WorkRecord.m_data);
-    expectSameReadings(reopened.m_FileRecord.m_data, doc.m_WorkRecord.m_data);
+    expectSameReadings(reopened.m_WorkRecord.m_data.vector(), doc.m_WorkRecord.m_data.vector());
+    expectSameReadings(reopened.m_FileRecord.m_data.vector(), doc.m_WorkRecord.m_data.vector());
     EXPECT_EQ(reopened.m_WorkRecord.m_ztable.size(), doc.m_WorkRecord.m_ztable.size());
     EXPECT_EQ(reopened.GetTitle(), path(QStringLiteral("b.ORG.VOK")));
 }
@@ -95,7 +95,7 @@ TEST_F(DocumentFileTest, SavingATestFromAnOrgFileWritesVokAndAsksBeforeOverwriti
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("a.VOK"))));
 
     m_prompt.answers.push_back(IDYES);
-    doc.m_WorkRecord.m_data[1].gauge[0] = 3.0f;
+    doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 3.0f;
     doc.OnFileSave();
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("是否要覆盖文件: %1 ?").arg(path(QStringLiteral("a.VOK"))));
     EXPECT_FALSE(doc.ReadingsDifferFromSaved());
@@ -154,7 +154,39 @@ TEST_F(DocumentFileTest, TheTextLayoutFillsTheWorkingCopyThenTheFileImage)
     ASSERT_TRUE(doc.OnOpenDocument(path(QStringLiteral("old.vok"))));
     EXPECT_TRUE(doc.m_bOpened);
     ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 5u);
-    expectSameReadings(doc.m_FileRecord.m_data, doc.m_WorkRecord.m_data);
+    expectSameReadings(doc.m_FileRecord.m_data.vector(), doc.m_WorkRecord.m_data.vector());
+}
+
+// The two records, the full set and the saved readings share one copy of the readings until an
+// edit changes the working copy; saving makes them one again.
+TEST_F(DocumentFileTest, AnOpenedTestKeepsOneCopyOfItsReadingsUntilOneIsChanged)
+{
+    CVOK_QKIVDoc text;
+    addReadings(text);
+    text.UpdateRecordHeader();
+    ASSERT_EQ(text.m_FileVOK.WriteText(path(QStringLiteral("text.vok"))), 0);
+    const QString files[] = {savedTest(QStringLiteral("binary.VOK")), savedTest(QStringLiteral("record.org")),
+                             path(QStringLiteral("text.vok"))};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        CVOK_QKIVDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_EQ(readingBuffers(doc), 1u);
+
+        const float before = doc.m_WorkRecord.m_data[1].gauge[0];
+        doc.m_WorkRecord.m_data.edit()[1].gauge[0] = before + 1.0f;
+        doc.m_WorkRecord.RecalculateAll();
+        EXPECT_EQ(readingBuffers(doc), 2u);
+        EXPECT_EQ(doc.m_FileRecord.m_data[1].gauge[0], before);
+        EXPECT_EQ(doc.m_WorkRecord.m_savedData[1].gauge[0], before);
+        EXPECT_TRUE(doc.ReadingsDifferFromSaved());
+
+        m_prompt.answers.push_back(IDYES);
+        doc.OnFileSave();
+        EXPECT_FALSE(doc.ReadingsDifferFromSaved());
+        EXPECT_EQ(readingBuffers(doc), 1u);
+        EXPECT_EQ(doc.m_FileRecord.m_data[1].gauge[0], before + 1.0f);
+    }
 }
 
 TEST_F(DocumentFileTest, AFailedSaveIsReportedAndLeavesNoFile)
@@ -352,7 +384,7 @@ TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
     const QByteArray before[] = {readBytes(test), readBytes(archive), readBytes(log)};
     ASSERT_TRUE(disk.fill());
 
-    doc.m_WorkRecord.m_data[1].gauge[0] = 9.0f;
+    doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 9.0f;
     doc.m_dlgInitSet.m_strPileNo = QStringLiteral("changed");
     EXPECT_FALSE(doc.OnSaveDocument(test));
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
@@ -403,7 +435,7 @@ TEST_F(DocumentFileTest, SaveWritesTheFileThatWasOpenedAndNamesItInTitleAndPath)
         CVOK_QKIVDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(opened));
         ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 5u);
-        doc.m_WorkRecord.m_data[1].gauge[0] = 7.0f;
+        doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 7.0f;
         m_prompt.answers.assign(c.answers.begin(), c.answers.end());
         m_prompt.shown.clear();
         doc.OnFileSave();

@@ -77,9 +77,9 @@ TEST_F(DocumentTest, ClosingAnUnchangedTestAsksNothingAndAChangedOneAsks)
     EXPECT_TRUE(m_prompt.shown.empty());
     EXPECT_EQ(closed.count(), 1);
 
-    doc.m_WorkRecord.m_data[2].pressure += 1.0f;   // the oil pressure is not compared
+    doc.m_WorkRecord.m_data.edit()[2].pressure += 1.0f;   // the oil pressure is not compared
     EXPECT_FALSE(doc.ReadingsDifferFromSaved());
-    doc.m_WorkRecord.m_data[2].gauge[1] += 0.01f;
+    doc.m_WorkRecord.m_data.edit()[2].gauge[1] += 0.01f;
     m_prompt.answers.push_back(IDNO);
     EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数据已修改,是否保存实验编号为:7 的文件?"));

@@ -85,7 +85,7 @@ TEST_F(SettingsCommandTest, OkWithoutChangeWithdrawsOnlyTheCommandsOwnSnapshot)
     for (const CommandCase& c : kCommands) {
         script([](CVOK_QKIVDoc&) { return int(IDOK); });
         doc->SaveUndo(kUndoData);
-        doc->m_WorkRecord.m_data[1].gauge[0] += 1.0f;   // readings differ: next data snapshot pushes
+        doc->m_WorkRecord.m_data.edit()[1].gauge[0] += 1.0f;   // readings differ: next data snapshot pushes
         const std::vector<int> before = order();
         shownIds.clear();
         run(c.id);
@@ -248,7 +248,7 @@ TEST_F(SettingsCommandTest, SchemeCancelRestoresSwitchesVariantConversionAndPres
         g_nCommandVariant = 1;
         s.m_conversion.m_bOilEquation = false;
         s.m_conversion.m_fOilSlope = 3.0f;
-        for (Data_Struct& r : d.m_WorkRecord.m_data) r.pressure = -1.0f;
+        for (Data_Struct& r : d.m_WorkRecord.m_data.edit()) r.pressure = -1.0f;
         s.m_fMaxLoad = 5000.0f;
         return int(IDCANCEL);
     });
@@ -349,7 +349,7 @@ TEST_F(SettingsCommandTest, SchemeOkWritesTheCustomStandardIntoTheBlockOfItsSpee
 
 TEST_F(SettingsCommandTest, NewlyUsedGaugeTakesTheMeanOfItsSources)
 {
-    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
+    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data.vector();
     script([](CVOK_QKIVDoc& d) {
         CSensorSetDlg& g = d.m_dlgSensorSet;
         g.m_bEnable[8] = TRUE;          // two sources

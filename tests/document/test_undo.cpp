@@ -24,7 +24,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    std::vector<Data_Struct>& data() { return doc->m_WorkRecord.m_data; }
+    std::vector<Data_Struct>& data() { return doc->m_WorkRecord.m_data.edit(); }
     const std::vector<int>& order() const { return doc->m_undo.m_vecOrder; }
 
     std::unique_ptr<CVOK_QKIVDoc> doc;

@@ -110,7 +110,7 @@ TEST_F(FileOrgTest, GaugesWithoutAChannelStoreNoReadingMarks)
         doc->m_FileRecord.m_data.push_back(reading(0, "08:00:00", v));
     doc->m_dlgSensorSet.m_bPresent[0] = false;
     doc->m_dlgSensorSet.m_bPresent[1] = true;
-    for (auto& d : doc->m_FileRecord.m_data)
+    for (auto& d : doc->m_FileRecord.m_data.edit())
         d.gauge[1] = d.gauge[0];
     const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
     const int gauge0 = 1685 + 4 + 20 * 3, gauge1 = gauge0 + 12;

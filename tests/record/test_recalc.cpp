@@ -302,7 +302,7 @@ TEST_F(RecordTest, DBJ15StandardFiltersAndSwitchingBackRestores)
     ASSERT_EQ(rec().Recalculate(), 1);
     EXPECT_TRUE(rec().m_bFiltered);
     ASSERT_EQ(rec().m_data.size(), 4u);
-    EXPECT_EQ(controlsOf(rec().m_data), (std::vector<float>{0, 100, 100, 200}));
+    EXPECT_EQ(controlsOf(rec().m_data.vector()), (std::vector<float>{0, 100, 100, 200}));
     EXPECT_EQ(rec().m_data[1].gauge[0], 2.0f);  // readings 0, 2, 3 and 5 are kept
     EXPECT_EQ(rec().m_data[3].gauge[0], 5.0f);
     // The first kept reading of a level stands at the first interval.
@@ -320,7 +320,7 @@ TEST_F(RecordTest, DBJ15StandardFiltersAndSwitchingBackRestores)
           makeReading(50, "", {2}), makeReading(50, "", {2}), makeReading(50, "", {2}),
           makeReading(0, "", {1}), makeReading(0, "", {1})});
     ASSERT_EQ(rec().Recalculate(), 1);
-    EXPECT_EQ(controlsOf(rec().m_data), (std::vector<float>{100, 100, 50, 50, 0, 0}));
+    EXPECT_EQ(controlsOf(rec().m_data.vector()), (std::vector<float>{100, 100, 50, 50, 0, 0}));
     EXPECT_EQ(rec().m_levelTime, (std::vector<float>{5 + 10, 15 + 15, 0 + 15}));
 }
 
@@ -347,8 +347,8 @@ TEST_F(RecordTest, Dbj15ViewOfARecordedTestKeepsEveryReading)
 
     ASSERT_EQ(rec().RecalculateAll(), 1);
     EXPECT_TRUE(rec().m_bFiltered);
-    EXPECT_EQ(controlsOf(rec().m_data), (std::vector<float>{0, 100, 200}));
-    EXPECT_EQ(controlsOf(rec().FullReadings()), (std::vector<float>{0, 100, 100, 200, 200}));
+    EXPECT_EQ(controlsOf(rec().m_data.vector()), (std::vector<float>{0, 100, 200}));
+    EXPECT_EQ(controlsOf(rec().FullReadings().vector()), (std::vector<float>{0, 100, 100, 200, 200}));
 
     // Samples that arrive under the filtered view join the full set, and a second
     // recalculation (the next settings command) loses none of them.
@@ -356,7 +356,7 @@ TEST_F(RecordTest, Dbj15ViewOfARecordedTestKeepsEveryReading)
     record(300, "08:50:00", 5);
     rec().RemoveLastReading();
     ASSERT_EQ(rec().RecalculateAll(), 1);
-    const std::vector<Data_Struct> full = rec().FullReadings();
+    const ReadingArray full = rec().FullReadings();
     ASSERT_EQ(full.size(), 6u);
     for (size_t i = 0; i < full.size(); ++i)
         EXPECT_EQ(full[i].gauge[0], float(i)) << i;
@@ -377,7 +377,7 @@ TEST_F(RecordTest, EditsBeforeSwitchingToDbj15Survive)
     useGauge(0);
     load({makeReading(0, "", {0}), makeReading(100, "", {1}), makeReading(100, "", {2})});
     ASSERT_EQ(rec().Recalculate(), 1);
-    rec().m_data[1].gauge[0] = 1.5f;
+    rec().m_data.edit()[1].gauge[0] = 1.5f;
     doc->m_dlgDataSet.m_nStandard = dbj;
     ASSERT_EQ(rec().Recalculate(), 1);
     EXPECT_EQ(rec().FullReadings().at(1).gauge[0], 1.5f);

@@ -18,7 +18,7 @@ TEST_F(ReportExport, ExcelSummaryAndDetailOnOneSheet)
     const int used = excel.GetUsedRowCount();
     EXPECT_EQ(used, 9);   // caption, two headings, five levels, closing line
     ASSERT_TRUE(excel.WriteDetailSheet({5, 10, 15, 15, 15, 30, 30, 30, 30}, {15, 15, 30, 30, 30, 30, 30, 30, 30},
-                                       QStringLiteral("sheet1"), doc->m_WorkRecord.m_data,
+                                       QStringLiteral("sheet1"), doc->m_WorkRecord.m_data.vector(),
                                        doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
                                        doc->m_WorkRecord.m_gaugeKind, used + 2, doc.get()));
     office::XlsxBook& b = *excel.m_Workbook;
@@ -96,7 +96,7 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     doc->m_WorkRecord.m_topXtable.assign(1, {4, 5, 6});   // shorter than the readings
     OfficeExcel excel;
     ASSERT_EQ(excel.CreateWorkbook(), 1);
-    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data,
+    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data.vector(),
                                        doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
                                        doc->m_WorkRecord.m_gaugeKind, 1, doc.get()));
     office::XlsxBook& b = *excel.m_Workbook;
@@ -128,7 +128,7 @@ TEST_F(ReportExport, DetailTablesShowTheViewsOilPressuresElseTheStoredOnes)
     doc->AttachView(&view);
     OfficeExcel excel;
     ASSERT_EQ(excel.CreateWorkbook(), 1);
-    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data,
+    ASSERT_TRUE(excel.WriteDetailSheet({}, {}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data.vector(),
                                        doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
                                        doc->m_WorkRecord.m_gaugeKind, 1, doc.get()));
     const char* expected[] = {"31.50", "1.25", "1.25"};   // the view's, then stored ones
@@ -137,7 +137,7 @@ TEST_F(ReportExport, DetailTablesShowTheViewsOilPressuresElseTheStoredOnes)
     auto w = wordWithBookmark(QStringLiteral("XTable0001"));
     char inUse[16];
     for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
-    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable, inUse,
                         doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
     const Table t = saved(*w, "pressures.docx").at(0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(at(t[size_t(2 + i)], 4).text, u(expected[i])) << i;

@@ -135,7 +135,7 @@ TEST_F(WordTables, OrdinaryDetailTableColumnsAndLevels)
     char inUse[16];
     for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
     w->WriteDetailTable({5, 10, 15, 15, 15, 30, 30, 30, 30}, {15, 15, 30, 30, 30, 30, 30, 30, 30},
-                        doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+                        doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable, inUse,
                         doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
     const Table t = saved(*w, "detail.docx").at(0);
     ASSERT_EQ(t.size(), 8u);
@@ -174,7 +174,7 @@ TEST_F(WordTables, OrdinaryDetailTableColumnsAndLevels)
     doc->m_dlgDataSet.m_bShowPressure = 0;
     style().m_bColRemarks = 1;
     auto bare = wordWithBookmark(QStringLiteral("XTable0001"));
-    bare->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+    bare->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable, inUse,
                            doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
     const Table b = saved(*bare, "bare.docx").at(0);
     EXPECT_EQ(gridWidth(b[0]), 4);
@@ -190,7 +190,7 @@ TEST_F(WordTables, ReadingCellsTakeTheirFormattingFromOneStyle)
     auto w = wordWithBookmark(QStringLiteral("XTable0001"));
     char inUse[16];
     for (int i = 0; i < 16; ++i) inUse[i] = doc->m_WorkRecord.m_inUse[i] ? 1 : 0;
-    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable, inUse,
+    w->WriteDetailTable({}, {}, doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable, inUse,
                         doc->m_WorkRecord.m_gaugeKind, 16, QStringLiteral("XTable0001"), doc.get());
     ASSERT_TRUE(w->SaveAs(path("styled.docx")));
     auto parts = officetest::readZip(path("styled.docx"));
@@ -229,10 +229,10 @@ TEST_F(WordTables, SelfBalancedDetailTableHeadings)
     char inUse[16] = {1, 1, 1, 1, 1};
     const auto write = [&](bool v9, const char* file) {
         auto w = wordWithBookmark(QStringLiteral("XTable0001"));
-        if (v9) w->WriteSelfBalancedDetailTableV9({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable,
+        if (v9) w->WriteSelfBalancedDetailTableV9({}, {}, doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable,
                                                   inUse, doc->m_dlgSensorSet.m_nDirection, 16,
                                                   QStringLiteral("XTable0001"), doc.get());
-        else w->WriteSelfBalancedDetailTable({}, {}, doc->m_WorkRecord.m_data, doc->m_WorkRecord.m_xtable,
+        else w->WriteSelfBalancedDetailTable({}, {}, doc->m_WorkRecord.m_data.vector(), doc->m_WorkRecord.m_xtable,
                                              inUse, doc->m_dlgSensorSet.m_nDirection, 16,
                                              QStringLiteral("XTable0001"), doc.get());
         return saved(*w, file).at(0);

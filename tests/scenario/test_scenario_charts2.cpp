@@ -251,7 +251,7 @@ TEST(ScenarioCharts, AMouseThatOnlyMovesEditsNothing)
     ASSERT_EQ(qs.m_bPointSelected, 1);
     QTest::mouseRelease(&qs, Qt::LeftButton, {}, QPoint(at.x(), -20));   // let go over the tab strip
     EXPECT_EQ(qs.m_bLButtonDown, 0);
-    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
+    const ReadingArray before = doc->m_WorkRecord.m_data;
     const QImage picture = shown(qs);
     hover(qs, QPoint(at.x(), at.y() + 30));   // back over the chart with the button up
     for (size_t k = 0; k < before.size(); ++k)

@@ -73,7 +73,7 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
 
     ASSERT_TRUE(live.runToEnd(s, doc));
     ASSERT_EQ(doc->m_nRunExitCode, 0) << prompted(s);
-    const std::vector<Data_Struct> recorded = doc->m_WorkRecord.m_data;
+    const ReadingArray recorded = doc->m_WorkRecord.m_data;
     ASSERT_GE(recorded.size(), 10u);
     std::vector<float> levels;
     for (const Data_Struct& r : recorded)
@@ -114,7 +114,7 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
 
     CVOK_QKIVDoc* reopened = s.open(file);
     ASSERT_NE(reopened, nullptr) << prompted(s);
-    expectSameReadings(reopened->m_WorkRecord.m_savedData, recorded);
+    expectSameReadings(reopened->m_WorkRecord.m_savedData.vector(), recorded.vector());
     EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), work.m_data.size());
     EXPECT_FALSE(reopened->HasUnsavedChanges());
     doc->StopRunThread();

@@ -27,7 +27,7 @@ TEST_F(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
     EXPECT_EQ(doc->m_nRunExitCode, 0);
     EXPECT_EQ(box.Commands(), (std::vector<std::string>{"setup", "values 200", "start", "hold", "values 0", "lower"}));
     EXPECT_TRUE(s.prompts().texts().contains(QStringLiteral("恭喜,实验:P2,IP: 2成功结束")));
-    const std::vector<Data_Struct> rows = doc->m_WorkRecord.m_data;
+    const ReadingArray rows = doc->m_WorkRecord.m_data;
     ASSERT_GE(rows.size(), 10u);
     SimDataBox::Reading sent;
     ASSERT_TRUE(box.ReadingAt(rows.back().time, &sent));

@@ -50,7 +50,7 @@ void mouse(CGraph& g, QEvent::Type type, CPoint p, Qt::MouseButtons buttons)
 std::vector<Data_Struct> readings(CVOK_QKIVDoc& doc)
 {
     std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
-    return doc.m_WorkRecord.m_data;
+    return doc.m_WorkRecord.m_data.vector();
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ TEST(ScenarioUnits, PastedColumnReachesTheRecordAsOneStep)
     for (int c = 0; c < grid->GetColumnCount(); ++c)
         if (grid->GetItemText(1, c) == QStringLiteral("表1")) gaugeColumn = c;
     ASSERT_GE(gaugeColumn, 0);
-    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
+    const ReadingArray before = doc->m_WorkRecord.m_data;
     QGuiApplication::clipboard()->setText(QStringLiteral("1.11\n2.22\n3.33"));
     grid->SetFocusCell(2, gaugeColumn);
     grid->setFocus();
     // The chord as a keyboard gives it: its text is the control character, not "v".
     QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
-    const std::vector<Data_Struct>& d = doc->m_WorkRecord.m_data;
+    const ReadingArray& d = doc->m_WorkRecord.m_data;
     ASSERT_TRUE(QTest::qWaitFor([&] { return d[2].gauge[0] == 3.33f; }, 5000));
     EXPECT_FLOAT_EQ(d[0].gauge[0], 1.11f);
     EXPECT_FLOAT_EQ(d[1].gauge[0], 2.22f);

@@ -94,7 +94,7 @@ TEST_F(ViewTest, RefusedValuesShowTheirMessageAndChangeNothing)
     setKind(0, {{0, 1}});
     setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}});
     open();
-    const std::vector<Data_Struct> before = doc->m_WorkRecord.m_data;
+    const ReadingArray before = doc->m_WorkRecord.m_data;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const QString shown = cell(detail(), 3, c.col);
@@ -202,7 +202,8 @@ TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
     doc->m_bAcquisition = true;
     open();
     commit(*view, 3, 4, QStringLiteral("100"));
-    const Data_Struct& d = doc->m_WorkRecord.m_data[1];
+    const ReadingArray& data = doc->m_WorkRecord.m_data;
+    const Data_Struct& d = data[1];
     EXPECT_FLOAT_EQ(d.load, 50.0f);
     // A typed load takes its pressure from the jack equation.
     EXPECT_FLOAT_EQ(d.pressure, 0.1f * 50.0f + 2.0f);
@@ -213,9 +214,9 @@ TEST_F(ViewTest, LoadEditInKpaStoresKnAndRecomputesThePressure)
     // (300000 kN) is taken, 200001 kPa is refused.
     doc->m_dlgInitSet.m_fPlateArea = 2.0f;
     commit(*view, 3, 4, QStringLiteral("150000"));
-    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    EXPECT_FLOAT_EQ(data[1].load, 300000.0f);
     commit(*view, 3, 4, QStringLiteral("200001"));
-    EXPECT_FLOAT_EQ(d.load, 300000.0f);
+    EXPECT_FLOAT_EQ(data[1].load, 300000.0f);
     EXPECT_EQ(prompt.lastText(), QStringLiteral("输入的值不在范围(0~200000)内，修改失败！"));
 }
 
@@ -249,7 +250,7 @@ TEST_F(ViewTest, EditingOneLoadKeepsTheOtherShownPressuresAndUndoTakesThemBack)
     conv.m_fOilSlope = 0.1f;
     conv.m_fOilOffset = 0.0f;
     setRows({{0, {0}}, {200, {0.5f}}, {400, {0.9f}}});
-    for (Data_Struct& d : doc->m_WorkRecord.m_data) d.pressure = 0.0f;  // a file without pressures
+    for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.pressure = 0.0f;  // a file without pressures
     open();
     ASSERT_EQ(cell(detail(), 4, 3), QStringLiteral("31.50"));
 
@@ -288,7 +289,7 @@ TEST_F(ViewTest, PasteOfSeveralCellsStoresEveryValueAsOneStep)
     open();
     ASSERT_TRUE(detail().PasteText(3, 5, QStringLiteral("1.11\n2.22\n3.33")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_WorkRecord.m_data[3].gauge[0] == 3.33f; }, 2000));
-    const std::vector<Data_Struct>& d = doc->m_WorkRecord.m_data;
+    const ReadingArray& d = doc->m_WorkRecord.m_data;
     EXPECT_FLOAT_EQ(d[1].gauge[0], 1.11f);
     EXPECT_FLOAT_EQ(d[2].gauge[0], 2.22f);
     EXPECT_FLOAT_EQ(d[4].gauge[0], 0.4f);

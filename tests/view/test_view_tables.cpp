@@ -262,7 +262,7 @@ TEST_F(ViewTest, OilPressureIsComputedWithoutChangingTheTest)
     conv.m_nJackCount = 4;
     conv.m_fJackRatedPa = 63.0f;
     conv.m_fJackRatedForce = 200.0f;
-    for (Data_Struct& d : doc->m_WorkRecord.m_data) d.pressure = 0.0f;  // all equal: follow the load
+    for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.pressure = 0.0f;  // all equal: follow the load
     open();
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(0), 31.5f);
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(1), 63.0f);
@@ -283,8 +283,8 @@ TEST_F(ViewTest, OilPressureIsComputedWithoutChangingTheTest)
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(0), 801.0f);
 
     // Stored pressures that differ are shown as stored; a negative one follows the load.
-    doc->m_WorkRecord.m_data[0].pressure = 12.5f;
-    doc->m_WorkRecord.m_data[1].pressure = -1.0f;
+    doc->m_WorkRecord.m_data.edit()[0].pressure = 12.5f;
+    doc->m_WorkRecord.m_data.edit()[1].pressure = -1.0f;
     EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(0), 12.5f);
     EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(1), 1801.0f);
     EXPECT_EQ(doc->m_WorkRecord.m_data[1].pressure, -1.0f);

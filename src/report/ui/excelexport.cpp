@@ -42,7 +42,7 @@ void CVOK_QKIVDoc::OnExcelReport()
 
     const PrintStyle style = reportvalues::AppliedStyle();
     const std::vector<Ztable_Struct> levels = m_WorkRecord.m_ztable;
-    const std::vector<Data_Struct> readings = m_WorkRecord.m_data;
+    const ReadingArray readings = m_WorkRecord.m_data;
     const std::vector<Xtable_Struct> rows = m_WorkRecord.m_xtable;
     OfficeExcel excel;
     if (!excel.CreateWorkbook()) {
@@ -57,7 +57,7 @@ void CVOK_QKIVDoc::OnExcelReport()
     const int used = excel.GetUsedRowCount();
     if (!excel.WriteDetailSheet(reportvalues::Intervals(m_dlgDataSet.m_nLoadInterval, 9),
                                 reportvalues::Intervals(m_dlgDataSet.m_nUnloadInterval, 9), sheet,
-                                readings, rows, m_WorkRecord.m_inUse, m_WorkRecord.m_gaugeKind,
+                                readings.vector(), rows, m_WorkRecord.m_inUse, m_WorkRecord.m_gaugeKind,
                                 used + 2, this))
         AfxMessageBox(u("画数据详表失败!"), MB_OK);
 

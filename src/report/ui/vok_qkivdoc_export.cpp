@@ -273,14 +273,14 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
                 char inUse[16];
                 for (int i = 0; i < 16; ++i) inUse[i] = rec.m_inUse[i] ? 1 : 0;
                 if (m_dlgInitSet.m_nTestType == 3) {
-                    if (v9) word.WriteSelfBalancedDetailTableV9(load, unload, rec.m_data, rec.m_xtable, inUse,
+                    if (v9) word.WriteSelfBalancedDetailTableV9(load, unload, rec.m_data.vector(), rec.m_xtable, inUse,
                                                                 m_dlgSensorSet.m_nDirection, 16, X, this);
-                    else word.WriteSelfBalancedDetailTable(load, unload, rec.m_data, rec.m_xtable, inUse,
+                    else word.WriteSelfBalancedDetailTable(load, unload, rec.m_data.vector(), rec.m_xtable, inUse,
                                                            m_dlgSensorSet.m_nDirection, 16, X, this);
                 } else {
-                    if (v9) word.WriteDetailTableV9(load, unload, rec.m_data, rec.m_xtable, inUse,
+                    if (v9) word.WriteDetailTableV9(load, unload, rec.m_data.vector(), rec.m_xtable, inUse,
                                                     rec.m_gaugeKind, 16, X, this);
-                    else word.WriteDetailTable(load, unload, rec.m_data, rec.m_xtable, inUse,
+                    else word.WriteDetailTable(load, unload, rec.m_data.vector(), rec.m_xtable, inUse,
                                                rec.m_gaugeKind, 16, X, this);
                 }
             }

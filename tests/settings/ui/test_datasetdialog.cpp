@@ -381,7 +381,7 @@ TEST_F(DataSetDialogTest, PageOkChecks)
 TEST_F(DataSetDialogTest, ConversionSetsTheCoefficientAndMarksPressures)
 {
     doc.m_WorkRecord.m_data.resize(3);
-    for (Data_Struct& d : doc.m_WorkRecord.m_data)
+    for (Data_Struct& d : doc.m_WorkRecord.m_data.edit())
         d.pressure = 12.0f;
     doc.m_dlgDataSet.m_conversion.m_bOilEquation = false;
     doc.m_dlgDataSet.m_conversion.m_nMethod = 0;
@@ -405,7 +405,7 @@ TEST_F(DataSetDialogTest, CommandCancelPutsBackTheSchemeAndItsConversion)
 {
     installSettingsDialogs();
     doc.m_WorkRecord.m_data.resize(2);
-    for (Data_Struct& d : doc.m_WorkRecord.m_data)
+    for (Data_Struct& d : doc.m_WorkRecord.m_data.edit())
         d.pressure = 7.0f;
     const CDataSetDlg before = doc.m_dlgDataSet;
     whenModal([](QWidget* modal) {
