@@ -468,6 +468,12 @@ private:
             }
             return screenPixel(v, x);
         }
+        // The same on a logarithmic axis from the load's logarithm (NaN for a load without one).
+        bool fromLog(float lg, int& x) const
+        {
+            if (std::isnan(lg) || !(max > 0.0f)) return false;
+            return screenPixel(left + lg * lenX / max, x);
+        }
         float left, lenX, unit;
         float max;  // the load axis maximum, its logarithm on a logarithmic axis
         bool logarithmic;
@@ -491,6 +497,10 @@ private:
         pixel = int(v);
         return true;
     }
+    // log10 of each load of the series in load units, NaN where the load is not positive. The
+    // s-lgQ and lgQ-lgs charts of a test ask for the same loads one after the other, so the
+    // last answer is kept.
+    static const std::vector<float>& loadLogs(const std::vector<Dot_Struct>& series, float unit);
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const { return LoadMap(*this, e, logarithmic)(load, x); }
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const
     {

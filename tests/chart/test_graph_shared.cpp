@@ -79,6 +79,31 @@ TEST(ChartPointBatch, AnotherRecordInTheBatchIsBuiltFromItsOwnReadings)
     EXPECT_TRUE(host.paint(CGraph::kSt) == expected);
 }
 
+// The logarithms of the loads are kept from one logarithmic chart to the next: a test whose
+// loads differ in one level only, painted in between, must not lend its logarithms.
+TEST(ChartPointBatch, LogarithmicChartsDrawTheirOwnLoadsAfterAnotherTest)
+{
+    ChartHost host;
+    fill(host);
+    ChartHost other;
+    other.setReadings({{100, 1}, {100, 2}, {100, 3}, {250, 4}, {250, 5}, {250, 6}, {300, 7}, {300, 8}, {300, 9}});
+    const auto paintLogCharts = [](ChartHost& h) {
+        std::map<int, QImage> images;
+        for (const int id : {CGraph::kSlgQ, CGraph::kLgQLgs}) {
+            h.chart(id).SetData(&h.record());
+            images[id] = h.paint(id).copy();
+        }
+        return images;
+    };
+    const std::map<int, QImage> first = paintLogCharts(host);
+    const std::map<int, QImage> between = paintLogCharts(other);
+    const std::map<int, QImage> again = paintLogCharts(host);
+    for (const auto& [id, image] : first) {
+        EXPECT_FALSE(between.at(id) == image) << id;
+        EXPECT_TRUE(again.at(id) == image) << id;
+    }
+}
+
 TEST(ChartPaint, HiddenChartKeepsNoBitmapButItsScaleAndPaintsWhenShown)
 {
     ChartHost host;

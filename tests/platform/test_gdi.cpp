@@ -148,6 +148,25 @@ TEST(GdiDC, PositiveFontHeightIsTheCellHeight)
     EXPECT_EQ(gdifont::familyFor(QStringLiteral("宋体")), QStringLiteral("Noto Serif CJK SC"));
 }
 
+// Texts are measured once per font: alternating fonts and more texts than the cache holds
+// still give every text the width of its own font.
+TEST(GdiDC, TextExtentsStayThoseOfTheirOwnFont)
+{
+    const CFont fonts[] = {CFont(QStringLiteral("Arial"), 15), CFont(QStringLiteral("Arial"), 20, FW_BOLD),
+                           CFont(QStringLiteral("宋体"), 14)};
+    CRecordingDC dc;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; i += 7) {
+            for (const CFont& font : fonts) {
+                const QString text = QString::number(i) + QStringLiteral("kN 荷载");
+                dc.SelectObject(font);
+                ASSERT_EQ(dc.GetTextExtent(text).cx, gdifont::metrics(font).horizontalAdvance(text))
+                    << font.face.toStdString() << font.height << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST(GdiDC, TextIsPlacedByItsAlignmentPoint)
 {
     CRecordingDC dc;

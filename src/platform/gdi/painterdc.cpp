@@ -287,7 +287,7 @@ void CPainterDC::devText(QPoint topLeft, const QString& text, const CFont& font,
     Flush();
     const QFontMetrics& fm = gdifont::metrics(font);
     if (opaque)
-        m_painter->fillRect(QRect(topLeft.x(), topLeft.y(), fm.horizontalAdvance(text), fm.height()),
+        m_painter->fillRect(QRect(topLeft.x(), topLeft.y(), gdifont::advance(font, text), fm.height()),
                             qcolor(bkColor));
     m_painter->setFont(gdifont::resolve(font));
     m_painter->setPen(qcolor(color));
