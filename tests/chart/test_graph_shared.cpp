@@ -79,6 +79,26 @@ TEST(ChartPointBatch, AnotherRecordInTheBatchIsBuiltFromItsOwnReadings)
     EXPECT_TRUE(host.paint(CGraph::kSt) == expected);
 }
 
+// Charts painted together hold the points of the test once; a chart that changes its points
+// (a drag, a changed load) takes its own copy and leaves the others drawing the test.
+TEST(ChartPointBatch, ChartsHoldThePointsOnceUntilOneChangesThem)
+{
+    ChartHost host;
+    fill(host);
+    {
+        const CGraphHost::PointBatch batch(host);
+        paintAll(host);
+    }
+    CGraph& qs = host.chart(CGraph::kQs);
+    CGraph& slgq = host.chart(CGraph::kSlgQ);
+    ASSERT_EQ(qs.m_vecQsLoading.points().data(), slgq.m_vecQsLoading.points().data());
+    ASSERT_EQ(qs.m_vecTimeSettle.points().data(), host.chart(CGraph::kSt).m_vecTimeSettle.points().data());
+
+    slgq.m_vecQsLoading.edit()[1].y += 5.0f;
+    EXPECT_NE(qs.m_vecQsLoading.points().data(), slgq.m_vecQsLoading.points().data());
+    EXPECT_EQ(qs.m_vecQsLoading[1].y + 5.0f, slgq.m_vecQsLoading[1].y);
+}
+
 // The logarithms of the loads are kept from one logarithmic chart to the next: a test whose
 // loads differ in one level only, painted in between, must not lend its logarithms.
 TEST(ChartPointBatch, LogarithmicChartsDrawTheirOwnLoadsAfterAnotherTest)
