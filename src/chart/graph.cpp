@@ -103,12 +103,12 @@ void CGraph::UpdateScale()
     if (m_pRecord && !m_pRecord->m_data.empty()) BuildPoints(m_pRecord);
     const std::vector<Dot_Struct>* series = nullptr;
     switch (m_nControlId) {
-    case kQs: series = &m_vecQs; break;
+    case kQs: series = &m_vecQs.points(); break;
     case kSlgQ:
-    case kLgQLgs: series = &m_vecQsLoading; break;
+    case kLgQLgs: series = &m_vecQsLoading.points(); break;
     case kSlgt:
-    case kSt: series = &m_vecTimeSettle; break;
-    case kQt: series = &m_vecQt; break;
+    case kSt: series = &m_vecTimeSettle.points(); break;
+    case kQt: series = &m_vecQt.points(); break;
     default: break;
     }
     if (series) {

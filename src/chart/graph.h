@@ -17,6 +17,7 @@
 //   graph_render_log.cpp   lgQ-lgs and equivalent Q-s charts
 
 #include "chart/graphpagesetup.h"
+#include "chart/sharedseries.h"
 #include "grid/gridpagesetup.h"
 #include "platform/gdi/cdc.h"
 #include "platform/wintypes.h"
@@ -251,9 +252,9 @@ public:
     int m_nArrowHalfWidth = 4;
     int m_nArrowLength = 5;
     float m_fCursorX = 0, m_fCursorY = 0;
-    std::vector<Dot_Struct> m_vecQs, m_vecQsLoading, m_vecTimeSettle, m_vecTimeSettle2, m_vecQt,
-        m_vecEquivQs;
-    std::vector<float> m_vecReadingTime;
+    SharedSeries<Dot_Struct> m_vecQs, m_vecQsLoading, m_vecTimeSettle, m_vecTimeSettle2, m_vecQt;
+    std::vector<Dot_Struct> m_vecEquivQs;
+    SharedSeries<float> m_vecReadingTime;
     const CTestRecord* m_pointsRecord = nullptr;  // the record the series were built from
     mutable struct { float max, log; } m_logLoadAxis = {1.0f, 0.0f};  // log10 of the last load maximum
     int m_nPageCount = 1;
@@ -468,6 +469,12 @@ private:
             }
             return screenPixel(v, x);
         }
+        // The same on a logarithmic axis from the load's logarithm (NaN for a load without one).
+        bool fromLog(float lg, int& x) const
+        {
+            if (std::isnan(lg) || !(max > 0.0f)) return false;
+            return screenPixel(left + lg * lenX / max, x);
+        }
         float left, lenX, unit;
         float max;  // the load axis maximum, its logarithm on a logarithmic axis
         bool logarithmic;
@@ -491,6 +498,10 @@ private:
         pixel = int(v);
         return true;
     }
+    // log10 of each load of the series in load units, NaN where the load is not positive. The
+    // s-lgQ and lgQ-lgs charts of a test ask for the same loads one after the other, so the
+    // last answer is kept.
+    static const std::vector<float>& loadLogs(const std::vector<Dot_Struct>& series, float unit);
     bool mapLoad(float load, bool logarithmic, const Env& e, int& x) const { return LoadMap(*this, e, logarithmic)(load, x); }
     bool mapSettle(float s, Frame frame, bool upper, bool reversed, int& y) const
     {
@@ -546,6 +557,8 @@ private:
 
     // ---- interaction helpers (graph_mouse.cpp, graph_commands.cpp)
     IDocView* docView() const;
+    // The series of the lower curve the mouse selects on, null on a chart without one.
+    SharedSeries<Dot_Struct>* lowerSeries();
     const std::vector<Dot_Struct>* lowerPoints();
     bool pointPixel(const Dot_Struct& p, bool upper, const Env& e, CPoint& pixel) const;
     bool hitTest(CPoint point, const Env& e, int& index, bool& upper);

@@ -220,7 +220,7 @@ void CGraph::OnDeleteLevel()
     CVOK_QKIVDoc* doc = GetDocument();
     if (doc) doc->SaveUndo(0);
     CTestRecord* r = m_pRecord;
-    const std::vector<Dot_Struct>& list = m_nControlId == kQs ? m_vecQs : m_vecQsLoading;
+    const std::vector<Dot_Struct>& list = m_nControlId == kQs ? m_vecQs.edit() : m_vecQsLoading.edit();
     if (r == nullptr || list.size() == 1) return;
     const int L = m_nSelIndex;
     if (L < 0 || L >= int(list.size())) return;
@@ -241,7 +241,7 @@ void CGraph::OnDeleteLevel()
 void CGraph::OnChangeLoad()
 {
     if (m_nControlId != kQs && m_nControlId != kSlgQ) return;
-    std::vector<Dot_Struct>& list = m_nControlId == kQs ? m_vecQs : m_vecQsLoading;
+    std::vector<Dot_Struct>& list = m_nControlId == kQs ? m_vecQs.edit() : m_vecQsLoading.edit();
     const int L = m_nSelIndex;
     if (L < 0 || L >= int(list.size())) return;
     const float current = list[size_t(L)].x;
@@ -276,7 +276,7 @@ void CGraph::OnMoveTo()
 {
     const int id = m_nControlId;
     if (id != kQs && id != kSlgQ && id != kSlgt) return;
-    std::vector<Dot_Struct>& list = id == kQs ? m_vecQs : id == kSlgQ ? m_vecQsLoading : m_vecTimeSettle;
+    std::vector<Dot_Struct>& list = (id == kQs ? m_vecQs : id == kSlgQ ? m_vecQsLoading : m_vecTimeSettle).edit();
     const int L = m_nSelIndex;
     if (L < 0 || L >= int(list.size())) return;
     const float old = list[size_t(L)].y;

@@ -26,7 +26,7 @@ bool oneGauge(int channel) { return channel >= 0 && channel <= 15; }
 
 IDocView* CGraph::docView() const { return dynamic_cast<IDocView*>(parentWidget()); }
 
-const std::vector<Dot_Struct>* CGraph::lowerPoints()
+SharedSeries<Dot_Struct>* CGraph::lowerSeries()
 {
     switch (m_nControlId) {
     case kQs: return &m_vecQs;
@@ -37,6 +37,12 @@ const std::vector<Dot_Struct>* CGraph::lowerPoints()
     case kQt: return &m_vecQt;
     default: return nullptr;
     }
+}
+
+const std::vector<Dot_Struct>* CGraph::lowerPoints()
+{
+    const SharedSeries<Dot_Struct>* series = lowerSeries();
+    return series ? &series->points() : nullptr;
 }
 
 bool CGraph::pointPixel(const Dot_Struct& p, bool upper, const Env& e, CPoint& pixel) const
@@ -156,7 +162,7 @@ void CGraph::OnMouseMove(unsigned, CPoint point)
                 Dot_Struct p = (*lower)[size_t(i)];
                 if (upper) {
                     const std::vector<Dot_Struct>* list = nullptr;
-                    if (id == kSlgt || id == kSt) list = &m_vecTimeSettle2;
+                    if (id == kSlgt || id == kSt) list = &m_vecTimeSettle2.points();
                     else if (!oneGauge(m_nChannel) && m_pRecord) list = &m_pRecord->m_balancePoints;
                     if (list && i < int(list->size())) p = (*list)[size_t(i)];
                 }
@@ -297,7 +303,8 @@ void CGraph::dragStep(const Env& e)
 {
     const int id = m_nControlId;
     if (id < kQs || id > kSt) return;
-    std::vector<Dot_Struct>* lower = const_cast<std::vector<Dot_Struct>*>(lowerPoints());
+    SharedSeries<Dot_Struct>* series = lowerSeries();
+    std::vector<Dot_Struct>* lower = series ? &series->edit() : nullptr;
     const int i = m_nSelIndex;
     if (lower == nullptr || i < 0 || i >= int(lower->size())) return;
 
@@ -366,7 +373,7 @@ void CGraph::dragStep(const Env& e)
 
     // The time charts move one reading.
     if (upper && !oneGauge(m_nChannel)) {
-        if (i < int(m_vecTimeSettle2.size())) m_vecTimeSettle2[size_t(i)].y = V;
+        if (i < int(m_vecTimeSettle2.size())) m_vecTimeSettle2.edit()[size_t(i)].y = V;
     } else {
         (*lower)[size_t(i)].y = V;
     }

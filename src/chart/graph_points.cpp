@@ -101,12 +101,12 @@ void CGraph::buildSeries(CTestRecord* record, const Env& e)
     const ReadingArray& data = record->m_data;
     const int n = int(data.size());
 
-    m_vecQs.clear();
-    m_vecQsLoading.clear();
-    m_vecTimeSettle.clear();
-    m_vecTimeSettle2.clear();
-    m_vecQt.clear();
-    m_vecReadingTime.clear();
+    std::vector<Dot_Struct>& qs = m_vecQs.restart();
+    std::vector<Dot_Struct>& qsLoading = m_vecQsLoading.restart();
+    std::vector<Dot_Struct>& timeSettle = m_vecTimeSettle.restart();
+    std::vector<Dot_Struct>& timeSettle2 = m_vecTimeSettle2.restart();
+    std::vector<Dot_Struct>& qt = m_vecQt.restart();
+    std::vector<float>& readingTime = m_vecReadingTime.restart();
     m_nLoadingCount = 0;
 
     // 1. Time slots of the n-th reading of a level.
@@ -115,7 +115,7 @@ void CGraph::buildSeries(CTestRecord* record, const Env& e)
 
     // 2. Scheduled reading times; a level starts where the control load changes at all.
     if (e.doc) e.doc->m_bOver500Readings = 0;
-    m_vecReadingTime.reserve(size_t(n));
+    readingTime.reserve(size_t(n));
     int p = 0;
     for (int k = 0; k < n; ++k) {
         float t = 0.0f;
@@ -133,7 +133,7 @@ void CGraph::buildSeries(CTestRecord* record, const Env& e)
         } else {
             p = 0;
         }
-        m_vecReadingTime.push_back(t);
+        readingTime.push_back(t);
     }
 
     const bool oneGauge = m_nChannel >= 0 && m_nChannel <= 15;
@@ -148,53 +148,53 @@ void CGraph::buildSeries(CTestRecord* record, const Env& e)
         const int g = m_nChannel;
         for (int k = 0; k + 1 < n; ++k) {
             if (levelChange(data[k].control, data[k + 1].control)) {
-                m_vecQs.push_back({data[k].control, data[k].gauge[g]});
-                m_vecQt.push_back({data[k].control, totalTime(m_vecQt.size())});
+                qs.push_back({data[k].control, data[k].gauge[g]});
+                qt.push_back({data[k].control, totalTime(qt.size())});
             }
             if (k == n - 2) {
-                m_vecQs.push_back({data[n - 1].control, data[n - 1].gauge[g]});
-                m_vecQt.push_back({data[n - 1].control, totalTime(m_vecQt.size())});
+                qs.push_back({data[n - 1].control, data[n - 1].gauge[g]});
+                qt.push_back({data[n - 1].control, totalTime(qt.size())});
             }
         }
     } else {
-        m_vecQs.reserve(record->m_ztable.size());
-        m_vecQt.reserve(record->m_ztable.size());
+        qs.reserve(record->m_ztable.size());
+        qt.reserve(record->m_ztable.size());
         for (size_t i = 0; i < record->m_ztable.size(); ++i) {
             const Ztable_Struct& row = record->m_ztable[i];
-            m_vecQs.push_back({row.load, row.totalSettle});
-            m_vecQt.push_back({row.load, totalTime(i)});
+            qs.push_back({row.load, row.totalSettle});
+            qt.push_back({row.load, totalTime(i)});
         }
     }
 
     // s-t and s-lgt: every reading up to the first drop of the load (an initial dip excepted).
     const bool second = e.bothGroups;
-    m_vecTimeSettle.reserve(size_t(n));
+    timeSettle.reserve(size_t(n));
     for (int j = 0; j < n; ++j) {
-        const float t = m_vecReadingTime[size_t(j)];
+        const float t = readingTime[size_t(j)];
         if (oneGauge) {
-            m_vecTimeSettle.push_back({t, data[j].gauge[m_nChannel]});
+            timeSettle.push_back({t, data[j].gauge[m_nChannel]});
             if (second && size_t(j) < record->m_upXtable.size())
-                m_vecTimeSettle2.push_back({t, data[j].gauge[m_nChannel]});
+                timeSettle2.push_back({t, data[j].gauge[m_nChannel]});
         } else {
             const float y = size_t(j) < record->m_xtable.size() ? record->m_xtable[j].average : 0.0f;
-            m_vecTimeSettle.push_back({t, y});
+            timeSettle.push_back({t, y});
             if (second && size_t(j) < record->m_upXtable.size())
-                m_vecTimeSettle2.push_back({t, record->m_upXtable[j].average});
+                timeSettle2.push_back({t, record->m_upXtable[j].average});
         }
         if (j == n - 1) break;
         if (data[j + 1].control < data[j].control && !initialLoadDip(j + 1)) break;
     }
 
     // 5. The loading part of the Q-s curve.
-    if (!m_vecQs.empty()) {
-        m_vecQsLoading.reserve(m_vecQs.size());
+    if (!qs.empty()) {
+        qsLoading.reserve(qs.size());
         size_t i = 0;
-        while (i + 1 < m_vecQs.size()
-               && (m_vecQs[i + 1].x > m_vecQs[i].x || (i == 0 && initialLoadDip(-1)))) {
-            m_vecQsLoading.push_back(m_vecQs[i]);
+        while (i + 1 < qs.size()
+               && (qs[i + 1].x > qs[i].x || (i == 0 && initialLoadDip(-1)))) {
+            qsLoading.push_back(qs[i]);
             ++i;
         }
-        m_vecQsLoading.push_back(m_vecQs[i]);
+        qsLoading.push_back(qs[i]);
         m_nLoadingCount = int(i) + 1;
     }
 }

@@ -241,7 +241,7 @@ void CGraph::printCurves(CDC* dc, PrintLayout layout, const Env& e, const CPen& 
                 printLegend(dc, kLegendQsLower);
             }
             if (upwardCurveWanted(e, false)) {
-                const std::vector<Dot_Struct>& upper = singleGauge ? m_vecQs : balance;
+                const std::vector<Dot_Struct>& upper = singleGauge ? m_vecQs.points() : balance;
                 dc->MoveTo(L, M);
                 printPolyline(dc, upper, layout, true, e, rendererPen, rule);
                 printLegend(dc, kLegendQsUpper);

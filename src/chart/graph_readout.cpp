@@ -35,16 +35,16 @@ void CGraph::DrawSelectedPoint(CDC* dc)
         const std::vector<Dot_Struct>* own = nullptr;
         const std::vector<Dot_Struct>* second = &balance;
         switch (id) {
-        case kQs: own = &m_vecQs; break;
+        case kQs: own = &m_vecQs.points(); break;
         case kSlgQ:
-        case kLgQLgs: own = &m_vecQsLoading; break;
+        case kLgQLgs: own = &m_vecQsLoading.points(); break;
         case kSlgt:
         case kSt:
-            own = &m_vecTimeSettle;
-            second = &m_vecTimeSettle2;
+            own = &m_vecTimeSettle.points();
+            second = &m_vecTimeSettle2.points();
             break;
         // The upper Q-t curve is the level times mirrored: its values are the chart's own.
-        case kQt: own = second = &m_vecQt; break;
+        case kQt: own = second = &m_vecQt.points(); break;
         default: return false;
         }
         if (m_nSelIndex < 0 || size_t(m_nSelIndex) >= own->size()) return false;

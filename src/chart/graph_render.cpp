@@ -4,7 +4,9 @@
 #include "platform/cnum.h"
 #include "record/testrecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -195,6 +197,28 @@ CGraph::LoadMap::LoadMap(const CGraph& g, const Env& e, bool logarithmic)
 {
 }
 
+const std::vector<float>& CGraph::loadLogs(const std::vector<Dot_Struct>& series, float unit)
+{
+    thread_local struct {
+        float unit = 0.0f;
+        std::vector<float> loads, logs;
+    } last;
+    const auto sameLoad = [](float kept, const Dot_Struct& p) { return kept == p.x; };
+    if (last.unit == unit && std::equal(last.loads.begin(), last.loads.end(), series.begin(), series.end(), sameLoad))
+        return last.logs;
+    last.unit = unit;
+    last.loads.clear();
+    last.logs.clear();
+    last.loads.reserve(series.size());
+    last.logs.reserve(series.size());
+    for (const Dot_Struct& p : series) {
+        const float q = unit == 1.0f ? p.x : p.x / unit;  // a division by one changes nothing
+        last.loads.push_back(p.x);
+        last.logs.push_back(q > 0.0f ? std::log10(q) : std::numeric_limits<float>::quiet_NaN());
+    }
+    return last.logs;
+}
+
 CGraph::SettleMap::SettleMap(const CGraph& g, Frame frame, bool upper, bool reversed)
     : min(g.m_fSettleAxisMin), lenY(float(g.m_nAxisLenY)), span(g.SettleSpan())
 {
@@ -263,6 +287,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
     WalkPen walkPen(*this, dc);
     const LoadMap mapX(*this, e, rule.logarithmic);
     const SettleMap mapY(*this, rule.frame, rule.upper, rule.reversed);
+    const std::vector<float>* logs = rule.logarithmic ? &loadLogs(series, mapX.unit) : nullptr;
     for (size_t i = 0; i < n; ++i) {
         int pen = 1;
         if (rule.unloadingPen) {
@@ -277,7 +302,7 @@ void CGraph::curveWalk(CDC* dc, const std::vector<Dot_Struct>& series, const Wal
             x = m_rcPlot.left;
             ok = true;
         } else {
-            ok = mapX(series[i].x, x);
+            ok = logs ? mapX.fromLog((*logs)[i], x) : mapX(series[i].x, x);
         }
         ok = ok && mapY(series[i].y, y);
         if (!ok) continue;

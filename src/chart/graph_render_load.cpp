@@ -103,7 +103,7 @@ void CGraph::renderQs(CDC* dc, const Env& e)
         dc->MoveTo(L, M);
         rule.upper = true;
         const bool mean = m_nChannel < 0 || m_nChannel > 15;
-        const std::vector<Dot_Struct>& upward = mean ? m_pRecord->m_balancePoints : m_vecQs;
+        const std::vector<Dot_Struct>& upward = mean ? m_pRecord->m_balancePoints : m_vecQs.points();
         curveWalk(dc, upward, rule, e);
         const QString parts[] = {load, QStringLiteral("上"), QStringLiteral("-"), QStringLiteral("s"),
                                  QStringLiteral("上"), QStringLiteral("曲线")};

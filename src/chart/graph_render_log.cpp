@@ -82,13 +82,14 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
         dc->MoveTo(L, frame == kDownward ? T : (frame == kUpward ? B : M));
         bool drawn = false;
         WalkPen walkPen(*this, dc);
-        for (const Dot_Struct& p : series) {
+        const std::vector<float>& logs = loadLogs(series, unit);
+        for (size_t i = 0; i < series.size(); ++i) {
+            const Dot_Struct& p = series[i];
             walkPen.select(1);
             const float s = std::fabs(p.y);
             if (!(s >= 1.0f) || !(lgQ > 0.0f) || !(lgS > 0.0f)) continue;
-            const float q = p.x / unit;
-            if (!(q > 0.0f)) continue;
-            const float X = float(L) + std::log10(q) * float(m_nAxisLenX) / lgQ;
+            if (std::isnan(logs[i])) continue;
+            const float X = float(L) + logs[i] * float(m_nAxisLenX) / lgQ;
             const float d = std::log10(s) * float(lenY) / lgS;
             float Y;
             if (frame == kDownward) Y = float(T) + d;

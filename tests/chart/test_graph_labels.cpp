@@ -207,7 +207,7 @@ TEST(LongTestLabels, ValueScaleIsThatOfThePlainRule)
         host.setReadings({{100, 1}, {200, 2}});
         CGraph& g = host.chart(c.id);
         g.m_pRecord = &host.record();
-        std::vector<Dot_Struct>& series = c.id == CGraph::kSt ? g.m_vecTimeSettle : g.m_vecQsLoading;
+        std::vector<Dot_Struct>& series = (c.id == CGraph::kSt ? g.m_vecTimeSettle : g.m_vecQsLoading).edit();
         series.clear();
         for (float x : c.xs) series.push_back({x, 1.0f});
         g.m_nAxisLenX = 480;

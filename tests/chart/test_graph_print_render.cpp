@@ -250,8 +250,8 @@ TEST(ChartPrintCurves, LoadingAndUnloadingPens)
         ChartHost host;
         host.setReadings(c.readings);
         CGraph& g = prepare(host, CGraph::kQs, 0, 500, 40);
-        g.m_vecQs.clear();
-        for (const Reading& r : c.readings) g.m_vecQs.push_back({r.control, r.settle});
+        std::vector<Dot_Struct>& qs = g.m_vecQs.restart();
+        for (const Reading& r : c.readings) qs.push_back({r.control, r.settle});
         g.m_style.m_nLoadLineKind = PS_DASH;
         g.m_style.m_nUnloadLineKind = PS_DASHDOTDOT;
         auto dc = print(g);

@@ -79,6 +79,51 @@ TEST(ChartPointBatch, AnotherRecordInTheBatchIsBuiltFromItsOwnReadings)
     EXPECT_TRUE(host.paint(CGraph::kSt) == expected);
 }
 
+// Charts painted together hold the points of the test once; a chart that changes its points
+// (a drag, a changed load) takes its own copy and leaves the others drawing the test.
+TEST(ChartPointBatch, ChartsHoldThePointsOnceUntilOneChangesThem)
+{
+    ChartHost host;
+    fill(host);
+    {
+        const CGraphHost::PointBatch batch(host);
+        paintAll(host);
+    }
+    CGraph& qs = host.chart(CGraph::kQs);
+    CGraph& slgq = host.chart(CGraph::kSlgQ);
+    ASSERT_EQ(qs.m_vecQsLoading.points().data(), slgq.m_vecQsLoading.points().data());
+    ASSERT_EQ(qs.m_vecTimeSettle.points().data(), host.chart(CGraph::kSt).m_vecTimeSettle.points().data());
+
+    slgq.m_vecQsLoading.edit()[1].y += 5.0f;
+    EXPECT_NE(qs.m_vecQsLoading.points().data(), slgq.m_vecQsLoading.points().data());
+    EXPECT_EQ(qs.m_vecQsLoading[1].y + 5.0f, slgq.m_vecQsLoading[1].y);
+}
+
+// The logarithms of the loads are kept from one logarithmic chart to the next: a test whose
+// loads differ in one level only, painted in between, must not lend its logarithms.
+TEST(ChartPointBatch, LogarithmicChartsDrawTheirOwnLoadsAfterAnotherTest)
+{
+    ChartHost host;
+    fill(host);
+    ChartHost other;
+    other.setReadings({{100, 1}, {100, 2}, {100, 3}, {250, 4}, {250, 5}, {250, 6}, {300, 7}, {300, 8}, {300, 9}});
+    const auto paintLogCharts = [](ChartHost& h) {
+        std::map<int, QImage> images;
+        for (const int id : {CGraph::kSlgQ, CGraph::kLgQLgs}) {
+            h.chart(id).SetData(&h.record());
+            images[id] = h.paint(id).copy();
+        }
+        return images;
+    };
+    const std::map<int, QImage> first = paintLogCharts(host);
+    const std::map<int, QImage> between = paintLogCharts(other);
+    const std::map<int, QImage> again = paintLogCharts(host);
+    for (const auto& [id, image] : first) {
+        EXPECT_FALSE(between.at(id) == image) << id;
+        EXPECT_TRUE(again.at(id) == image) << id;
+    }
+}
+
 TEST(ChartPaint, HiddenChartKeepsNoBitmapButItsScaleAndPaintsWhenShown)
 {
     ChartHost host;

@@ -4,6 +4,7 @@
 #include "platform/gdi/screencaps.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,57 @@ TEST(GdiDC, PositiveFontHeightIsTheCellHeight)
     dc.SelectObject(CFont(QStringLiteral("Arial"), 15));
     EXPECT_EQ(dc.GetTextExtent(QStringLiteral("0")).cy, gdifont::metrics(CFont(QStringLiteral("Arial"), 15)).height());
     EXPECT_EQ(gdifont::familyFor(QStringLiteral("宋体")), QStringLiteral("Noto Serif CJK SC"));
+}
+
+// Texts are measured once per font: alternating fonts and more texts than the cache holds
+// still give every text the width of its own font.
+TEST(GdiDC, TextExtentsStayThoseOfTheirOwnFont)
+{
+    const CFont fonts[] = {CFont(QStringLiteral("Arial"), 15), CFont(QStringLiteral("Arial"), 20, FW_BOLD),
+                           CFont(QStringLiteral("宋体"), 14)};
+    CRecordingDC dc;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; i += 7) {
+            for (const CFont& font : fonts) {
+                const QString text = QString::number(i) + QStringLiteral("kN 荷载");
+                dc.SelectObject(font);
+                ASSERT_EQ(dc.GetTextExtent(text).cx, gdifont::metrics(font).horizontalAdvance(text))
+                    << font.face.toStdString() << font.height << text.toStdString();
+            }
+        }
+    }
+}
+
+// Texts are laid out once and drawn from the kept layout: every pixel stays the one the
+// painter's own text drawing gives, the first time and the next.
+TEST(GdiDC, KeptTextLayoutsDrawThePaintersPixels)
+{
+    const CFont fonts[] = {CFont(QStringLiteral("Arial"), 15), CFont(QStringLiteral("Times New Roman"), 20, FW_BOLD),
+                           CFont(QStringLiteral("宋体"), 14), CFont(QStringLiteral("Arial"), -13)};
+    const QString texts[] = {QStringLiteral("lgQ(kN)"), QStringLiteral("s(mm)"), QStringLiteral("0.25"),
+                             QStringLiteral("等效Q-s曲线"), QStringLiteral("δ(mm) 1000")};
+    for (const CFont& font : fonts) {
+        for (const QString& text : texts) {
+            QImage expected = whiteImage(160, 40);
+            {
+                QPainter p(&expected);
+                p.setFont(gdifont::resolve(font));
+                p.setPen(Qt::black);
+                p.drawText(QPoint(7, 5 + gdifont::metrics(font).ascent()), text);
+            }
+            for (int round = 0; round < 2; ++round) {
+                QImage drawn = whiteImage(160, 40);
+                {
+                    CPainterDC dc(&drawn);
+                    dc.SelectObject(font);
+                    dc.SetBkMode(TRANSPARENT);
+                    dc.TextOut(7, 5, text);
+                }
+                EXPECT_TRUE(drawn == expected) << font.face.toStdString() << font.height << ' '
+                                               << text.toStdString() << " round " << round;
+            }
+        }
+    }
 }
 
 TEST(GdiDC, TextIsPlacedByItsAlignmentPoint)

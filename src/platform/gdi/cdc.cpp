@@ -206,8 +206,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 CSize CDC::devTextExtent(const CFont& font, const QString& text) const
 {
-    const QFontMetrics& fm = gdifont::metrics(font);
-    return {fm.horizontalAdvance(text), fm.height()};
+    return {gdifont::advance(font, text), gdifont::metrics(font).height()};
 }
 
 GdiTextMetrics CDC::devTextMetrics(const CFont& font) const

@@ -1,6 +1,7 @@
 #include "platform/gdi/fontresolver.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 #include <algorithm>
 
@@ -46,8 +47,13 @@ namespace {
 struct Entry {
     QFont font;
     QFontMetrics metrics;
+    std::mutex advanceLock;
+    QHash<QString, int> advances;  // measured texts; a chart measures the same labels at every paint
     explicit Entry(const QFont& f) : font(f), metrics(f) {}
 };
+
+// Enough for the labels of every chart and table; beyond it the cache starts again.
+constexpr qsizetype kMaxCachedAdvances = 4096;
 
 using Key = std::tuple<QString, int, int, bool, bool, bool>;
 
@@ -64,11 +70,26 @@ QFont makeFont(const CFont& desc, int pixelSize)
     return f;
 }
 
-const Entry& entryFor(const CFont& desc)
+Entry& sharedEntryFor(const Key& key, const CFont& desc);
+
+// Entries live as long as the program, so each thread keeps the last one it asked for and
+// meets a run of texts in one font without the shared lock.
+Entry& entryFor(const CFont& desc)
+{
+    thread_local Key lastKey;
+    thread_local Entry* last = nullptr;
+    Key key{desc.face, desc.height, desc.weight, desc.italic, desc.underline, desc.strikeOut};
+    if (last == nullptr || key != lastKey) {
+        last = &sharedEntryFor(key, desc);
+        lastKey = std::move(key);
+    }
+    return *last;
+}
+
+Entry& sharedEntryFor(const Key& key, const CFont& desc)
 {
     static std::mutex lock;
     static std::map<Key, std::unique_ptr<Entry>> cache;
-    const Key key{desc.face, desc.height, desc.weight, desc.italic, desc.underline, desc.strikeOut};
     std::lock_guard guard(lock);
     auto it = cache.find(key);
     if (it != cache.end()) return *it->second;
@@ -94,5 +115,16 @@ const Entry& entryFor(const CFont& desc)
 
 const QFont& resolve(const CFont& font) { return entryFor(font).font; }
 const QFontMetrics& metrics(const CFont& font) { return entryFor(font).metrics; }
+
+int advance(const CFont& font, const QString& text)
+{
+    Entry& entry = entryFor(font);
+    std::lock_guard guard(entry.advanceLock);
+    if (const auto it = entry.advances.constFind(text); it != entry.advances.constEnd()) return *it;
+    if (entry.advances.size() >= kMaxCachedAdvances) entry.advances.clear();
+    const int width = entry.metrics.horizontalAdvance(text);
+    entry.advances.insert(text, width);
+    return width;
+}
 
 } // namespace gdifont

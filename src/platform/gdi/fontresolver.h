@@ -17,5 +17,7 @@ QString familyFor(const QString& face);
 // The Qt font for a font whose height is in device pixels.
 const QFont& resolve(const CFont& font);
 const QFontMetrics& metrics(const CFont& font);
+// The horizontal advance of the text in the font, as metrics(font).horizontalAdvance(text).
+int advance(const CFont& font, const QString& text);
 
 } // namespace gdifont

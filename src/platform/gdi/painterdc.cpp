@@ -2,6 +2,11 @@
 
 #include "platform/gdi/fontresolver.h"
 
+#include <QHash>
+#include <QPaintEngine>
+#include <QRawFont>
+#include <QStaticText>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -287,10 +292,46 @@ void CPainterDC::devText(QPoint topLeft, const QString& text, const CFont& font,
     Flush();
     const QFontMetrics& fm = gdifont::metrics(font);
     if (opaque)
-        m_painter->fillRect(QRect(topLeft.x(), topLeft.y(), fm.horizontalAdvance(text), fm.height()),
+        m_painter->fillRect(QRect(topLeft.x(), topLeft.y(), gdifont::advance(font, text), fm.height()),
                             qcolor(bkColor));
-    m_painter->setFont(gdifont::resolve(font));
+    const QFont& qfont = gdifont::resolve(font);
+    m_painter->setFont(qfont);
     m_painter->setPen(qcolor(color));
     m_penValid = false;
-    m_painter->drawText(QPoint(topLeft.x(), topLeft.y() + fm.ascent()), text);
+    const QPoint baseline(topLeft.x(), topLeft.y() + fm.ascent());
+    // Kept layouts are for the screen bitmaps; printers, metafiles and scaled pictures get the
+    // painter's own text output.
+    const bool plainBitmap = m_painter->paintEngine()->type() == QPaintEngine::Raster
+                             && m_painter->transform().type() == QTransform::TxNone;
+    const QStaticText* laidOut = plainBitmap ? staticText(qfont, text) : nullptr;
+    if (laidOut == nullptr) {
+        m_painter->drawText(baseline, text);
+        return;
+    }
+    // The laid-out line puts its baseline at its own ascent.
+    m_painter->drawStaticText(QPointF(baseline) - QPointF(0, QFontMetricsF(qfont).ascent()), *laidOut);
+}
+
+const QStaticText* CPainterDC::staticText(const QFont& font, const QString& text)
+{
+    // Labels come back at every paint: each thread keeps their layouts, per font. A text with
+    // characters the font lacks is left to the painter, whose fallback fonts place them.
+    struct Layout {
+        QStaticText text;
+        bool ownGlyphs = false;
+    };
+    thread_local QHash<std::pair<QString, QString>, Layout> laidOut;
+    constexpr qsizetype kMaxLaidOut = 2048;
+    const std::pair<QString, QString> key{font.key(), text};
+    auto it = laidOut.constFind(key);
+    if (it == laidOut.constEnd()) {
+        if (laidOut.size() >= kMaxLaidOut) laidOut.clear();
+        Layout layout{QStaticText(text)};
+        layout.text.setTextFormat(Qt::PlainText);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QList<uint> chars = text.toUcs4();
+        layout.ownGlyphs = std::all_of(chars.begin(), chars.end(), [&](uint c) { return raw.supportsCharacter(c); });
+        it = laidOut.insert(key, layout);
+    }
+    return it->ownGlyphs ? &it->text : nullptr;
 }

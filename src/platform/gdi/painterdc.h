@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class QStaticText;
+
 class CPainterDC : public CDC {
 public:
     // Draws with an active painter that the caller owns; dpi is the device's resolution.
@@ -37,6 +39,8 @@ protected:
                  bool opaque, COLORREF bkColor) override;
 
 private:
+    // The kept layout of the text in the font, null when the painter draws it itself.
+    static const QStaticText* staticText(const QFont& font, const QString& text);
     // A shape drawn once by the painter and replayed pixel by pixel: the pixels it set,
     // relative to the shape's anchor, all fully opaque. Aliased shapes at whole-pixel
     // positions rasterise the same wherever they are placed, so the replay equals drawing.
