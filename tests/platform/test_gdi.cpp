@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 QImage whiteImage(int w, int h)
@@ -98,6 +101,45 @@ TEST(GdiDC, BoxesAreExclusiveOnTheRightAndBottom)
     }
     EXPECT_EQ(inkBox(img), CRect(2, 3, 12, 8));
     EXPECT_EQ(img.pixel(2, 3), qRgb(0, 0, 255));
+}
+
+// Markers and short segments are copied from kept stamps into image targets; a context over a
+// painter draws them itself. Every run length of a stamp's rows must come out the same.
+TEST(GdiDC, CopiedStampsEqualThePaintersOwnDrawing)
+{
+    const auto draw = [](const std::function<void(CDC&)>& shapes) {
+        QImage copied = whiteImage(80, 80), painted = whiteImage(80, 80);
+        {
+            CPainterDC dc(&copied);
+            shapes(dc);
+        }
+        {
+            QPainter painter(&painted);
+            CPainterDC dc(&painter);
+            shapes(dc);
+        }
+        return std::pair{copied, painted};
+    };
+    for (int width : {1, 3}) {
+        for (int size = 1; size <= 24; ++size) {
+            const auto [copied, painted] = draw([&](CDC& dc) {
+                dc.SelectObject(CPen(PS_SOLID, width, RGB(0, 0, 255)));
+                dc.SelectObject(CBrush(RGB(255, 0, 0)));
+                dc.Ellipse(20, 21, 20 + size, 21 + size);
+            });
+            EXPECT_EQ(copied, painted) << "marker " << size << " pen " << width;
+        }
+        for (int dy = -24; dy <= 24; dy += 3) {
+            for (int dx = -24; dx <= 24; ++dx) {
+                const auto [copied, painted] = draw([&](CDC& dc) {
+                    dc.SelectObject(CPen(PS_SOLID, width, RGB(0, 128, 0)));
+                    dc.MoveTo(40, 40);
+                    dc.LineTo(40 + dx, 40 + dy);
+                });
+                EXPECT_EQ(copied, painted) << "segment " << dx << "," << dy << " pen " << width;
+            }
+        }
+    }
 }
 
 TEST(GdiDC, HollowBrushLeavesTheInsideAlone)

@@ -27,6 +27,21 @@ QList<qreal> dashPattern(int style)
     }
 }
 
+// A stamp's run of a few pixels, copied in blocks of four or two without a call of memcpy:
+// the last block may cover pixels already written, with the same colours.
+void copyRun(QRgb* to, const QRgb* from, int count)
+{
+    if (count >= 4) {
+        for (int i = 0; i + 4 < count; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(QRgb));
+        std::memcpy(to + count - 4, from + count - 4, 4 * sizeof(QRgb));
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2 * sizeof(QRgb));
+        std::memcpy(to + count - 2, from + count - 2, 2 * sizeof(QRgb));
+    } else if (count == 1) {
+        *to = *from;
+    }
+}
+
 QPen qpen(const CPen& pen)
 {
     if (pen.style == PS_NULL) return QPen(Qt::NoPen);
@@ -122,11 +137,7 @@ bool CPainterDC::replay(const PixelStamp& stamp, QPoint at)
     const QRgb* const colours = stamp.colours.data();
     for (const PixelStamp::Run& run : stamp.runs) {
         auto* row = reinterpret_cast<QRgb*>(origin + run.dy * stride) + at.x() + run.dx;
-        // Runs are a few pixels long: copied four at a time, without a call of memcpy.
-        const QRgb* from = colours + run.first;
-        int i = 0;
-        for (; i + 4 <= run.count; i += 4) std::memcpy(row + i, from + i, 4 * sizeof(QRgb));
-        for (; i < run.count; ++i) row[i] = from[i];
+        copyRun(row, colours + run.first, run.count);
     }
     return true;
 }
@@ -139,7 +150,7 @@ CPainterDC::StampCache& CPainterDC::stamps()
 
 const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, const CPen& pen)
 {
-    StampCache& cache = stamps();
+    StampCache& cache = m_stamps;
     const QPoint d = to - from;
     if (cache.segments.empty() || !(pen == cache.segmentPen)) {
         cache.segments.assign(size_t(kSegmentSpan) * kSegmentSpan, nullptr);
@@ -153,7 +164,7 @@ const CPainterDC::PixelStamp& CPainterDC::lineStamp(QPoint from, QPoint to, cons
 
 const CPainterDC::PixelStamp& CPainterDC::makeLineStamp(QPoint d, const CPen& pen)
 {
-    StampCache& cache = stamps();
+    StampCache& cache = m_stamps;
     std::map<LineKey, PixelStamp>& lines = cache.lines;
     const LineKey key{pen.style, pen.width, pen.color, d.x(), d.y()};
     auto it = lines.find(key);
@@ -231,7 +242,7 @@ void CPainterDC::devEllipse(const CRect& box, const CPen& pen, const CBrush& bru
     const int margin = std::max(1, pen.width);
     const StampKey key{pen.style, pen.width, pen.color, brush.hollow, brush.color, box.Width(),
                        box.Height()};
-    StampCache& cache = stamps();
+    StampCache& cache = m_stamps;
     if (!cache.lastMarker || !(key == cache.lastMarkerKey)) {
         auto it = cache.markers.find(key);
         if (it == cache.markers.end()) {

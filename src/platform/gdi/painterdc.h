@@ -102,4 +102,6 @@ private:
     static constexpr size_t kKeptSegments = 4 * kSegmentSpan * kSegmentSpan;
     static constexpr size_t kKeptMarkers = 256;
     static StampCache& stamps();
+    // The cache of the thread that draws with this context, found once instead of per stamp.
+    StampCache& m_stamps = stamps();
 };
