@@ -313,7 +313,7 @@ public:
     void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
-    void OnGraphReadout(float x, float y);
+    void OnGraphReadout(int chart, float x, float y);
     void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).
