@@ -416,9 +416,10 @@ private:
     // ---- renderer frame (graph_render.cpp)
     enum Frame { kUpward, kDownward, kTwoSided };
     enum Ladder { kUpLadder, kDownLadder, kLowerHalf, kUpperHalf };
-    // Ladder label values: min + i*(max-min)/5n (negated under the reversed sign), the
-    // distance i*(max-min)/5n, or i*max/5n.
-    enum LabelRule { kOneSided, kRange, kMaxOnly };
+    // Ladder label values: the displacement a point at the tick has, min + i*(max-min)/5n,
+    // negated under the reversed sign (one-sided) or not (two-sided halves and the
+    // equivalent curve).
+    enum LabelRule { kOneSided, kRange };
     struct WalkRule {
         Frame frame = kDownward;
         bool upper = false;          // the upper curve of the two-sided frame
