@@ -28,6 +28,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -463,7 +464,7 @@ private:
             float v;
             if (logarithmic) {
                 if (!(q > 0.0f) || !(max > 0.0f)) return false;
-                v = left + std::log10(q) * lenX / max;
+                v = left + onAxis(std::log10(q)) * lenX / max;
             } else {
                 if (max == 0.0f) return false;
                 v = left + q * lenX / max;
@@ -474,8 +475,10 @@ private:
         bool fromLog(float lg, int& x) const
         {
             if (std::isnan(lg) || !(max > 0.0f)) return false;
-            return screenPixel(left + lg * lenX / max, x);
+            return screenPixel(left + onAxis(lg) * lenX / max, x);
         }
+        // The logarithmic axis starts at load 1: a smaller load stands on the vertical axis.
+        static float onAxis(float lg) { return std::max(lg, 0.0f); }
         float left, lenX, unit;
         float max;  // the load axis maximum, its logarithm on a logarithmic axis
         bool logarithmic;

@@ -207,7 +207,7 @@ bool CGraphPicture::loadX(float load, bool logarithmic, int& x) const
         x = m_plot.left;
         return true;
     }
-    return toPixel(float(m_plot.left) + std::log10(q) * W / std::log10(g.m_fLoadAxisMax), x);
+    return toPixel(float(m_plot.left) + CGraph::LoadMap::onAxis(std::log10(q)) * W / std::log10(g.m_fLoadAxisMax), x);
 }
 
 int CGraphPicture::settleBase(Form form, bool negative) const
