@@ -146,6 +146,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Six columns for one gauge group, eight for two, with the headings of the groups.
+    void ShapeSummaryColumns(bool two);
+    QString SummaryDisplacementHeading() const;
     // Sizes the summary table to its texts; the two columns under a merged heading share
     // its width, so neither of them is squeezed away when the table is fitted or printed.
     void AutoSizeSummaryTable();
