@@ -755,6 +755,11 @@ void CMainFrame::OnFactoryReset()
         AfxMessageBox(QStringLiteral("找不到出厂设置文件FactoryAccounts.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;
     }
+    const CUserAccounts::FactoryAccounts factory = CUserAccounts::Factory();
+    if (factory.user1.isEmpty() || factory.user2.isEmpty()) {
+        AfxMessageBox(QStringLiteral("出厂设置文件FactoryAccounts.ini中没有用户账户，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
+        return;
+    }
     if (!CUserAccounts().FactoryReset()) {
         AfxMessageBox(QStringLiteral("无法写入Config.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;

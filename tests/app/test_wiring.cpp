@@ -338,18 +338,35 @@ TEST_F(WiringTest, FactoryResetAsksRewritesTheAccountsAndReportsAFailedWrite)
         EXPECT_EQ(answers.lastText(), QStringLiteral("系统已恢复到出厂设置!"));
         EXPECT_TRUE(CUserAccounts().CheckPassword(CUserAccounts::kPassword2, QStringLiteral("pirtz")));
     }
+    // The reset with another program folder: what it said.
+    const auto resetIn = [this](const QString& home) {
+        const QByteArray saved = qgetenv("VOK_QKIV_HOME");
+        qputenv("VOK_QKIV_HOME", home.toLocal8Bit());
+        ScriptedPrompt answers;
+        trigger(m_frame, ID_FACTORY_RESET);
+        qputenv("VOK_QKIV_HOME", saved);
+        return answers.texts();
+    };
     {
         // A Config.ini that cannot be written: said so, never reported as done.
         QTemporaryDir home;
         ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Config.ini")));
-        const QByteArray saved = qgetenv("VOK_QKIV_HOME");
-        qputenv("VOK_QKIV_HOME", home.path().toLocal8Bit());
-        ScriptedPrompt answers;
-        trigger(m_frame, ID_FACTORY_RESET);
-        qputenv("VOK_QKIV_HOME", saved);
-        ASSERT_EQ(answers.shown.size(), 2u);
-        EXPECT_NE(answers.lastText(), QStringLiteral("系统已恢复到出厂设置!"));
-        EXPECT_TRUE(answers.lastText().contains(QStringLiteral("Config.ini")));
+        const QStringList said = resetIn(home.path());
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_NE(said.last(), QStringLiteral("系统已恢复到出厂设置!"));
+        EXPECT_TRUE(said.last().contains(QStringLiteral("Config.ini")));
+    }
+    {
+        // Factory settings without accounts: said so, and the accounts stay.
+        QTemporaryDir home;
+        QFile factory(QDir(home.path()).filePath(QStringLiteral("FactoryAccounts.ini")));
+        ASSERT_TRUE(factory.open(QIODevice::WriteOnly));
+        factory.write("[UserInfo]\n");
+        factory.close();
+        const QStringList said = resetIn(home.path());
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said.last(), QStringLiteral("出厂设置文件FactoryAccounts.ini中没有用户账户，系统未能恢复到出厂设置!"));
+        EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("Config.ini"))));
     }
     EXPECT_TRUE(QFileInfo(config).isFile());
 }
