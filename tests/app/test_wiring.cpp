@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -142,6 +143,25 @@ TEST_F(WiringTest, SettingsListsPickThroughTheTouchPicker)
     ASSERT_NE(script.seen, nullptr);
     EXPECT_EQ(script.title, QStringLiteral("规范"));
     EXPECT_EQ(chosen, QStringLiteral("JGJ106-2014"));
+}
+
+// A list longer than the picker's sixteen buttons is offered whole.
+TEST_F(WiringTest, ALongSettingsListIsOfferedWhole)
+{
+    Start();
+    QLineEdit field(m_frame);
+    QStringList items;
+    for (int i = 1; i <= 20; ++i) items << QStringLiteral("项目%1").arg(i);
+    QStringList offered;
+    ModalScript script([&offered](QWidget* w) {
+        auto* list = qobject_cast<QInputDialog*>(w);
+        if (!list) return closeModal(w);  // the picker, which cannot show them all
+        offered = list->comboBoxItems();
+        list->setTextValue(QStringLiteral("项目18"));
+        list->accept();
+    });
+    EXPECT_EQ(touchentry::pick(&field, QStringLiteral("规范"), items), QStringLiteral("项目18"));
+    EXPECT_EQ(offered, items);
 }
 
 // ---------------------------------------------------------------- About
