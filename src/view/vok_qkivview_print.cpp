@@ -292,6 +292,9 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
         }
         for (int i = 0; i < 6; ++i)
             if (print[i]) m_graph[size_t(i)]->m_nFirstPage = first[i];
+        // The curve pages are numbered from the plan, whichever page is drawn first.
+        m_pPrintSet->m_nFirstCurvePage = D + S + 1;
+        m_pPrintSet->m_nCurvePageCount = plan.mainPages;
     } else {
         plan.total = D + S;
     }
@@ -388,14 +391,7 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     if (!charts) return;
     const BOOL onePage = s.m_nCurveLayout == 3;
     const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
-    // The curve pages' own numbering counts from the first one this job prints.
-    const int printed[6] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, s.m_bPrintOtherCurves,
-                            s.m_bPrintOtherCurves, s.m_bPrintOtherCurves};
-    for (int i = 0; i < 6 && m_pPrintSet->m_nFirstCurvePage == -1; ++i) {
-        const CGraph& g = *m_graph[size_t(i)];
-        if (printed[i] && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
-            m_pPrintSet->m_nFirstCurvePage = p;
-    }
+    const int printed[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
     for (int i = 0; i < 3; ++i) {
         if (!printed[i]) continue;
         m_nPrintPart = 2;
@@ -478,6 +474,7 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     m_nDetailReserve = m_nSummaryReserve = -1;
     m_bReboundBothGroups = false;
     m_pPrintSet->m_nFirstCurvePage = -1;
+    m_pPrintSet->m_nCurvePageCount = 0;
 }
 
 void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
