@@ -103,6 +103,8 @@ private:
     void ShowModeControls(bool show);
     void FillModeList();
     void ShowRow(int row, bool show);
+    // Exactly the rows up to the last one the layout ticks (at least one) are shown.
+    void ShowRowsOf(const HeadLayout& layout);
     void ResizeWindow(int dHeight, int dTop);
     void BuildControls();
 
