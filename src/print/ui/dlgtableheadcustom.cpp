@@ -618,19 +618,27 @@ void CDLGTableHeadCustom::OnSaveMode()
     FillModeList();
 }
 
-void CDLGTableHeadCustom::OnEditMode()
+const Data_SelDef_Head* CDLGTableHeadCustom::SelectedModeAfterRename()
 {
     if (!EndOpenRename())
-        return;
+        return nullptr;
     const std::vector<Data_SelDef_Head>& modes = Head().m_modes;
     const int selected = m_pModeList->currentIndex();
     if (selected < 0 || size_t(selected) >= modes.size())
+        return nullptr;
+    return &modes[size_t(selected)];
+}
+
+void CDLGTableHeadCustom::OnEditMode()
+{
+    const Data_SelDef_Head* selected = SelectedModeAfterRename();
+    if (!selected)
         return;
     m_bEditMode = true;
     for (int id : {int(IDC_MODE_LIST), int(IDC_DELETE_MODE), int(IDC_EDIT_MODE)})
         GetDlgItem(id)->setEnabled(false);
 
-    const Data_SelDef_Head& mode = modes[size_t(selected)];
+    const Data_SelDef_Head& mode = *selected;
     size_t n = 0;
     for (int s = 0; s < kSlots; ++s) {
         if (mode.m_layout[size_t(s / kColumns)][size_t(s % kColumns)] == 0)
@@ -681,13 +689,10 @@ void CDLGTableHeadCustom::ShowRowsOf(const HeadLayout& layout)
 
 void CDLGTableHeadCustom::OnSelChangeMode()
 {
-    if (!EndOpenRename())
+    const Data_SelDef_Head* selected = SelectedModeAfterRename();
+    if (!selected)
         return;
-    const std::vector<Data_SelDef_Head>& modes = Head().m_modes;
-    const int selected = m_pModeList->currentIndex();
-    if (selected < 0 || size_t(selected) >= modes.size())
-        return;
-    const Data_SelDef_Head& mode = modes[size_t(selected)];
+    const Data_SelDef_Head& mode = *selected;
     m_nLayout = mode.m_layout;
     ShowRowsOf(m_nLayout);
 
