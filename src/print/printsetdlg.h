@@ -40,7 +40,6 @@ public:
     int m_bCheck1280 = 1;
     uint8_t m_bReservedFlag = 1;
     std::array<int, 7> m_reservedSwitches{1, 1, 1, 1, 1, 1, 1};   // first five archived
-    int m_nReserved1 = 0;
     int m_bDetailHeadBlock = 1;     // report header on the detail table's first page
     int m_bSummaryHeadBlock = 1;    // report header on the summary-table page
     int m_bReboundLine = 1;         // summary table ends with the rebound line
