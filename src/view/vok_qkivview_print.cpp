@@ -14,10 +14,12 @@
 #include "record/testrecord.h"
 #include "view/printfont.h"
 #include "view/printpreview.h"
+#include "view/printprogress.h"
 #include "view/viewframe.h"
 #include "widgets/appprinter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -60,6 +62,13 @@ private:
     CVOK_QKIVView& m_view;
     CVOK_QKIVView::CPrintInfo m_info;
 };
+
+// A job cancelled into a file leaves no part of it behind.
+void RemoveCancelledOutput(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
 
 }  // namespace
 
@@ -486,12 +495,14 @@ void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
     dc->restore();
 }
 
-void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)
+void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage,
+                                const std::function<bool(int n, int count)>& nextPage)
 {
     OnBeginPrinting(dc, pInfo);
     const int from = pInfo->m_bPageRange ? std::max(pInfo->m_nMinPage, pInfo->m_nFromPage) : pInfo->m_nMinPage;
     const int to = pInfo->m_bPageRange ? std::min(pInfo->m_nMaxPage, pInfo->m_nToPage) : pInfo->m_nMaxPage;
     for (int p = from; p <= to; ++p) {
+        if (nextPage && !nextPage(p - from + 1, to - from + 1)) break;
         if (p > from && newPage && !newPage()) break;
         PrintJobPage(dc, pInfo, p);
     }
@@ -506,8 +517,11 @@ void CVOK_QKIVView::OnFilePrint()
     if (OnPreparePrinting(&info)) {
         QPainter painter;
         if (painter.begin(&printer)) {
-            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
+            CPrintProgress progress(CViewFrame::MainFrame());
+            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); },
+                        [&progress](int n, int count) { return progress.NextPage(n, count); });
             painter.end();
+            if (progress.Cancelled()) RemoveCancelledOutput(printer);
         } else {
             Message(QStringLiteral("无法打开打印机！"));
         }

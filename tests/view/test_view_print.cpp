@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -57,6 +59,18 @@ struct ChartPrinterScript {
     CVOK_QKIVView::ChartPrinter saved;
     std::set<int> begun;
     std::vector<Call> calls;
+};
+
+// Counts the paint events any window gets while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(int& count) : m_count(count) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int& m_count;
 };
 
 // Takes the charts' print operations away for a test of the table pages alone.
@@ -776,4 +790,45 @@ TEST_F(ViewPrintTest, PrintedDetailColumnsFitTheWidestTextWhereverItSits)
     for (int c = 0; c < g.GetColumnCount(); ++c) g.SetColumnWidth(c, screenWidths[size_t(c)]);
     EXPECT_EQ(printedWidths(), fitted);
     dc.end();
+}
+
+// A print shows its progress page by page in a window while the windows keep painting; 取消
+// ends the job and leaves no part of its file behind.
+TEST_F(ViewPrintTest, PrintShowsItsProgressAndCancelLeavesNoFile)
+{
+    openLong();
+    NoChartPrinter none;
+    QTemporaryDir dir;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        const QString path = dir.filePath(cancel ? QStringLiteral("cancelled.pdf") : QStringLiteral("whole.pdf"));
+        PdfDialogScript dialog(path);
+        QStringList labels;
+        int paints = 0;
+        PaintCounter counter(paints);
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress) return;
+            if (labels.isEmpty() || labels.back() != progress->labelText()) labels << progress->labelText();
+            if (cancel && labels.size() == 2) progress->cancel();
+        });
+        watch.start();
+        view->OnFilePrint();
+        watch.stop();
+        const int pages = detail().GetPageCount() + summary().GetPageCount();
+        ASSERT_GE(pages, 3);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window goes with the job";
+        EXPECT_GT(paints, 0);
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front(), cnum::qformat("正在打印第 %d 页，共 %d 页", 1, pages));
+        if (cancel) {
+            EXPECT_EQ(labels.size(), 2);
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            EXPECT_EQ(labels.back(), cnum::qformat("正在打印第 %d 页，共 %d 页", pages, pages));
+            EXPECT_TRUE(QFile::exists(path));
+        }
+    }
 }

@@ -157,7 +157,7 @@ TEST_F(HeaderSequenceTest, EachKindPrintsWhatTheUserConfirmedAndOnlyThatIsStored
 {
     const Names summary = itemsAt({0, 2}), detail = itemsAt({6, 8});
     const Names general = itemsAt({0, 2, 6, 8, 4});   // 通用格式 of a pile test
-    const Names missing{u("<missing>")}, old{u("旧项")};
+    const Names missing{u("<missing>")};
     struct Case {
         const char* name;
         bool oldSummaryFile;
@@ -206,7 +206,7 @@ TEST_F(HeaderSequenceTest, EachKindPrintsWhatTheUserConfirmedAndOnlyThatIsStored
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
         SetUp();
-        if (c.oldSummaryFile) put("VOK_QKIV_ZBUsedHead.dat", "-Start;\r\n-StartSelfDefineHead;\r\n$旧项:x;\r\n#1;\r\n#0;\r\n#0;\r\n#1;\r\n-EndSelfDefineHead;\r\n-End;\r\n");
+        if (c.oldSummaryFile) put("VOK_QKIV_ZBUsedHead.dat", "-Start;\r\n-StartSelfDefineHead;\r\n$OLD:x;\r\n#1;\r\n#0;\r\n#0;\r\n#1;\r\n-EndSelfDefineHead;\r\n-End;\r\n");
         run(c.steps);
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(kind);
