@@ -12,7 +12,16 @@ CPrintProgress::CPrintProgress(QWidget* parent) : m_dialog(QString(), QStringLit
     m_dialog.setAutoReset(false);
     m_dialog.setAutoClose(false);
     m_dialog.setLabelText(QStringLiteral("正在准备打印..."));
+    if (parent && parent->layout() && parent->layout()->isEnabled()) {
+        m_frozenLayout = parent->layout();
+        m_frozenLayout->setEnabled(false);
+    }
     m_dialog.show();
+}
+
+CPrintProgress::~CPrintProgress()
+{
+    if (m_frozenLayout) m_frozenLayout->setEnabled(true);
 }
 
 bool CPrintProgress::NextPage(int n, int count)

@@ -1,12 +1,17 @@
 #pragma once
 // The window a print job shows while it runs: the page being printed of the job's pages and
-// "取消". The other windows keep painting meanwhile; they take no input until the job ends.
+// "取消". It keeps painting; the other windows take no input until the job ends, and the
+// parent window keeps its layout meanwhile: the frame hides its menus and tool bar for the
+// job, and a relayout would resize the tables and charts being printed.
 
+#include <QLayout>
+#include <QPointer>
 #include <QProgressDialog>
 
 class CPrintProgress {
 public:
     explicit CPrintProgress(QWidget* parent);
+    ~CPrintProgress();
     // Page `n` of `count` (1-based among the pages being printed) is next; false once the
     // user cancelled.
     bool NextPage(int n, int count);
@@ -14,4 +19,5 @@ public:
 
 private:
     QProgressDialog m_dialog;
+    QPointer<QLayout> m_frozenLayout;
 };

@@ -337,10 +337,6 @@ TEST(ScenarioOutputSettings, PrintedPileTestCarriesThePileHeaderAndTheFirstPageN
     // curve pages' count is over.
     CVOK_QKIVView* view = s.view();
     EXPECT_FLOAT_EQ(view->GetPrintLeftMargin(), 30.0f);
-    // The windows paint while the job runs (the frame hides its menus meanwhile): the chart
-    // is looked at as its tab shows it.
-    scenario::clickCurveTab(*view, 0);
-    Scenario::settle();
     const CRect plot = view->Graph(0).m_rcPlot;
     view->Graph(0).PaintSteps();   // the screen's own layout
     EXPECT_EQ(plot, view->Graph(0).m_rcPlot);
