@@ -14,10 +14,12 @@
 #include "record/testrecord.h"
 #include "view/printfont.h"
 #include "view/printpreview.h"
+#include "view/printprogress.h"
 #include "view/viewframe.h"
 #include "widgets/appprinter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -60,6 +62,13 @@ private:
     CVOK_QKIVView& m_view;
     CVOK_QKIVView::CPrintInfo m_info;
 };
+
+// A job cancelled into a file leaves no part of it behind.
+void RemoveCancelledOutput(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
 
 }  // namespace
 
@@ -292,6 +301,9 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
         }
         for (int i = 0; i < 6; ++i)
             if (print[i]) m_graph[size_t(i)]->m_nFirstPage = first[i];
+        // The curve pages are numbered from the plan, whichever page is drawn first.
+        m_pPrintSet->m_nFirstCurvePage = D + S + 1;
+        m_pPrintSet->m_nCurvePageCount = plan.mainPages;
     } else {
         plan.total = D + S;
     }
@@ -388,14 +400,7 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     if (!charts) return;
     const BOOL onePage = s.m_nCurveLayout == 3;
     const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
-    // The curve pages' own numbering counts from the first one this job prints.
-    const int printed[6] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, s.m_bPrintOtherCurves,
-                            s.m_bPrintOtherCurves, s.m_bPrintOtherCurves};
-    for (int i = 0; i < 6 && m_pPrintSet->m_nFirstCurvePage == -1; ++i) {
-        const CGraph& g = *m_graph[size_t(i)];
-        if (printed[i] && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
-            m_pPrintSet->m_nFirstCurvePage = p;
-    }
+    const int printed[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
     for (int i = 0; i < 3; ++i) {
         if (!printed[i]) continue;
         m_nPrintPart = 2;
@@ -478,6 +483,7 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     m_nDetailReserve = m_nSummaryReserve = -1;
     m_bReboundBothGroups = false;
     m_pPrintSet->m_nFirstCurvePage = -1;
+    m_pPrintSet->m_nCurvePageCount = 0;
 }
 
 void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
@@ -489,12 +495,14 @@ void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
     dc->restore();
 }
 
-void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)
+void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage,
+                                const std::function<bool(int n, int count)>& nextPage)
 {
     OnBeginPrinting(dc, pInfo);
     const int from = pInfo->m_bPageRange ? std::max(pInfo->m_nMinPage, pInfo->m_nFromPage) : pInfo->m_nMinPage;
     const int to = pInfo->m_bPageRange ? std::min(pInfo->m_nMaxPage, pInfo->m_nToPage) : pInfo->m_nMaxPage;
     for (int p = from; p <= to; ++p) {
+        if (nextPage && !nextPage(p - from + 1, to - from + 1)) break;
         if (p > from && newPage && !newPage()) break;
         PrintJobPage(dc, pInfo, p);
     }
@@ -509,8 +517,11 @@ void CVOK_QKIVView::OnFilePrint()
     if (OnPreparePrinting(&info)) {
         QPainter painter;
         if (painter.begin(&printer)) {
-            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
+            CPrintProgress progress(CViewFrame::MainFrame());
+            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); },
+                        [&progress](int n, int count) { return progress.NextPage(n, count); });
             painter.end();
+            if (progress.Cancelled()) RemoveCancelledOutput(printer);
         } else {
             Message(QStringLiteral("无法打开打印机！"));
         }
