@@ -9,6 +9,7 @@
 #include "grid/gridcell.h"
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
+#include "platform/savefile.h"
 #include "print/printsetdlg.h"
 #include "report/reportvalues.h"
 #include "record/testrecord.h"
@@ -18,6 +19,9 @@
 #include "widgets/appprinter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +43,31 @@ constexpr UINT kLeftFormat = 0x24;
 constexpr UINT kCentreFormat = 0x25;
 
 QToolBar* frameToolBar(CViewFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+
+// The file a job printed to a PDF goes to; empty for a printer.
+QString pdfFileOf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// The PDF engine ends well even when its writes failed (a full disk): the file itself shows
+// whether it holds the whole document, which ends with its end-of-file mark.
+bool pdfWhole(const QString& path, bool ended)
+{
+    QFile file(path);
+    constexpr qint64 kTail = 32;
+    if (!ended || !file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).contains("%%EOF");
+}
+
+// What the user is told of a PDF file that could not be written, which is not left behind.
+QString pdfFailure(const QString& path)
+{
+    QFile::remove(path);
+    return QStringLiteral("PDF文件无法写入，打印未完成。\n文件：%1\n%2")
+        .arg(QDir::toNativeSeparators(path), folderWriteFailure(QFileInfo(path).absolutePath()));
+}
 
 // The view's print job as the preview runs it: begun once, its pages printed one at a time
 // in any order, ended when the preview closes.
@@ -508,11 +537,13 @@ void CVOK_QKIVView::OnFilePrint()
     info.m_pPrinter = &printer;
     if (OnPreparePrinting(&info)) {
         QPainter painter;
+        const QString pdf = pdfFileOf(printer);
         if (painter.begin(&printer)) {
             RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
-            painter.end();
+            const bool ended = painter.end();
+            if (!pdf.isEmpty() && !pdfWhole(pdf, ended)) Message(pdfFailure(pdf));
         } else {
-            Message(QStringLiteral("无法打开打印机！"));
+            Message(pdf.isEmpty() ? QStringLiteral("无法打开打印机！") : pdfFailure(pdf));
         }
     }
     // The next job offers all pages again; the printer and its paper stay chosen.
