@@ -535,19 +535,22 @@ void CVOK_QKIVView::OnFilePrint()
     QPrinter& printer = AfxGetAppPrinter();
     CPrintInfo info;
     info.m_pPrinter = &printer;
+    bool pdfFailed = false;
     if (OnPreparePrinting(&info)) {
         QPainter painter;
         const QString pdf = pdfFileOf(printer);
         if (painter.begin(&printer)) {
             RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
             const bool ended = painter.end();
-            if (!pdf.isEmpty() && !pdfWhole(pdf, ended)) Message(pdfFailure(pdf));
+            pdfFailed = !pdf.isEmpty() && !pdfWhole(pdf, ended);
+            if (pdfFailed) Message(pdfFailure(pdf));
         } else {
             Message(pdf.isEmpty() ? QStringLiteral("无法打开打印机！") : pdfFailure(pdf));
         }
     }
     // The next job offers all pages again; the printer and its paper stay chosen.
     AfxEndPrinterJob(printer);
+    if (pdfFailed) AfxRenewAppPrinter();
 }
 
 void CVOK_QKIVView::OnFilePrintPreview()

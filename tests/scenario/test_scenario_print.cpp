@@ -100,7 +100,7 @@ TEST(ScenarioPrint, ThePrinterChosenInTheDialogIsKeptForTheNextJob)
 }
 
 // Printing to a PDF file that cannot be written tells the user what failed and where, and
-// leaves no file; one that can be written is written whole without a word.
+// leaves no file; one that can be written, before or after, is written whole without a word.
 TEST(ScenarioPrint, APdfThatCannotBeWrittenIsToldAndLeavesNoFile)
 {
     FullDisk full;
@@ -114,6 +114,7 @@ TEST(ScenarioPrint, APdfThatCannotBeWrittenIsToldAndLeavesNoFile)
         {s.path(QStringLiteral("job.pdf")), QString()},
         {full.path(QStringLiteral("job.pdf")), QStringLiteral("磁盘空间不足。")},
         {readOnly.path(QStringLiteral("job.pdf")), QStringLiteral("磁盘是只读的，不能写入。")},
+        {s.path(QStringLiteral("again.pdf")), QString()},
     };
     auto& runner = CVOK_QKIVView::printDialogRunner();
     const auto saved = runner;
