@@ -525,8 +525,9 @@ public:
     bool OnReportUpdateCmdUI(CCmdUI* ui);
 
 private:
-    bool OpenOrgFile(const QString& pathName);
-    bool OpenVokFile(const QString& pathName);
+    // Read the file's bytes, already taken whole, in the layout its name gives.
+    bool OpenOrgFile(const QString& pathName, const QByteArray& bytes);
+    bool OpenVokFile(const QString& pathName, const QByteArray& bytes);
     void ApplyLegacyFixups();
     void TakeGaugesFromRecord();
     void TakeGaugesIntoRecord();

@@ -9,6 +9,7 @@
 #include "grid/gridcell.h"
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
+#include "platform/savefile.h"
 #include "print/printsetdlg.h"
 #include "report/reportvalues.h"
 #include "record/testrecord.h"
@@ -19,7 +20,9 @@
 #include "widgets/appprinter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -41,6 +44,31 @@ constexpr UINT kLeftFormat = 0x24;
 constexpr UINT kCentreFormat = 0x25;
 
 QToolBar* frameToolBar(CViewFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+
+// The file a job printed to a PDF goes to; empty for a printer.
+QString pdfFileOf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// The PDF engine ends well even when its writes failed (a full disk): the file itself shows
+// whether it holds the whole document, which ends with its end-of-file mark.
+bool pdfWhole(const QString& path, bool ended)
+{
+    QFile file(path);
+    constexpr qint64 kTail = 32;
+    if (!ended || !file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).contains("%%EOF");
+}
+
+// What the user is told of a PDF file that could not be written, which is not left behind.
+QString pdfFailure(const QString& path)
+{
+    QFile::remove(path);
+    return QStringLiteral("PDF文件无法写入，打印未完成。\n文件：%1\n%2")
+        .arg(QDir::toNativeSeparators(path), folderWriteFailure(QFileInfo(path).absolutePath()));
+}
 
 // The view's print job as the preview runs it: begun once, its pages printed one at a time
 // in any order, ended when the preview closes.
@@ -64,12 +92,6 @@ private:
 };
 
 // A job cancelled into a file leaves no part of it behind.
-void RemoveCancelledOutput(const QPrinter& printer)
-{
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
-}
-
 }  // namespace
 
 CVOK_QKIVView::ChartPrinter& CVOK_QKIVView::chartPrinter()
@@ -514,20 +536,28 @@ void CVOK_QKIVView::OnFilePrint()
     QPrinter& printer = AfxGetAppPrinter();
     CPrintInfo info;
     info.m_pPrinter = &printer;
+    bool pdfFailed = false;
     if (OnPreparePrinting(&info)) {
         QPainter painter;
+        const QString pdf = pdfFileOf(printer);
         if (painter.begin(&printer)) {
             CPrintProgress progress(CViewFrame::MainFrame());
             RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); },
                         [&progress](int n, int count) { return progress.NextPage(n, count); });
-            painter.end();
-            if (progress.Cancelled()) RemoveCancelledOutput(printer);
+            const bool ended = painter.end();
+            if (progress.Cancelled()) {
+                if (!pdf.isEmpty()) QFile::remove(pdf);
+            } else {
+                pdfFailed = !pdf.isEmpty() && !pdfWhole(pdf, ended);
+                if (pdfFailed) Message(pdfFailure(pdf));
+            }
         } else {
-            Message(QStringLiteral("无法打开打印机！"));
+            Message(pdf.isEmpty() ? QStringLiteral("无法打开打印机！") : pdfFailure(pdf));
         }
     }
     // The next job offers all pages again; the printer and its paper stay chosen.
     AfxEndPrinterJob(printer);
+    if (pdfFailed) AfxRenewAppPrinter();
 }
 
 void CVOK_QKIVView::OnFilePrintPreview()
