@@ -201,8 +201,8 @@ TEST(ScenarioCellInput, LeavingAShownValueUntouchedChangesNoReading)
     }
 }
 
-// An editor open while the rows move (an undo of a deleted reading, by the toolbar, the key or
-// the menu) never stores its text into the reading that now stands in its row.
+// An editor open while the rows move (an undo of a deleted reading, by the toolbar, the key,
+// the menu or from elsewhere) never stores its text into the reading that now stands in its row.
 TEST(ScenarioCellInput, AnOpenEditorNeverWritesIntoTheReadingThatMovedIntoItsRow)
 {
     struct Way { const char* name; std::function<void(Scenario&)> undo; };
@@ -211,6 +211,8 @@ TEST(ScenarioCellInput, AnOpenEditorNeverWritesIntoTheReadingThatMovedIntoItsRow
         {"Ctrl+Z", [](Scenario&) { press(Qt::Key_Z, Qt::ControlModifier); }},
         {"menu 撤销", [](Scenario& s) { EXPECT_TRUE(s.trigger(res::ID_EDIT_UNDO)); }},
         {"menu 删除当前行", [](Scenario& s) { EXPECT_TRUE(s.trigger(CVOK_QKIVView::ID_DELETE_ROW)); }},
+        // Not through the frame's commands: the table refills under the editor.
+        {"undo raised elsewhere", [](Scenario& s) { s.document()->OnUndo(); }},
     };
     for (const Way& way : ways) [&] {
         SCOPED_TRACE(way.name);
@@ -276,6 +278,33 @@ TEST(ScenarioCellInput, ClosingWithAnOpenEditorAsksAndSavesTheTypedValue)
         const std::vector<Data_Struct> saved = savedReadings(file);
         ASSERT_EQ(saved.size(), 12u);
         EXPECT_EQ(saved[2].gauge[1], 0.77f);
+    }();
+}
+
+// A command run while an editor is open ends the edit first, as a click elsewhere does: a save
+// by the toolbar or its key writes the value still in the editor.
+TEST(ScenarioCellInput, ASaveWithAnOpenEditorWritesTheTypedValue)
+{
+    struct Way { const char* name; std::function<void(Scenario&)> save; };
+    const Way ways[] = {
+        {"toolbar 保存", [](Scenario& s) { EXPECT_TRUE(clickToolButton(s, res::ID_FILE_SAVE)); }},
+        {"Ctrl+S", [](Scenario&) { press(Qt::Key_S, Qt::ControlModifier); }},
+    };
+    for (const Way& way : ways) [&] {
+        SCOPED_TRACE(way.name);
+        Scenario s;
+        const QString file = s.writeTest(QStringLiteral("s.VOK"), roundedTest());
+        CVOK_QKIVDoc* doc = s.open(file);
+        ASSERT_NE(doc, nullptr);
+        CGridCtrl& grid = *s.detailGrid();
+        ASSERT_NE(openEditor(grid, 5, columnOf(grid, QStringLiteral("表3"))), nullptr);
+        typeOver(QStringLiteral("0.66"));
+        way.save(s);
+        Scenario::settle();
+        const std::vector<Data_Struct> saved = savedReadings(file);
+        ASSERT_EQ(saved.size(), 12u);
+        EXPECT_EQ(saved[3].gauge[2], 0.66f);
+        EXPECT_FALSE(doc->IsModified());
     }();
 }
 
