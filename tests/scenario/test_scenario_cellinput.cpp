@@ -248,63 +248,42 @@ TEST(ScenarioCellInput, AnOpenEditorNeverWritesIntoTheReadingThatMovedIntoItsRow
 }
 
 // Every close of a test with an open editor first ends the edit: the close asks about the
-// typed value and 是 saves it.
-TEST(ScenarioCellInput, ClosingWithAnOpenEditorAsksAndSavesTheTypedValue)
+// typed value and 是 saves it. A save by the toolbar or its key, which take no focus from the
+// editor, ends it first too and writes it.
+TEST(ScenarioCellInput, ClosingOrSavingWithAnOpenEditorKeepsTheTypedValue)
 {
-    struct Way { const char* name; std::function<void(Scenario&)> close; };
+    struct Way { const char* name; bool closes; std::function<void(Scenario&)> run; };
     const Way ways[] = {
-        {"close box", [](Scenario& s) { s.closeActive(); }},
-        {"Ctrl+F4", [](Scenario&) { press(Qt::Key_F4, Qt::ControlModifier); }},
-        {"File > Close", [](Scenario& s) { EXPECT_TRUE(s.trigger(res::ID_FILE_CLOSE)); }},
-        {"main window", [](Scenario& s) { s.frame().close(); }},
+        {"close box", true, [](Scenario& s) { s.closeActive(); }},
+        {"Ctrl+F4", true, [](Scenario&) { press(Qt::Key_F4, Qt::ControlModifier); }},
+        {"File > Close", true, [](Scenario& s) { EXPECT_TRUE(s.trigger(res::ID_FILE_CLOSE)); }},
+        {"main window", true, [](Scenario& s) { s.frame().close(); }},
+        {"toolbar 保存", false, [](Scenario& s) { EXPECT_TRUE(clickToolButton(s, res::ID_FILE_SAVE)); }},
+        {"Ctrl+S", false, [](Scenario&) { press(Qt::Key_S, Qt::ControlModifier); }},
     };
     for (const Way& way : ways) [&] {
         SCOPED_TRACE(way.name);
         Scenario s;
         const QString file = s.writeTest(QStringLiteral("c.VOK"), roundedTest());
-        CVOK_QKIVDoc* doc = s.open(file);
-        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(s.open(file), nullptr);
         CGridCtrl& grid = *s.detailGrid();
-        const int gauge = columnOf(grid, QStringLiteral("表2"));
-        ASSERT_NE(openEditor(grid, 4, gauge), nullptr);
+        ASSERT_NE(openEditor(grid, 4, columnOf(grid, QStringLiteral("表2"))), nullptr);
         typeOver(QStringLiteral("0.77"));
         s.prompts().shown.clear();
         s.prompts().answers = {IDYES};
-        way.close(s);
+        way.run(s);
         Scenario::settle();
-        // The save question, then the save's own question about the file it replaces.
-        ASSERT_FALSE(s.prompts().shown.empty());
-        EXPECT_TRUE(s.prompts().shown[0].text.startsWith(QStringLiteral("数据已修改"))) << s.prompts().shown[0].text.toStdString();
+        if (way.closes) {
+            // The save question, then the save's own question about the file it replaces.
+            ASSERT_FALSE(s.prompts().shown.empty());
+            EXPECT_TRUE(s.prompts().shown[0].text.startsWith(QStringLiteral("数据已修改")))
+                << s.prompts().shown[0].text.toStdString();
+        } else {
+            EXPECT_FALSE(s.document()->IsModified());
+        }
         const std::vector<Data_Struct> saved = savedReadings(file);
         ASSERT_EQ(saved.size(), 12u);
         EXPECT_EQ(saved[2].gauge[1], 0.77f);
-    }();
-}
-
-// A command run while an editor is open ends the edit first, as a click elsewhere does: a save
-// by the toolbar or its key writes the value still in the editor.
-TEST(ScenarioCellInput, ASaveWithAnOpenEditorWritesTheTypedValue)
-{
-    struct Way { const char* name; std::function<void(Scenario&)> save; };
-    const Way ways[] = {
-        {"toolbar 保存", [](Scenario& s) { EXPECT_TRUE(clickToolButton(s, res::ID_FILE_SAVE)); }},
-        {"Ctrl+S", [](Scenario&) { press(Qt::Key_S, Qt::ControlModifier); }},
-    };
-    for (const Way& way : ways) [&] {
-        SCOPED_TRACE(way.name);
-        Scenario s;
-        const QString file = s.writeTest(QStringLiteral("s.VOK"), roundedTest());
-        CVOK_QKIVDoc* doc = s.open(file);
-        ASSERT_NE(doc, nullptr);
-        CGridCtrl& grid = *s.detailGrid();
-        ASSERT_NE(openEditor(grid, 5, columnOf(grid, QStringLiteral("表3"))), nullptr);
-        typeOver(QStringLiteral("0.66"));
-        way.save(s);
-        Scenario::settle();
-        const std::vector<Data_Struct> saved = savedReadings(file);
-        ASSERT_EQ(saved.size(), 12u);
-        EXPECT_EQ(saved[3].gauge[2], 0.66f);
-        EXPECT_FALSE(doc->IsModified());
     }();
 }
 
