@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -830,23 +831,30 @@ BOOL CGridCtrl::PasteText(int nRow, int nCol, const QString& whole)
     if (!IsValidCell(nRow, nCol) || !IsCellEditable(nRow, nCol)) return FALSE;
     QList<CCellID> pasted;
     QList<RefusedField> refused;
+    QSet<quint64> taken;  // the cells that have had their field
     const QStringList lines = whole.split(QLatin1Char('\n'));
     for (int line = 0; line < lines.size(); ++line) {
         // Every field keeps its column, an empty one too (a spreadsheet's empty cell); a
         // comma is no separator, as "1,200" is one value.
         const QStringList fields = lines[line].split(QLatin1Char('\t'));
         for (int k = 0; k < fields.size(); ++k) {
-            const int r = nRow + line, c = nCol + k;
             const QString text = fields[k].trimmed();
+            if (text.isEmpty() || !IsValidCell(nRow + line, nCol + k)) continue;
+            // A merged block is one cell, as typing finds it: it takes the first field that
+            // lands in it.
+            CCellID target, last;
+            GetMergeBlock(nRow + line, nCol + k, target, last);
+            if (taken.contains(SelectionKey(target.row, target.col))) continue;
+            taken.insert(SelectionKey(target.row, target.col));
             // A pasted value obeys what typing obeys: an editable, shown cell and the
             // characters of numbers and times only.
-            if (text.isEmpty() || !IsValidCell(r, c) || !IsCellEditable(r, c) || IsColumnHidden(c)) continue;
+            if (!IsCellEditable(target) || IsColumnHidden(target.col)) continue;
             if (!IsTypeable(text)) {
-                refused.push_back({CCellID(r, c), text});
+                refused.push_back({target, text});
                 continue;
             }
-            CommitCellText(r, c, text);
-            pasted.push_back(CCellID(r, c));
+            CommitCellText(target.row, target.col, text);
+            pasted.push_back(target);
         }
     }
     TellCellsEdited(pasted, refused);

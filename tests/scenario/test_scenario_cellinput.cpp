@@ -310,7 +310,7 @@ TEST(ScenarioCellInput, PasteKeepsFieldsInTheirColumnsAndNamesWhatItRefuses)
     };
     // A spreadsheet's row with an empty cell, and its line end.
     pasteAt(2, gauge, QStringLiteral("1.11\t\t3.33\r\n"));
-    const std::vector<Data_Struct> pasted = readingsOf(*doc);
+    std::vector<Data_Struct> pasted = readingsOf(*doc);
     EXPECT_EQ(pasted[0].gauge[0], 1.11f);
     EXPECT_EQ(pasted[0].gauge[1], original[0].gauge[1]);
     EXPECT_EQ(pasted[0].gauge[2], 3.33f);
@@ -336,13 +336,21 @@ TEST(ScenarioCellInput, PasteKeepsFieldsInTheirColumnsAndNamesWhatItRefuses)
     EXPECT_TRUE(s.prompts().shown[0].text.contains(QStringLiteral("“y2”")));
     EXPECT_EQ(doc->m_WorkRecord.m_data[1].gauge[1], 0.5f);
 
+    // A level shares one control-load cell: a value pasted onto any of its rows is the
+    // level's, as one typed there is; the block takes the first of the fields it receives.
+    const int control = columnOf(grid, QStringLiteral("控载"));
+    pasteAt(11, control, QStringLiteral("250\n260"));
+    for (int i = 8; i < 12; ++i) EXPECT_EQ(doc->m_WorkRecord.m_data[size_t(i)].control, 250.0f) << i;
+    EXPECT_EQ(doc->m_WorkRecord.m_data[7].control, original[7].control);
+    pasted = readingsOf(*doc);
+
     // Pasted into an open editor, such a text does not get in either.
     QGuiApplication::clipboard()->setText(QStringLiteral("+1.5"));
     ASSERT_NE(openEditor(grid, 9, gauge), nullptr);
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid.GetInPlaceEdit()->text(), QStringLiteral("0.82"));
     press(Qt::Key_Return);
-    EXPECT_EQ(differences(pasted, readingsOf(*doc)).size(), 1);  // only the 0.5 above
+    EXPECT_EQ(differences(pasted, readingsOf(*doc)), QStringList());
 }
 
 // A session of typing: edits, a tab through the row, a paste, an undo and the close. The saved
