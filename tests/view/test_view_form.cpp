@@ -154,29 +154,25 @@ TEST_F(ViewTest, ZoomAndPanBarsMoveOneStepPerAction)
     EXPECT_EQ(pan->value(), 9);
 
     // Real clicks on the zoom bar's right arrow and in its trough right of the handle.
+    auto click = [&](QStyle::SubControl part) {
+        QStyleOptionSlider opt;
+        opt.initFrom(zoom);
+        opt.orientation = Qt::Horizontal;
+        opt.minimum = zoom->minimum();
+        opt.maximum = zoom->maximum();
+        opt.sliderPosition = opt.sliderValue = zoom->value();
+        opt.singleStep = zoom->singleStep();
+        opt.pageStep = zoom->pageStep();
+        opt.subControls = QStyle::SC_All;
+        const QRect r = zoom->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, zoom);
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(zoom, Qt::LeftButton, {}, r.center());
+        settle();
+    };
     zoomTo(10);
-    QStyleOptionSlider opt;
-    opt.initFrom(zoom);
-    opt.orientation = Qt::Horizontal;
-    opt.minimum = zoom->minimum();
-    opt.maximum = zoom->maximum();
-    opt.sliderPosition = zoom->sliderPosition();
-    opt.sliderValue = zoom->value();
-    opt.singleStep = zoom->singleStep();
-    opt.pageStep = zoom->pageStep();
-    opt.subControls = QStyle::SC_All;
-    const QRect addLine =
-        zoom->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, zoom);
-    ASSERT_TRUE(addLine.isValid());
-    QTest::mouseClick(zoom, Qt::LeftButton, {}, addLine.center());
-    settle();
+    click(QStyle::SC_ScrollBarAddLine);
     EXPECT_EQ(zoom->value(), 11);
-    opt.sliderPosition = opt.sliderValue = zoom->value();
-    const QRect addPage =
-        zoom->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, zoom);
-    ASSERT_TRUE(addPage.isValid());
-    QTest::mouseClick(zoom, Qt::LeftButton, {}, addPage.center());
-    settle();
+    click(QStyle::SC_ScrollBarAddPage);
     EXPECT_EQ(zoom->value(), 21);
     EXPECT_FLOAT_EQ(view->Graph(0).m_fStretchY, 2.1f);
 }
