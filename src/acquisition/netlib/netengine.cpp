@@ -419,6 +419,8 @@ BYTE PollCommand(std::unique_lock<std::mutex>&, BYTE command, const BYTE* data, 
     Request& r = lib.req;
     if (r.inProgress && r.command != command) r.inProgress = false;
     if (!r.inProgress) {
+        // A reply timer ends with its own request: the one it replaces may have left one running.
+        KillTimer(lib);
         r.command = command;
         if (data) std::memcpy(r.data, data, size_t(std::clamp(dataLength, 0, kRequestDataSize)));
         r.dataLength = dataLength;
