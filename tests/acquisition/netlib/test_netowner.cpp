@@ -2,10 +2,15 @@
 // typed port number names the port of that number.
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/netlib/netstate.h"
+#include "acquisition/netlib/portorder.h"
 #include "ptypeer.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -51,4 +56,25 @@ TEST(NetRequestOwnership, AnAbandonedRequestsTimerDoesNotTimeOutItsSuccessor)
     EXPECT_EQ(PollUntilDone([] { return NetHandshake(1); }), kNetDone);
     NetClose(1);
     NetSetTimeScale(1.0);
+}
+
+// Port names in the order of their numbers, so that the n-th port is the one a user means.
+TEST(NetPortOrder, NamesCompareByTheirTrailingNumber)
+{
+    struct Case {
+        QStringList given;
+        QStringList ordered;
+    };
+    const Case cases[] = {
+        {{"ttyS0", "ttyS1", "ttyS10", "ttyS11", "ttyS2", "ttyS3"}, {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS10", "ttyS11"}},
+        {{"ttyUSB0", "ttyS10", "ttyACM1", "ttyS9"}, {"ttyACM1", "ttyS9", "ttyS10", "ttyUSB0"}},
+        {{"/dev/ttyS10", "/dev/ttyS2", "/dev/pts/7", "/dev/pts/12"}, {"/dev/pts/7", "/dev/pts/12", "/dev/ttyS2", "/dev/ttyS10"}},
+        // No number before a number; leading zeros keep a stable order.
+        {{"ttyS1", "ttyS", "ttyS01"}, {"ttyS", "ttyS01", "ttyS1"}},
+    };
+    for (const Case& c : cases) {
+        QStringList sorted = c.given;
+        std::sort(sorted.begin(), sorted.end(), netlib::PortNameBefore);
+        EXPECT_EQ(sorted, c.ordered) << c.given.join(u',').toStdString();
+    }
 }
