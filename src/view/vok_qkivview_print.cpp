@@ -140,9 +140,13 @@ BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
     // missing; the check says so).
     if (!doc->CheckReportHeads()) return FALSE;
 
-    FillGaugeList();
-    OnSelchangeGauge();
-    SetSummaryColumnWidths();
+    {
+        // A running test goes on storing its readings meanwhile.
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        FillGaugeList();
+        OnSelchangeGauge();
+        SetSummaryColumnWidths();
+    }
     if (m_pDetailGrid) m_pDetailGrid->ScrollToRow(0);
 
     if (m_bHasPrinted) {
@@ -170,6 +174,8 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
     CVOK_QKIVDoc* doc = m_pDocument;
     const PrintStyle& s = m_pPrintSet->m_applied;
     const CPrintSetDlg& own = *m_pPrintSet;
+    // The job's rows and pages are taken from the record as it stands: a running test waits.
+    std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
 
     CViewFrame* frame = CViewFrame::MainFrame();
     m_bPrintHidToolbar = false;
