@@ -39,7 +39,7 @@ void fillReadings(CTestRecord& rec, int levels, int perLevel)
             d.time = QString::asprintf("%02d:%02d:00", 8 + l, 15 * k);
             for (int g = 0; g < 4; ++g)
                 d.gauge[g] = 0.25f * float(l) + 0.01f * float(k * (g + 1));
-            rec.m_data.push_back(d);
+            rec.InsertReadings(rec.m_data.size(), true, {d});
         }
     Log_Struct e;
     e.kind = 0;

@@ -76,7 +76,7 @@ QString clockText(int minutes)
 
 void setReadings(CTestRecord& r, const TestFile& file)
 {
-    r.m_data.clear();
+    r.ReplaceReadings({});
     float settle = 0.0f;
     int minute = 0;
     for (int level = 0; level < file.levels; ++level) {
@@ -89,7 +89,7 @@ void setReadings(CTestRecord& r, const TestFile& file)
             minute += file.minutes;
             settle += 0.1f;
             for (int g = 0; g < file.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
         }
     }
 }
@@ -105,7 +105,6 @@ QString writeTestFile(const QString& path, const TestFile& file)
     doc.m_WorkRecord.m_testType = doc.m_dlgInitSet.m_strTestType;
     setGauges(doc, file);
     setReadings(doc.m_WorkRecord, file);
-    doc.m_WorkRecord.m_bReload = true;
     doc.m_WorkRecord.RecalculateAll();
     doc.UpdateRecordHeader();
     if (doc.m_FileORG.SaveORG(path, &doc, true) != CFileORG::kSaved) return {};
