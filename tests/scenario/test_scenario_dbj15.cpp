@@ -11,6 +11,7 @@
 #include "app/modalscript.h"
 #include "document/commandids.h"
 #include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/wizard.h"
 #include "view/vok_qkivview.h"
