@@ -255,6 +255,7 @@ TEST_F(Dbj15CommandTest, ATestOnlyLookedAtSavesTheSameBytes)
 {
     build(true, true, false);
     const std::vector<Data_Struct> all = readingsOf(rec());
+    ASSERT_EQ(all.size(), testRows(true).size()) << "every reading, the level of one reading too";
     const auto bytesOf = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
