@@ -101,8 +101,11 @@ void CTestRecord::intake(const std::function<void(std::vector<Data_Struct>&)>& c
 
 bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool append)
 {
+    // Written only when a gauge comes or goes: the window thread reads the set between
+    // readings to lay out its tables and commands.
     for (int i = 0; i < 16; ++i)
-        m_inUse[i] = inUse[i];
+        if (m_inUse[i] != inUse[i])
+            m_inUse[i] = inUse[i];
     if (m_bFiltered)
         leaveFilteredView();
 
