@@ -683,7 +683,7 @@ bool CVOK_QKIVDoc::RestoreRunState()
         m_bGaugePresent[ch] = inUse ? 1 : 0;
         m_fGaugeZero[ch] = r.m_gaugeRun[ch];
     }
-    const ReadingArray& data = r.m_data;
+    const ReadingArray& data = r.m_allData;
     if (data.empty()) {
         AfxMessageBox(QStringLiteral("数据中无记录，无法恢复"));
         return false;

@@ -904,9 +904,8 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
     const CConversionDlg& conv = scheme.m_conversion;
     const CSensorSetDlg& gauges = doc->m_dlgSensorSet;
 
-    // saveData: every reading of the test, the level openings the filtered view left out
-    // back in front of their levels.
-    const ReadingArray saveData = rec.FullReadings();
+    // saveData: every reading of the test, whatever the standard shows of them.
+    const ReadingArray& saveData = rec.m_allData;
     const qsizetype n = qsizetype(saveData.size());
     const qsizetype m = qsizetype(rec.m_log.size());
     const int tailSize = bVokFile ? kVokTailSize : kOrgTailSize;

@@ -269,6 +269,7 @@ public:
     // Mode 0 inserts reading at row - 2 and re-times the readings after it; mode 1 re-times
     // from row - 2 on.
     void RetimeFollowingReadings(CTestRecord* record, int row, int mode, QString time, Data_Struct reading);
+    void RetimeFromFullIndex(CTestRecord* record, size_t at, int mode, QString time, Data_Struct reading);
     // "hhmmss" or "hh:mm:ss" shifted by whole minutes (seconds kept); "ERROR" for other lengths.
     static QString ShiftTimeText(QString time, bool add, int minutes);
     void OnAddUnloadingData();

@@ -51,7 +51,7 @@ void fillRecord(CTestRecord& r, std::initializer_list<float> controls)
         d.gauge[0] = 1.0f + i;
         d.gauge[1] = 3.0f + i;
         d.gauge[5] = 100.0f;   // not in use
-        r.m_data.push_back(d);
+        r.InsertReadings(r.m_data.size(), true, {d});
         ++i;
     }
     for (int ch = 0; ch < 16; ++ch) {

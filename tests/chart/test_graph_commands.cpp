@@ -104,7 +104,7 @@ TEST(ChartCommands, ReverseTwiceRestoresValuesAndTheViewFlag)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data.edit()[0].gauge[5] = 7.0f;  // a gauge not in use keeps its sign
+    host.record().ChangeReading(0, [&](Data_Struct& changed) { changed.gauge[5] = 7.0f; });  // a gauge not in use keeps its sign
     const std::vector<float> g0 = gauge0(host.record());
     const float total = host.record().m_ztable[1].totalSettle;
     CGraph& g = host.chart(CGraph::kQs);
@@ -124,7 +124,7 @@ TEST(ChartCommands, ShiftAddsToInUseGaugesAndZeroPushesNoUndo)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data.edit()[2].gauge[3] = 9.0f;
+    host.record().ChangeReading(2, [&](Data_Struct& changed) { changed.gauge[3] = 9.0f; });
     const std::vector<float> g0 = gauge0(host.record());
     CGraph& g = host.chart(CGraph::kQs);
     host.answer = [](QDialog& d) {
@@ -272,7 +272,7 @@ TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)
     host.compressionTest();
     host.record().m_inUse[1] = true;
     host.doc().m_dlgSensorSet.m_bEnable[1] = 1;
-    host.record().m_data.edit()[3].gauge[1] = 2.5f;
+    host.record().ChangeReading(3, [&](Data_Struct& changed) { changed.gauge[1] = 2.5f; });
     host.record().Recalculate();
     host.layout(CGraph::kSlgt);
     CGraph& t = host.chart(CGraph::kSlgt);

@@ -95,7 +95,7 @@ TEST_F(DocumentFileTest, SavingATestFromAnOrgFileWritesVokAndAsksBeforeOverwriti
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("a.VOK"))));
 
     m_prompt.answers.push_back(IDYES);
-    doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 3.0f;
+    doc.m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 3.0f; });
     doc.OnFileSave();
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("是否要覆盖文件: %1 ?").arg(path(QStringLiteral("a.VOK"))));
     EXPECT_FALSE(doc.ReadingsDifferFromSaved());
@@ -174,7 +174,7 @@ TEST_F(DocumentFileTest, AnOpenedTestKeepsOneCopyOfItsReadingsUntilOneIsChanged)
         EXPECT_EQ(readingBuffers(doc), 1u);
 
         const float before = doc.m_WorkRecord.m_data[1].gauge[0];
-        doc.m_WorkRecord.m_data.edit()[1].gauge[0] = before + 1.0f;
+        doc.m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = before + 1.0f; });
         doc.m_WorkRecord.RecalculateAll();
         EXPECT_EQ(readingBuffers(doc), 2u);
         EXPECT_EQ(doc.m_FileRecord.m_data[1].gauge[0], before);
@@ -384,7 +384,7 @@ TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
     const QByteArray before[] = {readBytes(test), readBytes(archive), readBytes(log)};
     ASSERT_TRUE(disk.fill());
 
-    doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 9.0f;
+    doc.m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 9.0f; });
     doc.m_dlgInitSet.m_strPileNo = QStringLiteral("changed");
     EXPECT_FALSE(doc.OnSaveDocument(test));
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
@@ -435,7 +435,7 @@ TEST_F(DocumentFileTest, SaveWritesTheFileThatWasOpenedAndNamesItInTitleAndPath)
         CVOK_QKIVDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(opened));
         ASSERT_EQ(doc.m_WorkRecord.m_data.size(), 5u);
-        doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 7.0f;
+        doc.m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 7.0f; });
         m_prompt.answers.assign(c.answers.begin(), c.answers.end());
         m_prompt.shown.clear();
         doc.OnFileSave();
@@ -575,7 +575,7 @@ TEST_F(DocumentFileTest, SaveAndSaveAsNameTheFileAlikeAndAskBeforeReplacingAny)
 
             CVOK_QKIVDoc doc;
             addReadings(doc);
-            doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 9.0f;
+            doc.m_WorkRecord.ChangeReading(1, [](Data_Struct& d) { d.gauge[0] = 9.0f; });
             m_prompt.shown.clear();
             m_prompt.answers.clear();
             if (c.answer) m_prompt.answers = {c.answer};

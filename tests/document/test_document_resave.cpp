@@ -91,7 +91,7 @@ TEST_F(DocumentTest, OpeningAndSavingAgainKeepsEveryReadingAndTheFile)
         ASSERT_TRUE(writeBytes(original, f.bytes));
         CVOK_QKIVDoc first;
         if (!first.OnOpenDocument(original)) continue;  // a file the readers refuse keeps nothing
-        const ReadingArray readings = first.m_WorkRecord.FullReadings();
+        const ReadingArray readings = first.m_WorkRecord.m_allData;
         const CSensorSetDlg gauges = first.m_dlgSensorSet;
 
         QString opened = original;
@@ -101,7 +101,7 @@ TEST_F(DocumentTest, OpeningAndSavingAgainKeepsEveryReadingAndTheFile)
             SCOPED_TRACE(round);
             CVOK_QKIVDoc doc;
             ASSERT_TRUE(doc.OnOpenDocument(opened));
-            expectSameReadings(readings, doc.m_WorkRecord.FullReadings(), gauges.m_bPresent);
+            expectSameReadings(readings, doc.m_WorkRecord.m_allData, gauges.m_bPresent);
             for (int g = 0; g < 16; ++g) {
                 EXPECT_EQ(doc.m_dlgSensorSet.m_bPresent[g], gauges.m_bPresent[g]) << g;
                 EXPECT_EQ(doc.m_dlgSensorSet.m_bEnable[g], gauges.m_bEnable[g]) << g;

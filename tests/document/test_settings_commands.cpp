@@ -85,7 +85,7 @@ TEST_F(SettingsCommandTest, OkWithoutChangeWithdrawsOnlyTheCommandsOwnSnapshot)
     for (const CommandCase& c : kCommands) {
         script([](CVOK_QKIVDoc&) { return int(IDOK); });
         doc->SaveUndo(kUndoData);
-        doc->m_WorkRecord.m_data.edit()[1].gauge[0] += 1.0f;   // readings differ: next data snapshot pushes
+        doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] += 1.0f; });   // readings differ: next data snapshot pushes
         const std::vector<int> before = order();
         shownIds.clear();
         run(c.id);
@@ -248,7 +248,7 @@ TEST_F(SettingsCommandTest, SchemeCancelRestoresSwitchesVariantConversionAndPres
         g_nCommandVariant = 1;
         s.m_conversion.m_bOilEquation = false;
         s.m_conversion.m_fOilSlope = 3.0f;
-        for (Data_Struct& r : d.m_WorkRecord.m_data.edit()) r.pressure = -1.0f;
+        d.m_WorkRecord.ChangeAllReadings([&](Data_Struct& r) { r.pressure = -1.0f; });
         s.m_fMaxLoad = 5000.0f;
         return int(IDCANCEL);
     });
@@ -388,7 +388,7 @@ TEST_F(SettingsCommandTest, NewlyUsedGaugeTakesTheMeanOfItsSources)
 
 TEST_F(SettingsCommandTest, GaugeWithSourcesButNoReadingsOnlyGetsItsDataFlags)
 {
-    doc->m_WorkRecord.m_data.clear();
+    doc->m_WorkRecord.ReplaceReadings({});
     script([](CVOK_QKIVDoc& d) {
         d.m_dlgSensorSet.m_bEnable[12] = TRUE;
         d.m_dlgSensorSet.m_bSource[12][3] = true;

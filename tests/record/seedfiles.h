@@ -38,7 +38,7 @@ inline void fillReadings(CTestRecord& rec, int levels, int perLevel)
             d.time = QString::asprintf("%02d:%02d:00", 8 + l, 15 * k);
             for (int g = 0; g < 4; ++g)
                 d.gauge[g] = 0.25f * float(l) + 0.01f * float(k * (g + 1));
-            rec.m_data.push_back(d);
+            rec.InsertReadings(rec.m_data.size(), true, {d});
         }
     Log_Struct e;
     e.kind = 0;
@@ -168,7 +168,7 @@ inline void switchedOffGauge(std::vector<SeedFile>& files)
         doc.m_dlgSensorSet.m_bEnable[g] = g != 1;
     }
     fillReadings(doc.m_FileRecord, 2, 3);
-    doc.m_FileRecord.m_data.edit()[1].gauge[1] = 0.005f;
+    doc.m_FileRecord.ChangeReading(1, [](Data_Struct& d) { d.gauge[1] = 0.005f; });
     for (const bool vok : {true, false})
         files.push_back({kFileOrg, QStringLiteral("switched-off.%1").arg(vok ? "vok" : "org"), doc.m_FileORG.BuildORG(&doc, vok)});
 }

@@ -324,7 +324,7 @@ TEST_F(FileOrgTest, ReadingsComeColumnByColumnWithTheReaderRules)
     EXPECT_FLOAT_EQ(data[3].gauge[15], 15.03f);
     EXPECT_FLOAT_EQ(data[2].gauge[7], 7.02f);
     EXPECT_EQ(rec().m_savedData.size(), 4u);
-    EXPECT_TRUE(rec().m_bReload);
+    EXPECT_EQ(rec().m_allData.size(), 4u);
 
     // A constant pressure column means no pressure was recorded.
     auto d = freshDoc();

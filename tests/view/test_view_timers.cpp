@@ -166,7 +166,7 @@ TEST_F(ViewNoticeTest, EditPopupRunsTheChosenCommandOnce)
 {
     openRunningOrNot(false);
     ASSERT_EQ(doc->SaveUndo(0), 0);
-    doc->m_WorkRecord.m_data.edit()[0].gauge[0] = 9.0f;
+    doc->m_WorkRecord.ChangeReading(0, [&](Data_Struct& changed) { changed.gauge[0] = 9.0f; });
     PopupScript popup(CVOK_QKIVView::ID_EDIT_UNDO);
     view->OnGridContextMenu(0, QPoint(10, 10));
     EXPECT_TRUE(doc->m_undo.m_vecOrder.empty());
