@@ -146,6 +146,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Six columns for one gauge group, eight for two, with the headings of the groups.
+    void ShapeSummaryColumns(bool two);
+    QString SummaryDisplacementHeading() const;
     // Sizes the summary table to its texts; the two columns under a merged heading share
     // its width, so neither of them is squeezed away when the table is fitted or printed.
     void AutoSizeSummaryTable();
@@ -316,7 +319,7 @@ public:
     void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
-    void OnGraphReadout(float x, float y);
+    void OnGraphReadout(int chart, float x, float y);
     void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).

@@ -142,13 +142,7 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
         GroupDetailRows();
 
         if (m_pSummaryGrid) {
-            if (two) {
-                AddSummaryGroupColumns();
-            } else if (m_pSummaryGrid->GetColumnCount() == 8) {
-                m_pSummaryGrid->SetColumnCount(6);
-                AutoSizeSummaryTable();
-                m_pSummaryGrid->FitColumnsToWidth();
-            }
+            ShapeSummaryColumns(two);
             FillSummaryRows(two);
         }
     } else {
