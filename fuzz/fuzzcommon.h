@@ -46,7 +46,7 @@ inline bool finite(const Data_Struct& d)
 // A reader that reported success must have taken only finite readings.
 inline void requireFiniteReadings(const CTestRecord& rec, const char* who)
 {
-    for (const auto* list : {&rec.m_data, &rec.m_savedData})
+    for (const ReadingArray* list : {&rec.m_allData.array(), &rec.m_savedData})
         for (const Data_Struct& d : *list)
             if (!finite(d)) {
                 std::fprintf(stderr, "%s accepted a reading that is not a finite number\n", who);
