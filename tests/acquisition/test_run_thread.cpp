@@ -81,6 +81,27 @@ TEST_F(RunTest, PauseLengthensTheRunningInterval)
     EXPECT_EQ(minutes[3], 32);   // the next interval is not lengthened again
 }
 
+TEST_F(RunTest, APauseBeforeTheStartHasReturnedHolds)
+{
+    // The window thread is slow to return from the start: the run is already going and
+    // pauses at its first reading, as a protection pause does.
+    std::atomic<bool> paused{false};
+    box->onReadings = [&](FakeBox&) {
+        if (paused.exchange(true)) return;
+        doc->m_runGate.Suspend();
+        doc->m_bTestRunning = false;
+    };
+    doc->CreateRunThread();
+    doc->m_hRunThread->Resume();
+    ASSERT_TRUE(pumpUntil([&] { return doc->m_runGate.IsHolding(); }));
+    doc->StartAutomatic();
+    // The start does not undo the pause: the run stays at its gate until resumed.
+    EXPECT_TRUE(doc->m_runGate.IsSuspended());
+    doc->ResumeTest();
+    EXPECT_FALSE(doc->m_runGate.IsSuspended());
+    ASSERT_TRUE(pumpUntil([&] { return !doc->m_runGate.IsHolding(); }));
+}
+
 TEST_F(RunTest, OverloadGuardHoldsAgainAboveEachMark)
 {
     doc->m_dlgDataSet.m_fFirstLoad = 300.0f;

@@ -325,20 +325,34 @@ TEST_F(NetEngine, ReplyTimerAndTheResultsOfAFailedRequest)
 
 namespace {
 
-std::mutex g_portErrorLock;
-std::vector<std::string> g_portErrors;
+// Keeps the port errors reported while it lives; it starts empty and leaves no handler behind,
+// also when an assertion ends the test early.
+class PortErrorLog {
+public:
+    PortErrorLog()
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_errors.clear();
+        CSerialPort::SetErrorHandler(Keep);
+    }
+    ~PortErrorLog() { CSerialPort::SetErrorHandler(nullptr); }
+    PortErrorLog(const PortErrorLog&) = delete;
+    PortErrorLog& operator=(const PortErrorLog&) = delete;
+    std::vector<std::string> Errors() const
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_errors;
+    }
 
-void KeepPortError(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(g_portErrorLock);
-    g_portErrors.push_back(text);
-}
-
-std::vector<std::string> PortErrors()
-{
-    std::lock_guard<std::mutex> lock(g_portErrorLock);
-    return g_portErrors;
-}
+private:
+    static void Keep(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_errors.push_back(text);
+    }
+    static inline std::mutex s_lock;
+    static inline std::vector<std::string> s_errors;
+};
 
 bool WaitClosed()
 {
@@ -350,7 +364,7 @@ bool WaitClosed()
 
 TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
 {
-    CSerialPort::SetErrorHandler(KeepPortError);
+    PortErrorLog portErrors;
     const std::string path = peer.Path();
     // A request on its way when the adapter is pulled.
     int count = 1;
@@ -363,7 +377,7 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     EXPECT_EQ(NetWakeNodes(&count, nodes, 0), kNetNotOpen);
     const BYTE raw[3] = {0x01, 0x02, 0x03};
     EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetNotOpen);
-    const std::vector<std::string> errors = PortErrors();
+    const std::vector<std::string> errors = portErrors.Errors();
     ASSERT_EQ(errors.size(), 1u);
     // The pending request's write or the port thread's read finds the port gone first.
     const bool readFirst = errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0;
@@ -379,8 +393,7 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     ASSERT_TRUE(again.WaitFrames(1));
     EXPECT_EQ(again.Frames()[0], PtyPeer::Short(0x01, 0x02, 0x03));
     NetClose(1);
-    CSerialPort::SetErrorHandler(nullptr);
-    EXPECT_EQ(PortErrors().size(), 1u);
+    EXPECT_EQ(portErrors.Errors().size(), 1u);
 }
 
 TEST_F(NetEngine, OneCommandAtATimeAndPerNodeReplies)
