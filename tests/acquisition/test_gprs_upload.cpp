@@ -281,5 +281,5 @@ TEST_F(GprsUploadTest, StopsPromptlyWhileSuspendedOrIdle)
     timer.start();
     link->StopUploadThread();
     EXPECT_FALSE(link->IsUploadThreadRunning());
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), hanglimit::Ms(1000));
 }

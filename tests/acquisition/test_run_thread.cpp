@@ -196,7 +196,7 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
             QElapsedTimer t;
             t.start();
             while (PendingWindowThreadWork() <= askedAbove)
-                if (t.elapsed() > 60000) return false;
+                if (t.elapsed() > hanglimit::Ms(60000)) return false;
             return true;
         };
         doc->CreateRunThread();
@@ -207,7 +207,7 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
         closing.start();
         doc->StopRunThread();
         // A stop that waited for the answer would never end.
-        EXPECT_LT(closing.elapsed(), 30000);
+        EXPECT_LT(closing.elapsed(), hanglimit::Ms(30000));
         EXPECT_EQ(doc->m_nRunExitCode, 11);
         QCoreApplication::processEvents();
         EXPECT_FALSE(shown);

@@ -2,6 +2,7 @@
 // wireless formation, the single wired link, re-forming with its reconciliation of the node
 // table, the failures and their messages, and the commands' enabled states.
 #include "apptestenv.h"
+#include "hanglimit.h"
 
 #include "acquisition/netlib/netlib.h"
 #include "app/connnetdlg.h"
@@ -428,9 +429,9 @@ TEST(NetFormReconcile, MatchesByDeviceNumber)
 TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
 {
     ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-    ASSERT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, hanglimit::Ms(5000)));
     peer.Hangup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, hanglimit::Ms(5000)));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Application Error"));
     // The read or the write may meet the hang-up first; either is told once.
@@ -440,10 +441,10 @@ TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
     // The box may come up before the library has finished closing the line.
-    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 0; }, hanglimit::Ms(5000)));
     EXPECT_EQ(answers.shown.size(), 1u);
 
     PtyPeer again;
     ASSERT_EQ(NetOpen(again.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, hanglimit::Ms(5000)));
 }
