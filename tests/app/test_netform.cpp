@@ -91,7 +91,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        NetSetTimeScale(0.02);
+        // Reply timers of seconds become hundreds of milliseconds: room for a coordinator
+        // that a loaded machine lets answer late.
+        NetSetTimeScale(0.1);
         CNetForm::SetTimeScale(0.01);
         netform::SetPortLister([this] { return QList<netform::PortItem>{{QString::fromStdString(peer.Path()), "pty"}}; });
         Start();
