@@ -96,7 +96,7 @@ protected:
         acqtiming::SetTimeScale(kScale);
         peer.SetHandler([this](PtyPeer& p, const Bytes& f) { box.Handle(p, f); });
         ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-        for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) QThread::msleep(1);
+        for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) QThread::msleep(1);
         ASSERT_EQ(NetGetOpenState(), 1);
         doc = std::make_unique<CVOK_QKIVDoc>();
         doc->m_nNodeAddress = kBox;

@@ -5,6 +5,7 @@
 #include "acquisition/netlib/netmessagequeue.h"
 #include "acquisition/netlib/netstate.h"
 #include "acquisition/netlib/serialport.h"
+#include "hanglimit.h"
 #include "ptypeer.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 bool WaitQueued(size_t bytes)
 {
     netlib::Library& lib = netlib::Lib();
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < hanglimit::Ms(5000); ++i) {
         {
             std::lock_guard<std::mutex> q(lib.queueLock);
             if (lib.frameQueue.size() >= bytes) return true;
@@ -33,7 +34,7 @@ bool WaitQueued(size_t bytes)
 
 bool WaitOpen()
 {
-    for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return NetGetOpenState() == 1;
 }
 
@@ -98,7 +99,7 @@ TEST(SerialPort, OpensThePseudoTerminalAt4800EightNoneOne)
     std::vector<BYTE> received;
     peer.Write({0x10, 0x01, 0x05});
     peer.Write({0x00, 0x06, 0x16});
-    for (int i = 0; i < 200 && (done < 2 || received.size() < 6); ++i) {
+    for (int i = 0; i < hanglimit::Ms(200) && (done < 2 || received.size() < 6); ++i) {
         NetMessage m;
         if (!queue.Take(&m, std::chrono::milliseconds(10))) continue;
         if (m.kind == NetMessage::WriteDone) {
@@ -161,7 +162,7 @@ TEST(NetLibrary, ClosedLibraryAnswersEightAndAFailedPortCloses)
 
     // Opening answers at once; the port that cannot be opened closes the library later.
     EXPECT_EQ(NetOpen("/dev/nonexistent-port-for-test", 4800, 0, 8, 1), kNetDone);
-    for (int i = 0; i < 1000 && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(1000) && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(NetGetOpenState(), 0);
     EXPECT_EQ(NetHandshake(1), kNetNotOpen);
     EXPECT_EQ(NetClose(1), kNetDone);
@@ -356,7 +357,7 @@ private:
 
 bool WaitClosed()
 {
-    for (int i = 0; i < 5000 && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(5000) && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return NetGetOpenState() == 0;
 }
 

@@ -31,7 +31,7 @@ protected:
     {
         NetSetTimeScale(0.01);
         ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-        for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(NetGetOpenState(), 1);
         // The node table lives with the process, not with one opening.
         NetAddNode(0);
