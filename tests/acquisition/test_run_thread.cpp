@@ -84,10 +84,11 @@ TEST_F(RunTest, PauseLengthensTheRunningInterval)
 TEST_F(RunTest, APauseBeforeTheStartHasReturnedHolds)
 {
     // The window thread is slow to return from the start: the run is already going and
-    // pauses at its first reading, as a protection pause does.
-    std::atomic<bool> paused{false};
-    box->onReadings = [&](FakeBox&) {
-        if (paused.exchange(true)) return;
+    // pauses at its first reading, as a protection pause does. The run outlives this body
+    // until the fixture stops it: the callback keeps what it uses.
+    auto paused = std::make_shared<std::atomic<bool>>(false);
+    box->onReadings = [this, paused](FakeBox&) {
+        if (paused->exchange(true)) return;
         doc->m_runGate.Suspend();
         doc->m_bTestRunning = false;
     };
