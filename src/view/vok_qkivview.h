@@ -445,7 +445,10 @@ public:
     // One page of a begun job on the device's whole page.
     void PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page);
     // Begin, the pages of the chosen range, end; newPage starts every page after the first.
-    void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage);
+    // `nextPage` (page n of count, 1-based among the pages printed) is asked before each page
+    // and stops the job with false.
+    void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage,
+                     const std::function<bool(int n, int count)>& nextPage = {});
     void OnFilePrint();
     void OnFilePrintPreview();
     // The print dialog (true to print) and the preview window (true when its "打印..." asks
