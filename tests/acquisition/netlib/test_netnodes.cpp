@@ -220,10 +220,11 @@ TEST_F(NetNetworkMode, OpeningAsksTheCoordinatorAndFormingCollectsItsList)
 
 TEST_F(NetNetworkMode, FormingWithTooFewNodesEndsAtTheTimeLimit)
 {
-    NetSetTimeScale(0.01);
     // Only the coordinator is in its list; 3000 ms allow 8 ticks of 500 ms.
+    NetSetTimeScale(0.05);
     ListAnswer(peer, 0x02, {});
     ASSERT_EQ(NetOpenNetwork(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    NetSetTimeScale(0.01);
     const size_t before = ListQueries(peer);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(PollUntilDone([&] { return NetFormNetwork(2, 3000, &count, nodes); }), kNetTimeout);
