@@ -91,7 +91,6 @@ private:
     CVOK_QKIVView::CPrintInfo m_info;
 };
 
-// A job cancelled into a file leaves no part of it behind.
 }  // namespace
 
 CVOK_QKIVView::ChartPrinter& CVOK_QKIVView::chartPrinter()
@@ -546,6 +545,7 @@ void CVOK_QKIVView::OnFilePrint()
                         [&progress](int n, int count) { return progress.NextPage(n, count); });
             const bool ended = painter.end();
             if (progress.Cancelled()) {
+                // A job cancelled into a file leaves no part of it behind.
                 if (!pdf.isEmpty()) QFile::remove(pdf);
             } else {
                 pdfFailed = !pdf.isEmpty() && !pdfWhole(pdf, ended);
