@@ -466,7 +466,14 @@ public:
     bool m_bReboundBothGroups = false; // the printed summary table carries three extra rows
     // First-page reserves of the tables before a tall header block enlarged them (-1 none).
     int m_nDetailReserve = -1, m_nSummaryReserve = -1;
+    // The summary table's rows the job added for its rebound line (first -1: none). While
+    // they are in the table the live refresh leaves the table alone, so that no level is
+    // written into them and none of them is left behind among the levels.
+    int m_nReboundRowFirst = -1, m_nReboundRowCount = 0;
     void AppendReboundRows();
+    void RemoveReboundRows();
+    // The tables follow the live run (a started acquisition, not a manual record).
+    bool TablesFollowTheRun() const;
 
     // ---- accessors for the shell and the tests
     CGridCtrl* DetailGrid() const { return m_pDetailGrid; }

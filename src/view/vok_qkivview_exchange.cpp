@@ -318,7 +318,7 @@ void CVOK_QKIVView::RefreshLiveDetailRows()
 
 void CVOK_QKIVView::RefreshLiveSummaryRows()
 {
-    if (!m_pDocument || !m_pSummaryGrid) return;
+    if (!m_pDocument || !m_pSummaryGrid || m_nReboundRowFirst >= 0) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     const std::vector<Ztable_Struct>& z = m_pDocument->m_WorkRecord.m_ztable;
     GridItem_Struct item;

@@ -217,6 +217,13 @@ std::pair<size_t, int> CVOK_QKIVView::ReadingsShape() const
     return {data.size(), longest};
 }
 
+bool CVOK_QKIVView::TablesFollowTheRun() const
+{
+    const CVOK_QKIVDoc* doc = m_pDocument;
+    // A manual record's generator refreshes its charts and tables itself.
+    return doc && doc->m_bAcquisition && doc->m_bStarted && !doc->m_bManualTest;
+}
+
 void CVOK_QKIVView::OnTimer(int id)
 {
     CVOK_QKIVDoc* doc = m_pDocument;
@@ -225,8 +232,7 @@ void CVOK_QKIVView::OnTimer(int id)
         OnTimer0();
         if (doc && doc->m_bAcquisition && doc->m_bStarted) {
             SetChartData(&doc->m_WorkRecord);
-            // A manual record's generator refreshes its charts and tables itself.
-            if (!doc->m_bManualTest) {
+            if (TablesFollowTheRun()) {
                 RepaintCharts();
                 RefreshLiveDetailRows();
                 RefreshLiveSummaryRows();
