@@ -54,7 +54,7 @@ public:
             Data_Struct d;
             d.control = 100.0f * float(level + 1);
             d.gauge[0] = s;
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
             Xtable_Struct x;
             x.average = s;
             r.m_xtable.push_back(x);

@@ -31,7 +31,6 @@ struct Fixture {
             doc->m_dlgSensorSet.m_bEnable[i] = TRUE;
         }
         CTestRecord& w = doc->m_WorkRecord;
-        w.m_data.reserve(kReadings);
         for (int i = 0; i < kReadings; ++i) {
             Data_Struct d;
             d.control = 100.0f * float(1 + i / 400);  // 50 levels of 400 readings
@@ -41,7 +40,7 @@ struct Fixture {
             d.pressure = d.control / 40.0f;
             for (int g = 0; g < 8; ++g)
                 d.gauge[g] = 0.001f * float(i) + 0.1f * float(g);
-            w.m_data.push_back(d);
+            w.InsertReadings(w.m_data.size(), true, {d});
         }
         doc->m_FileORG.SaveORG(path, doc.get(), true);
     }

@@ -42,9 +42,8 @@ struct LongTest {
             d.time = cnum::qformat("%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
             for (int g = 0; g < 16; ++g)
                 d.gauge[g] = 0.001f * float(i) + 0.1f * float(g);
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
         }
-        r.m_bReload = true;
         r.Recalculate();
         doc->m_FileRecord = r;
     }

@@ -63,7 +63,6 @@ struct Test {
             doc->m_dlgSensorSet.m_bEnable[i] = TRUE;
         }
         CTestRecord& w = doc->m_WorkRecord;
-        w.m_data.reserve(size_t(readings));
         const int perLevel = readings / 50;
         for (int i = 0; i < readings; ++i) {
             Data_Struct d;
@@ -73,10 +72,9 @@ struct Test {
             d.load = d.control + 0.5f;
             d.pressure = equalPressures ? 0.0f : d.control / 40.0f;
             for (int g = 0; g < 8; ++g) d.gauge[g] = 0.001f * float(i % 20000) + 0.1f * float(g);
-            w.m_data.push_back(d);
+            w.InsertReadings(w.m_data.size(), true, {d});
         }
         for (int i = 0; i < 16; ++i) w.m_inUse[i] = i < 8;
-        w.m_bReload = true;
         w.RecalculateAll();
         doc->UpdateRecordHeader();
         if (equalPressures) {

@@ -47,11 +47,10 @@ std::unique_ptr<CVOK_QKIVDoc> makeTest(int readings)
             second += 60;
             d.time = QString::asprintf("%02d:%02d:%02d", (second / 3600) % 24, (second / 60) % 60, second % 60);
             for (int g = 0; g < 4; ++g) d.gauge[g] = s + 0.01f * float(g);
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
         }
     }
     r.m_savedData = r.m_data;
-    r.m_bReload = true;
     r.RecalculateAll();
     doc->m_bOpened = true;
     return doc;

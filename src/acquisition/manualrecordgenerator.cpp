@@ -337,7 +337,6 @@ unsigned GenerateRecordThread(void* document)
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         doc->m_bTestEnded = true;
-        doc->m_WorkRecord.m_bRegenerate = true;
         doc->m_WorkRecord.RecalculateAll();
     }
     doc->RemoveLastReading();

@@ -154,13 +154,13 @@ void TestRun::CheckSensors()
 int TestRun::Run()
 {
     if (d.m_bRestore) {
-        if (d.m_WorkRecord.m_data.empty()) return RunGate::kStopExitCode;
+        if (d.m_WorkRecord.m_allData.empty()) return RunGate::kStopExitCode;
         while (true) {
             Checkpoint();
             if (box.ReadReadings(present, values, &load, true) == 0) break;
             Pause(g_nRunPause);
         }
-        const Data_Struct last = d.m_WorkRecord.m_data.back();
+        const Data_Struct last = d.m_WorkRecord.m_allData.back();
         for (int g = 0; g < 16; ++g) {
             if (!d.m_bRunGaugeInUse[size_t(g)]) continue;
             if (!present[g]) {
@@ -191,7 +191,7 @@ TestRun::LevelEnd TestRun::LevelCycle()
 {
     bool due = false;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
-        const ReadingArray& data = d.m_WorkRecord.m_data;
+        const ReadingArray& data = d.m_WorkRecord.m_allData;
         const size_t n = data.size();
         if (n >= 2 && std::fabs(data[n - 1].control - data[n - 2].control) <= 0.5f) {
             // The test stopped inside this level: its schedule goes on where it was.
@@ -342,7 +342,7 @@ void TestRun::AlarmChecks()
     // A share of the readings: the next sample copies them only while this is held.
     const ReadingArray data = [&] {
         std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
-        return d.m_WorkRecord.m_data;
+        return d.m_WorkRecord.m_allData;
     }();
     const int p = testrun::PreviousLevelLast(data.vector());
     static const float kZero[16] = {};
@@ -397,7 +397,7 @@ bool TestRun::LevelEnded(Data_Struct& r, LevelEnd& end)
     ReadingArray data;
     {
         std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
-        data = d.m_WorkRecord.m_data;
+        data = d.m_WorkRecord.m_allData;
     }
     if (data.size() <= 2) return false;
     d.m_levelReadings.clear();
@@ -490,7 +490,7 @@ void TestRun::Unload()
     int x = 0;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
         // A restored test goes on with the unloading level after the one it stood in.
-        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_data.vector());
+        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_allData.vector());
         w = place.load;
         step = place.step;
         x = std::min(place.level, n);

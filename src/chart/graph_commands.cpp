@@ -123,9 +123,10 @@ void CGraph::OnReverseCurve()
     if (doc) doc->SaveUndo(8);
     if (IDocView* view = docView()) view->m_bCurveReversed = view->m_bCurveReversed ? 0 : 1;
     if (r) {
-        for (Data_Struct& d : r->m_data.edit())
+        r->ChangeAllReadings([r](Data_Struct& d) {
             for (int c = 0; c < 16; ++c)
                 if (r->m_inUse[c]) d.gauge[c] = -d.gauge[c];
+        });
         for (Xtable_Struct& x : r->m_xtable) {
             x.increment = -x.increment;
             x.average = -x.average;
@@ -152,9 +153,10 @@ void CGraph::OnShiftCurve()
     r = m_pRecord;
     if (d != 0.0f && doc) doc->SaveUndo(0);
 
-    for (Data_Struct& reading : r->m_data.edit())
+    r->ChangeAllReadings([&](Data_Struct& reading) {
         for (int c = 0; c < 16; ++c)
             if (r->m_inUse[c]) reading.gauge[c] += d;
+    });
     const auto shiftDetail = [&](std::vector<Xtable_Struct>& rows) {
         if (rows.empty()) return;
         rows[0].increment += d;
@@ -205,7 +207,7 @@ void CGraph::OnDeleteReading()
     // A selection that no longer names a reading removes nothing.
     if (L < 0 || L >= int(r->m_data.size())) return;
     if (L == int(m_vecTimeSettle.size()) - 1) m_nSelIndex = L - 1;
-    r->m_data.erase(r->m_data.begin() + L);
+    r->RemoveReadings(size_t(L), size_t(L));
     rebuildRows(*r);
     Invalidate();
     if (CGraphHost* host = GetHost())
@@ -229,7 +231,7 @@ void CGraph::OnDeleteLevel()
     const int n = int(r->m_data.size());
     const int first = std::min(lv.first, n);
     const int last = std::min(lv.first + lv.count, n);
-    r->m_data.erase(r->m_data.begin() + first, r->m_data.begin() + last);
+    if (first < last) r->RemoveLevel(size_t(first), size_t(last - 1));
     rebuildRows(*r);
     if (CGraphHost* host = GetHost()) {
         if (CGridCtrl* grid = host->DetailGrid()) grid->SetRowCount(int(r->m_data.size()) + 2);
@@ -261,10 +263,12 @@ void CGraph::OnChangeLoad()
         list[size_t(L)].x = v;
         r->m_ztable[size_t(L)].load = v;
         const int n = int(r->m_data.size());
-        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) {
-            r->m_data.edit()[size_t(k)].control += v - old;
-            r->m_data.edit()[size_t(k)].load += v - old;
-        }
+        const int end = std::min(lv.first + lv.count, n);
+        if (lv.first < end)
+            r->ChangeLevel(size_t(lv.first), size_t(end - 1), [&](Data_Struct& d) {
+                d.control += v - old;
+                d.load += v - old;
+            });
     }
     m_bRescale = 1;
     refreshView();
@@ -291,7 +295,9 @@ void CGraph::OnMoveTo()
     CTestRecord* r = m_pRecord;
     const int n = r ? int(r->m_data.size()) : 0;
     const auto addToLevel = [&](const LevelReadings& lv, float d, bool upper) {
-        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels(r->m_data.edit()[size_t(k)], d, upper, e);
+        const int end = std::min(lv.first + lv.count, n);
+        if (lv.first < end)
+            r->ChangeLevel(size_t(lv.first), size_t(end - 1), [&](Data_Struct& x) { addToCurveChannels(x, d, upper, e); });
     };
 
     if (oneGauge(m_nChannel)) {
@@ -300,7 +306,7 @@ void CGraph::OnMoveTo()
         if (id == kSlgt) {
             list[size_t(L)].y = v;
             if (r && L < n) {
-                r->m_data.edit()[size_t(L)].gauge[c] = v;
+                r->ChangeReading(size_t(L), [&](Data_Struct& x) { x.gauge[c] = v; });
                 r->Recalculate();
             }
         } else if (r || id == kSlgQ) {
@@ -310,7 +316,7 @@ void CGraph::OnMoveTo()
                 const std::vector<int> ends = levelEnds(r->m_data.vector());
                 if (L < int(ends.size())) {
                     const int start = L == 0 ? 0 : ends[size_t(L - 1)] + 1;
-                    for (int k = start; k <= ends[size_t(L)]; ++k) r->m_data.edit()[size_t(k)].gauge[c] += d;
+                    r->ChangeLevel(size_t(start), size_t(ends[size_t(L)]), [&](Data_Struct& x) { x.gauge[c] += d; });
                 }
                 AdjustViewScale(r);
                 r->Recalculate();
@@ -322,8 +328,10 @@ void CGraph::OnMoveTo()
             const float d = v - r->m_xtable[size_t(L)].average;
             r->m_xtable[size_t(L)].average = v;
             if (d != 0.0f)
-                for (int c = 0; c < 16; ++c)
-                    if (r->m_inUse[c]) r->m_data.edit()[size_t(L)].gauge[c] += d;
+                r->ChangeReading(size_t(L), [&](Data_Struct& x) {
+                    for (int c = 0; c < 16; ++c)
+                        if (r->m_inUse[c]) x.gauge[c] += d;
+                });
             AdjustViewScale(r);
             rebuildRows(*r);
         }
@@ -397,7 +405,7 @@ void CGraph::savePicture()
         return;
     }
     m_bSavePicture = 1;
-    if (file.right(3) != QLatin1String("bmp")) file += QStringLiteral(".bmp");
+    if (!file.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) file += QStringLiteral(".bmp");
     m_strPictureFile = file;
     OnPaint();
     m_bSavePicture = 0;

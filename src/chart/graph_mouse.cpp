@@ -327,7 +327,7 @@ void CGraph::dragStep(const Env& e)
     const auto followUp = [&] {
         if (m_bMouseTick && rec) AdjustViewScale(rec);
     };
-    std::vector<Data_Struct>* data = rec ? &rec->m_data.edit() : nullptr;
+    const std::vector<Data_Struct>* data = rec ? &rec->m_data.vector() : nullptr;
     const int n = data ? int(data->size()) : 0;
 
     if (!timeChart) {
@@ -341,9 +341,10 @@ void CGraph::dragStep(const Env& e)
             if (i < int(ends.size())) {
                 const int end = ends[size_t(i)];
                 const int start = i == 0 ? 0 : ends[size_t(i - 1)] + 1;
+                // The level follows the point by the difference; the point takes V itself.
                 const float d = V - (*data)[size_t(end)].gauge[c];
-                (*data)[size_t(end)].gauge[c] = V;
-                for (int k = start; k < end; ++k) (*data)[size_t(k)].gauge[c] += d;
+                rec->ChangeLevel(size_t(start), size_t(end), [&](Data_Struct& r) { r.gauge[c] += d; });
+                rec->ChangeReading(size_t(end), [&](Data_Struct& r) { r.gauge[c] = V; });
             }
             followUp();
             rec->Recalculate();
@@ -365,7 +366,9 @@ void CGraph::dragStep(const Env& e)
             rows[size_t(i)].totalSettle = V;
         }
         const LevelReadings lv = LevelSearch(i, id == kQs ? kDipAllowance : kLoadingPhase, upper);
-        for (int k = lv.first; k < lv.first + lv.count && k < n; ++k) addToCurveChannels((*data)[size_t(k)], d, upper, e);
+        if (lv.count > 0 && lv.first < n)
+            rec->ChangeLevel(size_t(lv.first), size_t(std::min(lv.first + lv.count, n) - 1),
+                             [&](Data_Struct& r) { addToCurveChannels(r, d, upper, e); });
         followUp();
         rec->Recalculate();
         return;
@@ -379,20 +382,21 @@ void CGraph::dragStep(const Env& e)
     }
     if (rec == nullptr || i >= n) return;
     if (oneGauge(m_nChannel)) {
-        (*data)[size_t(i)].gauge[m_nChannel] = m_vecTimeSettle[size_t(i)].y;
+        const float v = m_vecTimeSettle[size_t(i)].y;
+        rec->ChangeReading(size_t(i), [&](Data_Struct& r) { r.gauge[m_nChannel] = v; });
         rec->Recalculate();
         return;
     }
     if (i < int(rec->m_xtable.size())) {
         const float d1 = m_vecTimeSettle[size_t(i)].y - rec->m_xtable[size_t(i)].average;
         rec->m_xtable[size_t(i)].average = m_vecTimeSettle[size_t(i)].y;
-        if (d1 != 0.0f) addToCurveChannels((*data)[size_t(i)], d1, false, e);
+        if (d1 != 0.0f) rec->ChangeReading(size_t(i), [&](Data_Struct& r) { addToCurveChannels(r, d1, false, e); });
         followUp();
     }
     if (e.bothGroups && i < int(m_vecTimeSettle2.size()) && i < int(rec->m_upXtable.size())) {
         const float d2 = m_vecTimeSettle2[size_t(i)].y - rec->m_upXtable[size_t(i)].average;
         rec->m_upXtable[size_t(i)].average = m_vecTimeSettle2[size_t(i)].y;
-        if (d2 != 0.0f) addToCurveChannels((*data)[size_t(i)], d2, true, e);
+        if (d2 != 0.0f) rec->ChangeReading(size_t(i), [&](Data_Struct& r) { addToCurveChannels(r, d2, true, e); });
         followUp();
     }
     rec->Recalculate();

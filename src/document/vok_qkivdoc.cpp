@@ -131,7 +131,7 @@ void CVOK_QKIVDoc::StopRunThread()
 bool CVOK_QKIVDoc::ReadingsDifferFromSaved() const
 {
     // The filtered view of a DBJ15 standard is no change: the full set is compared.
-    const ReadingArray now = m_WorkRecord.FullReadings();
+    const ReadingArray& now = m_WorkRecord.m_allData;
     const ReadingArray& saved = m_WorkRecord.m_savedData;
     if (now.sharesWith(saved)) return false;
     if (now.size() != saved.size()) return true;

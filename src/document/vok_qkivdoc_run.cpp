@@ -261,8 +261,8 @@ void CVOK_QKIVDoc::OnNextLevel()
         bool haveLast = false;
         {
             std::lock_guard<std::recursive_mutex> lock(m_recordLock);
-            if (!m_WorkRecord.m_data.empty()) {
-                last = m_WorkRecord.m_data.back();
+            if (!m_WorkRecord.m_allData.empty()) {
+                last = m_WorkRecord.m_allData.back();
                 haveLast = true;
             }
         }

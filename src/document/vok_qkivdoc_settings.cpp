@@ -309,11 +309,14 @@ void CVOK_QKIVDoc::OnDataSet()
 void CVOK_QKIVDoc::RestoreReadingValues(const CSet_UNDO_Struct& snap)
 {
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
-    const size_t n = m_WorkRecord.m_data.size();
+    // The snapshot holds one value per reading of the full set.
+    const size_t n = m_WorkRecord.m_allData.size();
+    size_t i = 0;
     if (snap.m_pressures.size() == n)
-        for (size_t i = 0; i < n; ++i) m_WorkRecord.m_data.edit()[i].pressure = snap.m_pressures[i];
+        m_WorkRecord.ChangeAllReadings([&](Data_Struct& d) { d.pressure = snap.m_pressures[i++]; });
+    i = 0;
     if (snap.m_loads.size() == n)
-        for (size_t i = 0; i < n; ++i) m_WorkRecord.m_data.edit()[i].load = snap.m_loads[i];
+        m_WorkRecord.ChangeAllReadings([&](Data_Struct& d) { d.load = snap.m_loads[i++]; });
     m_fLoadFactor = snap.m_fLoadFactor;
 }
 
@@ -326,7 +329,8 @@ void CVOK_QKIVDoc::ApplyLoadFactor(float after)
     if (IDocView* view = GetFirstView()) view->StoreShownOilPressures();
     // The loads carry the factor before; they become base x after, and with a factor of 1
     // the base loads come back.
-    for (Data_Struct& d : m_WorkRecord.m_data.edit()) d.load = float(double(d.load) / double(before) * double(after));
+    m_WorkRecord.ChangeAllReadings(
+        [&](Data_Struct& d) { d.load = float(double(d.load) / double(before) * double(after)); });
     m_fLoadFactor = after;
     m_FileRecord.AddLog({1, QStringLiteral("荷载换算系数"), before, after});
 }
@@ -385,11 +389,11 @@ void CVOK_QKIVDoc::OnSensorSet()
         }
         if (sources.empty()) continue;
         // A newly used gauge takes the mean of its sources in every reading.
-        for (Data_Struct& r : m_WorkRecord.m_data.edit()) {
+        m_WorkRecord.ChangeAllReadings([&](Data_Struct& r) {
             float sum = 0.0f;
             for (int j : sources) sum += r.gauge[j];
             r.gauge[i] = static_cast<float>(sum * 1.0 / double(sources.size()));
-        }
+        });
         m_WorkRecord.m_hasData[i] = true;
         g.m_bHasData[i] = true;
         filled = true;

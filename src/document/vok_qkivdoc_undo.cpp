@@ -71,11 +71,13 @@ void conversionFields(To& a, From& b, F&& f)
     f(a.m_nMethod, b.m_nMethod);
 }
 
-// The compared and restored fields of the loading scheme (the load unit and the command
-// variant are kept beside the record in the snapshot).
+// The compared and restored fields of the loading scheme, the standard first (the load unit
+// and the command variant are kept beside the record in the snapshot).
 template <class To, class From, class F>
 void setFields(To& a, From& b, F&& f)
 {
+    f(a.m_nStandard, b.m_nStandard);
+    f(a.m_bCustomStandard, b.m_bCustomStandard);
     f(a.m_nUnloadTime, b.m_nUnloadTime);
     f(a.m_nUnloadLevels, b.m_nUnloadLevels);
     f(a.m_bFastLoad, b.m_bFastLoad);
@@ -137,8 +139,8 @@ struct Assign {
 std::vector<float> valuesOf(const CTestRecord& record, float Data_Struct::*field)
 {
     std::vector<float> out;
-    out.reserve(record.m_data.size());
-    for (const Data_Struct& r : record.m_data) out.push_back(r.*field);
+    out.reserve(record.m_allData.size());
+    for (const Data_Struct& r : record.m_allData) out.push_back(r.*field);
     return out;
 }
 
@@ -180,7 +182,7 @@ CSensor_UNDO_Struct CVOK_QKIVDoc::MakeSensorSnapshot() const
 
 int CVOK_QKIVDoc::PushDataUndo()
 {
-    m_undo.m_vecData.push_back(CData_UNDO_Struct{m_WorkRecord.m_data});
+    m_undo.m_vecData.push_back(CData_UNDO_Struct{m_WorkRecord.m_allData});
     m_undo.m_vecOrder.push_back(kUndoData);
     // Pressures shown but not recorded become values of the readings before any of them
     // changes; otherwise the edit of one would change what the others show.
@@ -248,7 +250,7 @@ bool CVOK_QKIVDoc::IsDataUndoCurrent() const
 {
     if (m_undo.m_vecData.empty()) return false;
     const ReadingArray& snap = m_undo.m_vecData.back().m_data;
-    const ReadingArray& now = m_WorkRecord.m_data;
+    const ReadingArray& now = m_WorkRecord.m_allData;
     if (snap.sharesWith(now)) return true;
     if (snap.size() != now.size()) return false;
     for (size_t i = 0; i < now.size(); ++i)
@@ -377,10 +379,10 @@ void CVOK_QKIVDoc::OnUndo()
     switch (kind) {
     case kUndoData: {
         if (m_undo.m_vecData.empty()) return;
-        ReadingArray& data = m_WorkRecord.m_data;
-        const long long d = static_cast<long long>(m_undo.m_vecData.back().m_data.size())
-                          - static_cast<long long>(data.size());
-        data = std::move(m_undo.m_vecData.back().m_data);
+        const RecordReadings& data = m_WorkRecord.m_data;
+        const long long before = static_cast<long long>(data.size());
+        m_WorkRecord.ReplaceReadings(std::move(m_undo.m_vecData.back().m_data));
+        const long long d = static_cast<long long>(data.size()) - before;
         m_undo.m_vecData.pop_back();
         order.pop_back();
         m_WorkRecord.m_xtable.clear();
@@ -470,7 +472,7 @@ void CVOK_QKIVDoc::OnUndo()
             || order[order.size() - 2] != kUndoData)
             return;
         if (view) view->m_bCurveReversed = m_undo.m_vecView.back().m_bCurveReversed;
-        m_WorkRecord.m_data = std::move(m_undo.m_vecData.back().m_data);
+        m_WorkRecord.ReplaceReadings(std::move(m_undo.m_vecData.back().m_data));
         m_undo.m_vecData.pop_back();
         m_undo.m_vecView.pop_back();
         order.pop_back();

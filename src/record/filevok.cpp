@@ -156,7 +156,7 @@ QByteArray CFileVOK::BuildText() const
         if (table.at(i) == 'T' || table.at(i) == 'F')
             letters[n++] = char(table.at(i).unicode());
 
-    const auto& data = rec.m_data;
+    const auto& data = rec.m_allData;
     out.reserve(out.size() + qsizetype(data.size()) * 228);
     for (size_t i = 0; i < data.size(); ++i) {
         const Data_Struct& d = data[i];

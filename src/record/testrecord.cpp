@@ -173,13 +173,13 @@ void CTestRecord::ParseHeader()
 
 void CTestRecord::TakeReadings(std::vector<Data_Struct> readings)
 {
-    std::vector<Data_Struct>& data = m_data.edit();
-    if (data.empty())
-        data = std::move(readings);
+    std::vector<Data_Struct>& all = editFullSet();
+    if (all.empty())
+        all = std::move(readings);
     else
-        data.insert(data.end(), std::make_move_iterator(readings.begin()), std::make_move_iterator(readings.end()));
-    m_savedData = m_data;
-    m_bReload = true;
+        all.insert(all.end(), std::make_move_iterator(readings.begin()), std::make_move_iterator(readings.end()));
+    m_savedData = m_allData;
+    deriveView();
 }
 
 int MinutesBetween(const QString& begin, const QString& end)

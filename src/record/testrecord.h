@@ -9,9 +9,33 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class CVOK_QKIVDoc;
+class CTestRecord;
+
+// Readings that anyone may read and only their record changes.
+class RecordReadings {
+public:
+    operator const ReadingArray&() const { return m_array; }
+    const ReadingArray& array() const { return m_array; }
+    const std::vector<Data_Struct>& vector() const { return m_array.vector(); }
+    size_t size() const { return m_array.size(); }
+    bool empty() const { return m_array.empty(); }
+    const Data_Struct& operator[](size_t i) const { return m_array[i]; }
+    const Data_Struct& at(size_t i) const { return m_array.at(i); }
+    const Data_Struct& front() const { return m_array.front(); }
+    const Data_Struct& back() const { return m_array.back(); }
+    ReadingArray::const_iterator begin() const { return m_array.begin(); }
+    ReadingArray::const_iterator end() const { return m_array.end(); }
+    const Data_Struct* data() const { return m_array.data(); }
+    bool sharesWith(const ReadingArray& other) const { return m_array.sharesWith(other); }
+
+private:
+    friend class CTestRecord;
+    ReadingArray m_array;
+};
 
 class CTestRecord {
 public:
@@ -26,9 +50,41 @@ public:
     bool CountUpDownGauges(int& downCount, int& upCount) const;
     bool HasUpAndDownGauges() const;
     void ParseHeader();
-    // What a file reader read: appended to the readings in use, which are then also the
-    // readings as last loaded, and taken as the full set by the next recalculation.
+    // What a file reader read: appended to the full set, which is then also the readings as
+    // last loaded.
     void TakeReadings(std::vector<Data_Struct> readings);
+
+    // ---- changing the readings
+    // The full set m_allData is the test. The readings in use, m_data, are derived from it:
+    // the same readings, or under a DBJ15-60-2008 standard the filtered view without the
+    // opening reading of each level. Every change goes through the calls below, which change
+    // the full set and derive the readings in use again at once; rows are rows of m_data.
+    // The detail and summary rows follow with the next recalculation. An edit is given its
+    // reading only: the record's arrays are changing while it runs.
+    using ReadingEdit = std::function<void(Data_Struct&)>;
+    // The reading of the full set that row shows.
+    size_t FullIndex(size_t row) const;
+    // The reading of one row only.
+    void ChangeReading(size_t row, const ReadingEdit& edit);
+    // The reading of row and every reading after it, hidden ones included.
+    void ChangeReadingsFrom(size_t row, const ReadingEdit& edit);
+    void ChangeAllReadings(const ReadingEdit& edit);
+    // Each row's reading, told its row; the hidden readings stay as they are.
+    void ChangeEachRow(const std::function<void(size_t row, Data_Struct&)>& edit);
+    // Rows first to last of one level and the level's hidden opening with them.
+    void ChangeLevel(size_t first, size_t last, const ReadingEdit& edit);
+    // Where the level shown from row begins in the full set: at its hidden opening.
+    size_t LevelStartIndex(size_t row) const;
+    // New readings right before or after the reading of row (before: after the level's
+    // hidden opening); a row past the last one appends them.
+    void InsertReadings(size_t row, bool after, const std::vector<Data_Struct>& readings);
+    // A new level before the level that starts at row, before its hidden opening.
+    void InsertLevel(size_t row, const std::vector<Data_Struct>& readings);
+    void RemoveReadings(size_t first, size_t last);
+    // Rows first to last of one level and the level's hidden opening.
+    void RemoveLevel(size_t first, size_t last);
+    // Every reading of the test at once: a snapshot taken back, a full set rewritten.
+    void ReplaceReadings(ReadingArray all);
 
     // ---- reading intake: keeps the tail of the main group current sample by sample
     bool AddReading(const bool inUse[16], Data_Struct reading, bool append);
@@ -38,13 +94,10 @@ public:
     int Recalculate();
     int RecalculateAll();
     void BuildGroupRows(int mode);
-    // Every reading of the test: under the filtered view the level openings it left out go
-    // back in front of their levels. What a save writes and what "unchanged" compares.
-    ReadingArray FullReadings() const;
 
     // ---- readings and rows
-    ReadingArray m_data;                   // readings in use
-    ReadingArray m_allData;                // full set, source of the DBJ15 filtered view
+    RecordReadings m_data;                 // readings in use, derived from the full set
+    RecordReadings m_allData;              // every reading of the test: what a file holds
     std::vector<Xtable_Struct> m_xtable;   // detail rows of the main group
     ReadingArray m_savedData;              // readings as last loaded or saved
     std::vector<Ztable_Struct> m_ztable;   // summary rows of the main group
@@ -166,9 +219,6 @@ public:
 
     std::vector<Dot_Struct> m_balancePoints;  // one per level, filled by the chart control
 
-    // ---- request flags and the filter state
-    bool m_bReload = false;       // take m_data as the new full set on the next recalculation
-    bool m_bRegenerate = false;   // the same, set by the record generator
     bool m_bFiltered = false;     // m_data holds the filtered view of m_allData
 
 private:
@@ -176,16 +226,21 @@ private:
     bool gaugeEnabled(int gauge) const;
     int gaugeDirection(int gauge) const;
     float intakeMean(const Data_Struct& reading) const;
-    void applyFilteredView();
+    void deriveView();
+    std::vector<Data_Struct>& editFullSet();
+    void changeRange(size_t from, size_t to, const ReadingEdit& edit);
     void computeScheduleDurations();
     void computeObservedDurations();
     void fixLiveRow();
     void appendLiveCopy();
     void leaveFilteredView();
+    void intake(const std::function<void(std::vector<Data_Struct>&)>& change);
     void clearDerived();
     int computeDerived();
     void syncIntakeVectors();
     void closeLastLevel(float control);
+
+    std::vector<size_t> m_shown;  // under the filtered view: the full-set index of each row
 };
 
 // Minutes from begin to end ("hh:mm:ss"): one midnight crossing, any started minute counted.

@@ -64,7 +64,7 @@ void CTestRecord::fixLiveRow()
 // The live entry starts as a copy of the reading just recorded.
 void CTestRecord::appendLiveCopy()
 {
-    m_data.push_back(m_data.back());
+    intake([](std::vector<Data_Struct>& all) { all.push_back(all.back()); });
     m_average.push_back(m_average.back());
     m_increment.push_back(m_increment.back());
     m_inLevel.push_back(m_inLevel.back());
@@ -80,15 +80,23 @@ void CTestRecord::closeLastLevel(float control)
                        m_totalSettle.back()};
 }
 
-// Samples go into the full set: a filtered record first takes every reading back and the next
-// recalculation filters again, so that nothing recorded is left out of what the test keeps.
+// Samples go into the full set, which a filtered record first shows whole; the next
+// recalculation filters again.
 void CTestRecord::leaveFilteredView()
 {
-    m_data = FullReadings();
-    m_allData.clear();
     m_bFiltered = false;
+    m_shown.clear();
+    m_data.m_array = m_allData.m_array;
     clearDerived();
     computeDerived();
+}
+
+// Intake runs unfiltered: the change goes to the full set and the readings in use share it
+// again, so that a sample costs no copy.
+void CTestRecord::intake(const std::function<void(std::vector<Data_Struct>&)>& change)
+{
+    change(editFullSet());
+    m_data.m_array = m_allData.m_array;
 }
 
 bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool append)
@@ -108,7 +116,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
             v->assign(1, 0.0f);
         m_xtable.assign(1, Xtable_Struct{});
         m_ztable.assign(1, Ztable_Struct{reading.control, 0, 0, 0.0f, 0.0f});
-        m_data.push_back(reading);
+        intake([&](std::vector<Data_Struct>& all) { all.push_back(reading); });
         if (!append)
             return true;
         // Recording into an empty record: the reading is fixed at once below.
@@ -117,7 +125,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
     const size_t n = m_data.size();
 
     if (append && n == 1) {
-        m_data.edit()[0] = reading;
+        intake([&](std::vector<Data_Struct>& all) { all[0] = reading; });
         m_beginTime = reading.time;
         const float mean = intakeMean(reading);
         m_average.back() = mean;
@@ -134,7 +142,7 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
     }
 
     if (append) {
-        m_data.edit()[n - 1] = reading;
+        intake([&](std::vector<Data_Struct>& all) { all[n - 1] = reading; });
         fixLiveRow();
         m_levelSettle.back() = m_inLevel.back();
         m_totalSettle.back() = m_average.back();
@@ -148,13 +156,13 @@ bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool app
     }
 
     if (n == 1) {
-        m_data.assign(1, reading);
+        intake([&](std::vector<Data_Struct>& all) { all.assign(1, reading); });
         return true;
     }
 
     // Update of the live entry.
     const bool newLevel = reading.control != m_data[n - 1].control;
-    m_data.edit()[n - 1] = reading;
+    intake([&](std::vector<Data_Struct>& all) { all[n - 1] = reading; });
     fixLiveRow();
     if (newLevel && m_data[n - 1].control != m_data[n - 2].control) {
         // The live entry opened a level: close the one before at reading n-2.
@@ -185,7 +193,7 @@ bool CTestRecord::RemoveLastReading()
         leaveFilteredView();
     if (m_data.empty() || m_xtable.empty())
         return false;
-    m_data.pop_back();
+    intake([](std::vector<Data_Struct>& all) { all.pop_back(); });
     m_xtable.pop_back();
     for (std::vector<float>* v : {&m_average, &m_increment, &m_inLevel})
         if (!v->empty())

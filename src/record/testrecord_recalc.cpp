@@ -6,7 +6,6 @@
 #include "document/vok_qkivdoc.h"
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -74,41 +73,6 @@ bool keptByFilter(const ReadingArray& all, size_t i)
     return c - prev < 0.01 && prev - c < 0.01;
 }
 
-std::vector<Data_Struct> filterView(const ReadingArray& all)
-{
-    std::vector<Data_Struct> kept;
-    kept.reserve(all.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        if (keptByFilter(all, i))
-            kept.push_back(all[i]);
-    return kept;
-}
-
-// A level start as the file writer sees it: the 0.1 threshold, a zero-load start excluded.
-bool opensLevel(const ReadingArray& data, size_t i)
-{
-    const float c = data[i].control;
-    if (i == 0)
-        return c > 0.0001f;
-    return c > 0.1f && std::fabs(c - data[i - 1].control) > 0.1f;
-}
-
-// The reading of the full set, from `from` on, that opens the level at control c and that the
-// filter left out; a reading at c that opens no level stands in when none does.
-std::optional<size_t> leftOutOpening(const ReadingArray& all, size_t from, float c)
-{
-    std::optional<size_t> near;
-    for (size_t k = from; k < all.size(); ++k) {
-        if (std::fabs(all[k].control - c) > 0.0001f || keptByFilter(all, k))
-            continue;
-        if (k == 0 || std::fabs(all[k].control - all[k - 1].control) > 0.1f)
-            return k;
-        if (!near)
-            near = k;
-    }
-    return near;
-}
-
 void appendRows(std::vector<Xtable_Struct>& rows, const std::vector<float>& increment,
                 const std::vector<float>& average, const std::vector<float>& inLevel)
 {
@@ -119,55 +83,24 @@ void appendRows(std::vector<Xtable_Struct>& rows, const std::vector<float>& incr
 
 } // namespace
 
-ReadingArray CTestRecord::FullReadings() const
+void CTestRecord::deriveView()
 {
-    if (!m_bFiltered)
-        return m_data;
-    std::vector<Data_Struct> full;
-    full.reserve(m_allData.size() + m_data.size());
-    size_t from = 0;
-    for (size_t i = 0; i < m_data.size(); ++i) {
-        if (opensLevel(m_data, i)) {
-            if (const std::optional<size_t> k = leftOutOpening(m_allData, from, m_data[i].control)) {
-                full.push_back(m_allData[*k]);
-                from = *k + 1;
-            }
+    m_bFiltered = m_pDoc != nullptr && m_pDoc->IsDBJ15Standard();
+    m_shown.clear();
+    if (!m_bFiltered) {
+        m_data.m_array = m_allData.m_array;  // one buffer serves as both
+        return;
+    }
+    const ReadingArray& all = m_allData;
+    std::vector<Data_Struct> kept;
+    kept.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (keptByFilter(all, i)) {
+            m_shown.push_back(i);
+            kept.push_back(all[i]);
         }
-        full.push_back(m_data[i]);
     }
-    return full;
-}
-
-void CTestRecord::applyFilteredView()
-{
-    const bool dbj = m_pDoc != nullptr && m_pDoc->IsDBJ15Standard();
-    auto takeFullSet = [&] {
-        m_allData = m_data;
-        m_bFiltered = dbj;
-        if (m_bFiltered)
-            m_data = filterView(m_allData);
-    };
-    if (m_bReload) {
-        takeFullSet();
-        m_bReload = false;
-    }
-    if (m_bRegenerate) {
-        takeFullSet();
-        m_bRegenerate = false;
-    }
-    if (!m_bFiltered && dbj) {
-        // Unfiltered, the readings in use are every reading the test has: a live or new test
-        // never went through a reader, and edits made since the last switch count.
-        m_allData = m_data;
-        m_data = filterView(m_allData);
-        m_bFiltered = true;
-    } else if (m_bFiltered && !dbj) {
-        m_data = m_allData;
-        m_bFiltered = false;
-    }
-    // Unfiltered, the full set is the readings in use: one copy serves as both.
-    if (!m_bFiltered)
-        m_allData = m_data;
+    m_data.m_array = ReadingArray(std::move(kept));
 }
 
 int CTestRecord::Recalculate()
@@ -175,7 +108,7 @@ int CTestRecord::Recalculate()
     if (m_version < 1)
         ParseHeader();
     clearDerived();
-    applyFilteredView();
+    deriveView();
     return computeDerived();
 }
 

@@ -146,6 +146,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Six columns for one gauge group, eight for two, with the headings of the groups.
+    void ShapeSummaryColumns(bool two);
+    QString SummaryDisplacementHeading() const;
     // Sizes the summary table to its texts; the two columns under a merged heading share
     // its width, so neither of them is squeezed away when the table is fitted or printed.
     void AutoSizeSummaryTable();
@@ -266,6 +269,7 @@ public:
     // Mode 0 inserts reading at row - 2 and re-times the readings after it; mode 1 re-times
     // from row - 2 on.
     void RetimeFollowingReadings(CTestRecord* record, int row, int mode, QString time, Data_Struct reading);
+    void RetimeFromFullIndex(CTestRecord* record, size_t at, int mode, QString time, Data_Struct reading);
     // "hhmmss" or "hh:mm:ss" shifted by whole minutes (seconds kept); "ERROR" for other lengths.
     static QString ShiftTimeText(QString time, bool add, int minutes);
     void OnAddUnloadingData();
@@ -316,7 +320,7 @@ public:
     void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
-    void OnGraphReadout(float x, float y);
+    void OnGraphReadout(int chart, float x, float y);
     void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).

@@ -197,20 +197,20 @@ void CVOK_QKIVView::FollowingCommand(bool add)
                 CUndoTicket ticket;
                 if (v != 0.0f) ticket = doc->BeginUndo(0);
                 const int channel = c > c0 ? m_detailOrder[size_t(c - L)] : -1;
-                for (int i = focus.row - 2; i < n; ++i) {
-                    Data_Struct& d = rec.m_data.edit()[size_t(i)];
+                // Every reading from the chosen one on, those the standard does not show too.
+                rec.ChangeReadingsFrom(size_t(focus.row - 2), [&](Data_Struct& d) {
                     if (timeColumn) {
                         const QString t = AddToTime(d.time, int(v), 0);
                         changed |= t != d.time;
                         d.time = t;
-                        continue;
+                        return;
                     }
                     float& x = channel >= 0 ? d.gauge[channel] : d.load;
                     const float before = x;
                     if (add) x = channel >= 0 ? x + v : x + StoredLoad(v);
                     else x = x * v;
                     changed |= x != before;
-                }
+                });
                 if (!changed) doc->WithdrawUndo(ticket);
                 if (doc->m_bOpened) rec.Recalculate();
             }
@@ -239,11 +239,11 @@ void CVOK_QKIVView::OnInvertDisplacement()
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         doc->SaveUndo(8);
         m_bCurveReversed = m_bCurveReversed ? 0 : 1;
-        for (int g = 0; g < 16; ++g) {
-            if (!rec.m_inUse[g]) continue;
-            for (Data_Struct& d : rec.m_data.edit()) d.gauge[g] = 0.0f - d.gauge[g];
-        }
         // 0 - x rather than -x: a zero stays "0.00", not "-0.00".
+        rec.ChangeAllReadings([&rec](Data_Struct& d) {
+            for (int g = 0; g < 16; ++g)
+                if (rec.m_inUse[g]) d.gauge[g] = 0.0f - d.gauge[g];
+        });
         // Every gauge group's derived rows, so that the tables of the upward and pile-top
         // groups agree with the negated readings too.
         for (auto* rows : {&rec.m_xtable, &rec.m_upXtable, &rec.m_topXtable})
@@ -271,7 +271,7 @@ void CVOK_QKIVView::OnNormaliseLoad()
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         doc->SaveUndo(0);
         // Whole kN toward zero.
-        for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.load = float(int(d.control));
+        doc->m_WorkRecord.ChangeAllReadings([](Data_Struct& d) { d.load = float(int(d.control)); });
     }
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);

@@ -419,7 +419,7 @@ void CVOK_QKIVView::ApplyGaugeCorrections(const float* oldValues, const float* n
             if (!m_pDocument->m_dlgSensorSet.m_bEnable[i]) continue;
             const float shift = newValues[i] - oldValues[i];
             if (shift == 0.0f) continue;
-            for (Data_Struct& d : rec.m_data.edit()) d.gauge[i] += shift;
+            rec.ChangeAllReadings([&](Data_Struct& d) { d.gauge[i] += shift; });
         }
         rec.Recalculate();
     }

@@ -264,7 +264,8 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
             const int extra = cell ? std::min(cell->m_nRowSpan, n - 1 - i) : 0;
             for (int k = 0; k <= extra; ++k)
                 addLog(cnum::qformat("控载: %d行", r - 1 + k), ShownLoad(rec.m_data[size_t(i + k)].control), float(v));
-            for (int k = 0; k <= extra; ++k) rec.m_data.edit()[size_t(i + k)].control = float(kn);
+            // The level's reading that the standard leaves out takes the new load with it.
+            rec.ChangeLevel(size_t(i), size_t(i + extra), [&](Data_Struct& d) { d.control = float(kn); });
             batch.stored = true;
         }
     } else if (c == lead.load) {
@@ -274,11 +275,11 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
         const float before = rec.m_data[size_t(i)].load;
         if (std::fabs(ShownLoad(before) - v) > 0.001) {
             addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(before), float(v));
-            Data_Struct& d = rec.m_data.edit()[size_t(i)];
-            d.load = float(kn);
+            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.load = float(kn); });
             m_bLoadFromCellEdit = true;
-            d.pressure = ConvertLoadToPressure(i);
+            const float pressure = ConvertLoadToPressure(i);
             m_bLoadFromCellEdit = false;
+            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.pressure = pressure; });
             batch.stored = true;
         }
     } else if (c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size())) {
@@ -294,7 +295,7 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
         const float before = rec.m_data[size_t(i)].gauge[channel];
         if (std::fabs(before - v) > 0.001) {
             addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), before, float(v));
-            rec.m_data.edit()[size_t(i)].gauge[channel] = float(v);
+            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.gauge[channel] = float(v); });
             batch.stored = true;
         }
     } else if (c == lead.time && lead.time >= 0) {
@@ -305,7 +306,7 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
         passed();
         if (fixed != before) {
             addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(before), dayFraction(fixed));
-            rec.m_data.edit()[size_t(i)].time = fixed;
+            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.time = fixed; });
             batch.stored = true;
         }
     }

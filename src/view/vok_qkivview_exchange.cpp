@@ -142,38 +142,33 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
         GroupDetailRows();
 
         if (m_pSummaryGrid) {
-            if (two) {
-                AddSummaryGroupColumns();
-            } else if (m_pSummaryGrid->GetColumnCount() == 8) {
-                m_pSummaryGrid->SetColumnCount(6);
-                AutoSizeSummaryTable();
-                m_pSummaryGrid->FitColumnsToWidth();
-            }
+            ShapeSummaryColumns(two);
             FillSummaryRows(two);
         }
     } else {
         const int count = std::min(n, int(rec.m_xtable.size()));
         std::vector<Xtable_Struct>& shown = two ? rec.m_upXtable : rec.m_xtable;
-        std::vector<Data_Struct>& data = rec.m_data.edit();
-        for (int i = 0; i < count; ++i) {
-            Data_Struct& d = data[size_t(i)];
-            const int row = i + 2;
+        // The table's cells come from the readings: all are read before any reading changes.
+        std::vector<Data_Struct> typed(rec.m_data.begin(), rec.m_data.end());
+        for (size_t i = 0; i < typed.size(); ++i) {
+            Data_Struct& d = typed[i];
+            const int row = int(i) + 2;
+            for (int k = 0; k < int(m_detailOrder.size()); ++k)
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + k), &d.gauge[m_detailOrder[size_t(k)]]);
+            if (int(i) >= count) continue;
             float v = 0;
             MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, 0), &v);
             d.control = StoredLoad(v);
             if (lead.time >= 0) d.time = m_pDetailGrid->GetItemText(row, lead.time);
             MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, lead.load), &v);
             d.load = StoredLoad(v);
-            if (size_t(i) < shown.size()) {
-                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G), &shown[size_t(i)].increment);
-                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 1), &shown[size_t(i)].average);
-                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 2), &shown[size_t(i)].inLevel);
+            if (i < shown.size()) {
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G), &shown[i].increment);
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 1), &shown[i].average);
+                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(row, L + G + 2), &shown[i].inLevel);
             }
         }
-        for (int k = 0; k < int(m_detailOrder.size()); ++k)
-            for (int i = 0; i < n; ++i)
-                MathOperation::CStringToFloat(m_pDetailGrid->GetItemText(i + 2, L + k),
-                                              &data[size_t(i)].gauge[m_detailOrder[size_t(k)]]);
+        rec.ChangeEachRow([&](size_t i, Data_Struct& d) { d = typed[i]; });
         if (m_pSummaryGrid) {
             std::vector<Ztable_Struct>& z = rec.m_ztable;
             std::vector<Ztable_Struct>& zs = two ? rec.m_upZtable : rec.m_ztable;

@@ -68,9 +68,10 @@ void CVOK_QKIVView::StoreShownOilPressures()
 {
     if (!m_pDocument || PressuresFollowLoads()) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
+    CTestRecord& rec = m_pDocument->m_WorkRecord;
     const std::vector<float> shown = GetOilPressuresOfReadings();
     // Readings that already hold what is shown stay shared with their copies.
-    for (size_t i = 0; i < data.size(); ++i)
-        if (data[i].pressure != shown[i]) data.edit()[i].pressure = shown[i];
+    bool differs = false;
+    for (size_t i = 0; i < rec.m_data.size(); ++i) differs |= rec.m_data[i].pressure != shown[i];
+    if (differs) rec.ChangeEachRow([&](size_t i, Data_Struct& d) { d.pressure = shown[i]; });
 }

@@ -99,8 +99,7 @@ void CVOK_QKIVView::OnDeleteRow()
         doc->SaveUndo(0);
         UngroupDetailRows();
         m_pDetailGrid->DeleteRow(r);
-        ReadingArray& data = doc->m_WorkRecord.m_data;
-        data.erase(data.begin() + (r - 2));
+        doc->m_WorkRecord.RemoveReadings(size_t(r - 2), size_t(r - 2));
         GroupDetailRows();
     }
     RefreshAfterEdit(false);
@@ -111,12 +110,14 @@ void CVOK_QKIVView::OnDeleteLevel()
     const int r = SelectedReadingRow(QStringLiteral("请选择要删除的一级"));
     if (r < 0) return;
     CVOK_QKIVDoc* doc = m_pDocument;
-    ReadingArray& data = doc->m_WorkRecord.m_data;
+    CTestRecord& rec = doc->m_WorkRecord;
     const auto [first, last] = LevelRun(r - 2);
-    if (first == 0) {
-        // The only loading level before the unloading stays.
-        for (size_t j = size_t(last) + 1; j < data.size(); ++j)
-            if (data[j].control < data[0].control) {
+    if (rec.LevelStartIndex(size_t(first)) == 0) {
+        // The only loading level before the unloading stays; the test's first level may be
+        // one the standard does not show.
+        const RecordReadings& all = rec.m_allData;
+        for (size_t j = rec.FullIndex(size_t(last)) + 1; j < all.size(); ++j)
+            if (all[j].control < all[0].control) {
                 Message(QStringLiteral("不能删除最后一级加载数据!"));
                 return;
             }
@@ -126,7 +127,8 @@ void CVOK_QKIVView::OnDeleteLevel()
         doc->SaveUndo(0);
         UngroupDetailRows();
         for (int row = last + 2; row >= first + 2; --row) m_pDetailGrid->DeleteRow(row);
-        data.erase(data.begin() + first, data.begin() + last + 1);
+        // The level's reading that the standard leaves out goes with it.
+        rec.RemoveLevel(size_t(first), size_t(last));
         GroupDetailRows();
     }
     RefreshAfterEdit(false);
@@ -149,7 +151,7 @@ void CVOK_QKIVView::InsertRow(bool after)
     InsertDetailRows(after ? r + 1 : r, 1, m_pDetailGrid->GetRowHeight(r), m_pDetailGrid->GetItemText(r, 0));
     GroupDetailRows();
 
-    const Data_Struct& selected = rec.m_data[size_t(i)];
+    const Data_Struct selected = rec.m_data[size_t(i)];
     Data_Struct added;
     added.control = selected.control;
     added.load = selected.load;
@@ -163,17 +165,22 @@ void CVOK_QKIVView::InsertRow(bool after)
             if (after) {
                 // The selected values stay first and the empty reading follows them; both keep
                 // the times of their places.
-                std::vector<Data_Struct>& data = rec.m_data.edit();
-                Data_Struct& a = data[size_t(i)];
-                Data_Struct& b = data[size_t(i + 1)];
-                std::swap(a.load, b.load);
-                std::swap(a.gauge, b.gauge);
+                const Data_Struct a = rec.m_data[size_t(i)];
+                const Data_Struct b = rec.m_data[size_t(i + 1)];
+                const auto takeValues = [](const Data_Struct& from) {
+                    return [&from](Data_Struct& d) {
+                        d.load = from.load;
+                        std::copy(std::begin(from.gauge), std::end(from.gauge), std::begin(d.gauge));
+                    };
+                };
+                rec.ChangeReading(size_t(i), takeValues(b));
+                rec.ChangeReading(size_t(i + 1), takeValues(a));
             }
         } else {
             // Without re-timing the selected reading keeps its own time; the new one carries
             // "00:00:00" at its place (below the selected one when inserting after).
             added.time = QStringLiteral("00:00:00");
-            rec.m_data.insert(rec.m_data.begin() + (after ? i + 1 : i), added);
+            rec.InsertReadings(size_t(i), after, {added});
         }
     }
     RefreshAfterEdit(false);
@@ -209,7 +216,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
     if (r < 0) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    ReadingArray& data = rec.m_data;
+    const RecordReadings& data = rec.m_data;
     const int n = int(data.size());
     // The loads and phases come from the table as shown (kPa in kPa mode), the runs from
     // the record.
@@ -261,7 +268,7 @@ void CVOK_QKIVView::InsertLevel(bool after)
         bool higherBelow = false;
         for (int row = r + 1; row <= n + 1; ++row) higherBelow |= shownValue(row) > C;
         float largest = 0;
-        for (const Data_Struct& d : data) largest = std::max(largest, d.control);
+        for (const Data_Struct& d : rec.m_allData) largest = std::max(largest, d.control);
         const CDataSetDlg& scheme = doc->m_dlgDataSet;
         for (int i = 0; !higherBelow && i < scheme.CustomLoadCount(); ++i)
             if (scheme.m_fCustomLoad[i] > largest) {
@@ -278,13 +285,14 @@ void CVOK_QKIVView::InsertLevel(bool after)
     added.control = control;
     added.load = doc->FactoredLoad(control);
     added.time = QStringLiteral("00:00:00");
+    // The pressure between those of the test's readings around the new load, hidden ones too.
     float above = 0, below = 0;
-    for (const Data_Struct& d : data)
+    for (const Data_Struct& d : rec.m_allData)
         if (d.load > added.load) {
             above = d.pressure;
             break;
         }
-    for (const Data_Struct& d : data)
+    for (const Data_Struct& d : rec.m_allData)
         if (d.load < added.load) {
             below = d.pressure;
             break;
@@ -297,8 +305,9 @@ void CVOK_QKIVView::InsertLevel(bool after)
     GroupDetailRows();
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
-        data.insert(data.begin() + at, size_t(count), added);
-        RetimeFollowingReadings(&rec, at + 2, 1, QString(), added);
+        const size_t start = size_t(at) < data.size() ? rec.LevelStartIndex(size_t(at)) : rec.m_allData.size();
+        rec.InsertLevel(size_t(at), std::vector<Data_Struct>(size_t(count), added));
+        RetimeFromFullIndex(&rec, start, 1, QString(), added);
     }
     RefreshAfterEdit(true);
     selectNewRow(m_pDetailGrid, m_graph[2], at + 2);
@@ -307,9 +316,20 @@ void CVOK_QKIVView::InsertLevel(bool after)
 void CVOK_QKIVView::RetimeFollowingReadings(CTestRecord* record, int row, int mode, QString time,
                                             Data_Struct reading)
 {
-    std::vector<Data_Struct>& data = record->m_data.edit();
+    const size_t p = size_t(std::max(row - 2, 0));
+    const size_t at = p >= record->m_data.size() ? record->m_allData.size()
+                    : mode == 0                  ? record->FullIndex(p)
+                                                 : record->LevelStartIndex(p);
+    RetimeFromFullIndex(record, at, mode, std::move(time), std::move(reading));
+}
+
+// The times follow the schedule through every reading of the test, those the standard does
+// not show included, so that each keeps its place in its level.
+void CVOK_QKIVView::RetimeFromFullIndex(CTestRecord* record, size_t at, int mode, QString time, Data_Struct reading)
+{
+    std::vector<Data_Struct> data = record->m_allData.vector();
     const CDataSetDlg& set = m_pDocument->m_dlgDataSet;
-    const int p = std::clamp(row - 2, 0, int(data.size()));
+    const int p = std::clamp(int(at), 0, int(data.size()));
     auto random = [this] { return m_editRandom ? m_editRandom() : std::rand(); };
     // Time of a new level's first reading after the previous reading: 3 to 5 minutes when
     // loading, 10 to 12 after a fall, and some seconds.
@@ -320,7 +340,7 @@ void CVOK_QKIVView::RetimeFollowingReadings(CTestRecord* record, int row, int mo
     };
 
     // Position within its level and phase of the reading at p.
-    int k = m_pDocument->IsDBJ15Standard() ? 1 : 0;
+    int k = 0;
     bool rising = true;
     const float ref = p < int(data.size()) && mode == 1 ? data[size_t(p)].control : reading.control;
     for (int j = p - 1; j >= 0; --j) {
@@ -383,4 +403,5 @@ void CVOK_QKIVView::RetimeFollowingReadings(CTestRecord* record, int row, int mo
             d.time = t == QLatin1String("ERROR") ? QStringLiteral("00:00:00") : t;
         }
     }
+    record->ReplaceReadings(std::move(data));
 }

@@ -47,7 +47,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
     if (!m_pDocument) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    ReadingArray& data = rec.m_data;
+    const RecordReadings& data = rec.m_data;
     const CDataSetDlg& set = doc->m_dlgDataSet;
 
     if (!CheckUnloadingState()) {
@@ -59,7 +59,8 @@ void CVOK_QKIVView::OnAddUnloadingData()
     if (data.empty()) return;
 
     int D = 0;
-    float M = 0;
+    // A record that starts at its first level has loaded up to it from zero.
+    float M = data[0].control > 0.1f ? data[0].control : 0.0f;
     if (doc->m_bOpened)
         for (size_t n = data.size() - 1; n >= 1; --n) {
             const float d = data[n].control - data[n - 1].control;
@@ -132,7 +133,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
     const int lastLevel = Tlast > 0 ? 1 + countToReach(intervals, Tlast, 0) : 1;
     const float rho = S == 0.0f ? 1.0f : (S - R) / S;
 
-    if (data.back().control < 0) data.pop_back();
+    if (data.back().control < 0) rec.RemoveReadings(data.size() - 1, data.size() - 1);
     float W[16] = {};
     float perStep[16] = {};
     for (int c = 0; c < 16; ++c) {
@@ -140,6 +141,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
         W[c] = data.back().gauge[c];
         perStep[c] = W[c] * (1 - rho) / float(L);
     }
+    std::vector<Data_Struct> added;
     for (size_t l = 0; l < loads.size(); ++l) {
         for (int c = 0; c < 16; ++c)
             if (rec.m_inUse[c]) W[c] -= perStep[c];
@@ -152,12 +154,13 @@ void CVOK_QKIVView::OnAddUnloadingData()
             for (int c = 0; c < 16; ++c) d.gauge[c] = rec.m_inUse[c] ? W[c] : 0.0f;
             if (q > 0) time = AddToTime(time, intervalAt(intervals, q - 1), 0);
             d.time = time;
-            data.push_back(d);
             // Every field is set: the oil pressure from the load, as the conversion gives it.
-            data.edit().back().pressure = ConvertLoadToPressure(int(data.size()) - 1);
+            d.pressure = doc->LoadToOilPressure(d.load, m_bLoadFromCellEdit);
+            added.push_back(d);
         }
-        rec.Recalculate();
     }
+    rec.InsertReadings(data.size(), true, added);
+    rec.Recalculate();
     RefreshAfterEdit(false);
     m_bCanAddUnload = false;
 }
@@ -171,7 +174,8 @@ void CVOK_QKIVView::OnRetimeReadings()
         std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
         // Every time after the first of its level is rewritten: keep a way back.
         doc->SaveUndo(0);
-        std::vector<Data_Struct>& data = doc->m_WorkRecord.m_data.edit();
+        // Through every reading of the test, those the standard does not show too.
+        std::vector<Data_Struct> data = doc->m_WorkRecord.m_allData.vector();
         QString B;
         bool loading = true;
         int k = 0;
@@ -191,6 +195,7 @@ void CVOK_QKIVView::OnRetimeReadings()
                 ++k;
             }
         }
+        doc->m_WorkRecord.ReplaceReadings(std::move(data));
     }
     doc->SetModifiedFlag(true);
     ExchangeTableData(true);

@@ -62,7 +62,7 @@ protected:
         for (int g = 0; g < 16; ++g) r.gauge[g] = 1.0f + g;
         r.gauge[0] = g1;
         r.gauge[1] = g2;
-        doc->m_WorkRecord.m_data.push_back(r);
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {r});
     }
 
     std::unique_ptr<CVOK_QKIVDoc> doc;

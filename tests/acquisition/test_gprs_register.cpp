@@ -157,7 +157,7 @@ TEST_F(GprsRegisterTest, RestoredProjectMayGoOnAfterAServerError)
     for (int i = 0; i < 4; ++i) {
         Data_Struct r;
         r.time = QStringLiteral("10:00:00");
-        doc->m_WorkRecord.m_data.push_back(r);
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {r});
     }
     doc->m_FileRecord.m_log.resize(3);
     server.SetScript([](const QByteArray&, int) { return FakeGprsServer::Reply("E09"); });

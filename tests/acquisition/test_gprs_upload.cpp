@@ -72,7 +72,7 @@ protected:
         Data_Struct r;
         r.control = 100.0f * float(i);
         r.time = cnum::qformat("10:%02d:00", i);
-        doc.m_WorkRecord.m_data.push_back(r);
+        doc.m_WorkRecord.InsertReadings(doc.m_WorkRecord.m_data.size(), true, {r});
     }
     static void addLog(CVOK_QKIVDoc& doc, const char* text)
     {

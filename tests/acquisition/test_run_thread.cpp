@@ -224,8 +224,8 @@ TEST_F(RunTest, RestoredTestGoesOnWithItsLevelSchedule)
         r.control = 200.0f;
         r.time = QString::fromLatin1(t);
         r.gauge[0] = 2.0f;
-        doc->m_WorkRecord.m_data.push_back(r);
-        doc->m_FileRecord.m_data.push_back(r);
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {r});
+        doc->m_FileRecord.InsertReadings(doc->m_FileRecord.m_data.size(), true, {r});
     }
     doc->m_bRestore = true;
     doc->m_nTargetLoad = 200;

@@ -51,7 +51,7 @@ void fillRecord(CTestRecord& r, std::initializer_list<float> controls)
         d.gauge[0] = 1.0f + i;
         d.gauge[1] = 3.0f + i;
         d.gauge[5] = 100.0f;   // not in use
-        r.m_data.push_back(d);
+        r.InsertReadings(r.m_data.size(), true, {d});
         ++i;
     }
     for (int ch = 0; ch < 16; ++ch) {
@@ -88,6 +88,14 @@ TEST_F(SensorTest, DisplacementsByDirectionAndOverRangeReports)
     EXPECT_EQ(reports(), QStringList{QStringLiteral("OnSensorState P7 0 2")});
     EXPECT_TRUE(m_prompt.shown.empty());
     EXPECT_FALSE(view.offThread);
+
+    // Back within range the gauge is reported normal once; the next reading says nothing.
+    for (int round = 0; round < 2; ++round) {
+        float within[16] = {18.0f, 10.0f};
+        char on[16] = {1, 1};
+        ASSERT_TRUE(doc->CheckSensors(on, within, true));
+    }
+    EXPECT_EQ(reports(), (QStringList{QStringLiteral("OnSensorState P7 0 2"), QStringLiteral("OnSensorState P7 2 2")}));
 }
 
 TEST_F(SensorTest, ALostGaugeAsksOnceAndLeavesTheRunOnYes)

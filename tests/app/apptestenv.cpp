@@ -64,7 +64,8 @@ void ShellTest::Start(const QStringList& args)
     };
     fake.openDocument = [this](CVOK_QKIVDoc& d, const QString& path) {
         m_log << QStringLiteral("open ") + QFileInfo(path).fileName();
-        if (path.contains(QStringLiteral("bad"))) return false;
+        // The name decides, not the folder: a random folder name may hold "bad" too.
+        if (QFileInfo(path).fileName().contains(QStringLiteral("bad"))) return false;
         d.SetPathName(path);
         d.SetTitle(path);
         return true;

@@ -200,8 +200,9 @@ TEST_F(GprsWiringTest, FailedUploadSuspendsTheThreadAndTheFramesResumeLetsItGoOn
     doc->m_bAcquisition = true;
     doc->m_bStarted = true;
     doc->m_bGaugesFixed = true;
-    doc->m_WorkRecord.m_data.resize(1);
-    doc->m_WorkRecord.m_data.edit()[0].time = QStringLiteral("10:00:00");
+    Data_Struct reading;
+    reading.time = QStringLiteral("10:00:00");
+    doc->m_WorkRecord.ReplaceReadings({reading});
     CGprsDocState::Of(*doc).m_bGprsRegistered = 1;
     m_server.SetScript([](const QByteArray&, int) { return std::optional<QByteArray>(); });
 

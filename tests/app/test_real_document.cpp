@@ -23,10 +23,9 @@ QString writeFixture(const QString& path)
         r.load = controls[i];
         r.time = QString::fromLatin1(times[i]);
         r.gauge[0] = 0.25f * i;
-        doc.m_WorkRecord.m_data.push_back(r);
+        doc.m_WorkRecord.InsertReadings(doc.m_WorkRecord.m_data.size(), true, {r});
     }
     for (int i = 0; i < 16; ++i) doc.m_WorkRecord.m_inUse[i] = i < 1;
-    doc.m_WorkRecord.m_bReload = true;
     doc.m_WorkRecord.RecalculateAll();
     doc.m_dlgInitSet.m_strPileNo = QStringLiteral("7");
     doc.UpdateRecordHeader();
@@ -71,7 +70,7 @@ TEST_F(RealDocumentTest, FileOpenSaveAsAndCloseWithTheSavePrompt)
     EXPECT_FALSE(QFile::exists(m_dir->filePath(QStringLiteral("b.ORG"))));
 
     // An edited test asks before its window closes; No closes it without saving.
-    doc->m_WorkRecord.m_data.edit()[2].gauge[0] = 9.0f;
+    doc->m_WorkRecord.ChangeReading(2, [&](Data_Struct& changed) { changed.gauge[0] = 9.0f; });
     const qint64 sizeBefore = QFileInfo(m_dir->filePath(QStringLiteral("b.ORG.VOK"))).lastModified().toMSecsSinceEpoch();
     script.shown.clear();
     script.answers = {IDNO};
@@ -90,7 +89,7 @@ TEST_F(RealDocumentTest, RestartAsksAboutEveryEditedTestBeforeTheNewInstanceStar
     Start({a});
     ScriptedPrompt script;
     ASSERT_NE(m_tmpl->OpenDocumentFile(b), nullptr);
-    for (CVOK_QKIVDoc* d : m_tmpl->GetDocuments()) d->m_WorkRecord.m_data.edit()[1].gauge[0] = 5.0f;
+    for (CVOK_QKIVDoc* d : m_tmpl->GetDocuments()) d->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 5.0f; });
     script.answers = {IDNO, IDNO};
     m_frame->OnCommand(ID_RESTART);
     EXPECT_EQ(script.shown.size(), 2u);

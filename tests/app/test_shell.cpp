@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "res/toolbar.h"
 
+#include <QDir>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
@@ -62,6 +63,15 @@ TEST_F(ShellTest, CommandLineFileThatDoesNotOpenLeavesTheProgramUp)
     EXPECT_TRUE(m_app->InitInstance({MakeFile(QStringLiteral("bad.VOK"))}));
     EXPECT_EQ(m_app->GetDocTemplate()->GetDocuments().size(), 0u);
     EXPECT_TRUE(m_app->GetMainWnd()->isVisible());
+}
+
+TEST_F(ShellTest, FakeRefusesFilesByTheirNameWhateverTheirFolderIsCalled)
+{
+    m_dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("bad-XXXXXX")));
+    ASSERT_TRUE(m_dir->isValid());
+    Start();
+    EXPECT_NE(Open(QStringLiteral("a.VOK")), nullptr);
+    EXPECT_EQ(Open(QStringLiteral("bad.VOK")), nullptr);
 }
 
 TEST_F(ShellTest, MenusHoldTheResourceItems)

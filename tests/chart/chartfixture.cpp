@@ -17,7 +17,7 @@ ChartHost::ChartHost()
 void ChartHost::setReadings(const std::vector<Reading>& readings)
 {
     CTestRecord& r = record();
-    r.m_data.clear();
+    r.ReplaceReadings({});
     r.m_xtable.clear();
     r.m_upXtable.clear();
     r.m_ztable.clear();
@@ -31,7 +31,7 @@ void ChartHost::setReadings(const std::vector<Reading>& readings)
         d.load = rd.control;
         d.gauge[0] = rd.settle;
         d.gauge[1] = rd.up;
-        r.m_data.push_back(d);
+        r.InsertReadings(r.m_data.size(), true, {d});
         if (i == 0 || std::fabs(rd.control - readings[i - 1].control) > 0.1) levelStart = rd.settle;
         Xtable_Struct x;
         x.average = rd.settle;

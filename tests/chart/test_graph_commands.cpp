@@ -104,7 +104,7 @@ TEST(ChartCommands, ReverseTwiceRestoresValuesAndTheViewFlag)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data.edit()[0].gauge[5] = 7.0f;  // a gauge not in use keeps its sign
+    host.record().ChangeReading(0, [&](Data_Struct& changed) { changed.gauge[5] = 7.0f; });  // a gauge not in use keeps its sign
     const std::vector<float> g0 = gauge0(host.record());
     const float total = host.record().m_ztable[1].totalSettle;
     CGraph& g = host.chart(CGraph::kQs);
@@ -124,7 +124,7 @@ TEST(ChartCommands, ShiftAddsToInUseGaugesAndZeroPushesNoUndo)
 {
     InteractionHost host;
     host.compressionTest();
-    host.record().m_data.edit()[2].gauge[3] = 9.0f;
+    host.record().ChangeReading(2, [&](Data_Struct& changed) { changed.gauge[3] = 9.0f; });
     const std::vector<float> g0 = gauge0(host.record());
     CGraph& g = host.chart(CGraph::kQs);
     host.answer = [](QDialog& d) {
@@ -272,7 +272,7 @@ TEST(ChartCommands, MoveToOnTheTimeChartAndInOneGaugeMode)
     host.compressionTest();
     host.record().m_inUse[1] = true;
     host.doc().m_dlgSensorSet.m_bEnable[1] = 1;
-    host.record().m_data.edit()[3].gauge[1] = 2.5f;
+    host.record().ChangeReading(3, [&](Data_Struct& changed) { changed.gauge[1] = 2.5f; });
     host.record().Recalculate();
     host.layout(CGraph::kSlgt);
     CGraph& t = host.chart(CGraph::kSlgt);
@@ -468,7 +468,7 @@ TEST(ChartPictures, SavedBitmapNameAndSize)
     EXPECT_EQ(saved.size(), QSize(400, 600));
 
     g.OnSaveSlgQPicture();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.BMP.bmp"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.BMP"))));
     // Cancel writes nothing and clears the flag.
     g.OnSaveSlgQPicture();
     EXPECT_EQ(g.m_bSavePicture, 0);
@@ -519,4 +519,21 @@ TEST(ChartPictures, AFolderThatCannotTakeThePictureIsTold)
     g.OnSaveQsPicture();   // a folder that takes it: nothing more is said
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("qs.bmp"))));
     EXPECT_EQ(prompt.texts().size(), 1);
+}
+
+// A picture name that ends in ".bmp" in any case keeps its name; another gets ".bmp" added.
+TEST(ChartPictures, APictureNameKeepsItsBitmapEndingInAnyCase)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    const std::pair<const char*, const char*> cases[] = {{"x.BMP", "x.BMP"}, {"y.Bmp", "y.Bmp"}, {"z", "z.bmp"}, {"w.png", "w.png.bmp"}};
+    for (const auto& [typed, written] : cases) {
+        prompt.fileAnswers = {dir.filePath(QString::fromLatin1(typed))};
+        g.OnSaveQsPicture();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(written)))) << typed;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }

@@ -86,7 +86,8 @@ TEST(ChartPoints, ReadingTimesFollowTheScheduleOfEachLevel)
     struct Case { std::vector<float> controls; bool dbj; std::vector<float> times; };
     const Case cases[] = {
         {{100, 100, 100, 200, 200}, false, {0, 5, 15, 0, 5}},
-        {{100, 100, 100, 200, 200}, true, {5, 15, 30, 5, 15}},
+        // The test's readings; the standard shows them without each level's opening.
+        {{100, 100, 100, 100, 200, 200, 200}, true, {5, 15, 30, 5, 15}},
         {{0, 0, 100}, true, {0, 5, 5}},                 // a level at load 0 starts at 0
         {{100, 100.05f, 100}, false, {0, 0, 0}},        // exact comparison for the times
     };

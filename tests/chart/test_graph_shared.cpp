@@ -14,7 +14,7 @@ void fill(ChartHost& host, float scale = 1.0f)
     host.setReadings({{100, 1 * scale}, {100, 2 * scale}, {100, 3 * scale}, {200, 4 * scale},
                       {200, 5 * scale}, {200, 6 * scale}, {300, 7 * scale}, {300, 8 * scale},
                       {300, 9 * scale}});
-    for (Data_Struct& d : host.record().m_data.edit()) d.gauge[0] *= 2.0f;
+    host.record().ChangeAllReadings([&](Data_Struct& d) { d.gauge[0] *= 2.0f; });
 }
 
 std::map<int, QImage> paintAll(ChartHost& host)

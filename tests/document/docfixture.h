@@ -42,10 +42,9 @@ protected:
             r.time = QString::fromLatin1(times[i]);
             r.gauge[0] = 0.25f * i;
             r.gauge[1] = 0.5f * i;
-            doc.m_WorkRecord.m_data.push_back(r);
+            doc.m_WorkRecord.InsertReadings(doc.m_WorkRecord.m_data.size(), true, {r});
         }
         for (int i = 0; i < 16; ++i) doc.m_WorkRecord.m_inUse[i] = i < 2;
-        doc.m_WorkRecord.m_bReload = true;
         doc.m_WorkRecord.RecalculateAll();
     }
 
@@ -54,7 +53,7 @@ protected:
     {
         std::set<const Data_Struct*> buffers;
         for (const CTestRecord* r : {&doc.m_WorkRecord, &doc.m_FileRecord})
-            for (const auto* list : {&r->m_data, &r->m_allData, &r->m_savedData})
+            for (const ReadingArray* list : {&r->m_data.array(), &r->m_allData.array(), &r->m_savedData})
                 if (!list->empty()) buffers.insert(list->data());
         return buffers.size();
     }

@@ -100,7 +100,7 @@ TEST_F(Dbj15DocumentTest, LiveTestKeepsEveryReadingThroughRecalculationsAndSave)
 // Saved before any recalculation, the readings in hand are the whole test: each is written once.
 TEST_F(Dbj15DocumentTest, UnfilteredReadingsSaveOnceEach)
 {
-    doc->m_WorkRecord.m_data.assign(std::begin(kReadings), std::end(kReadings));
+    doc->m_WorkRecord.ReplaceReadings(std::vector<Data_Struct>(std::begin(kReadings), std::end(kReadings)));
     for (int i = 0; i < 16; ++i) doc->m_WorkRecord.m_inUse[i] = i < 2;
     const QString file = path(QStringLiteral("fresh.VOK"));
     ASSERT_TRUE(doc->OnSaveDocument(file));

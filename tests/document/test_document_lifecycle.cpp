@@ -69,7 +69,7 @@ TEST_F(DocumentTest, ClosingAnUnchangedTestAsksNothingAndAChangedOneAsks)
 {
     CVOK_QKIVDoc doc;
     addReadings(doc);
-    doc.m_WorkRecord.m_savedData = doc.m_WorkRecord.m_data;
+    doc.m_WorkRecord.m_savedData = doc.m_WorkRecord.m_allData;
     doc.m_bOpened = true;
     doc.m_dlgInitSet.m_strPileNo = QStringLiteral("7");
     QSignalSpy closed(&doc, &CVOK_QKIVDoc::closeRequested);
@@ -77,9 +77,9 @@ TEST_F(DocumentTest, ClosingAnUnchangedTestAsksNothingAndAChangedOneAsks)
     EXPECT_TRUE(m_prompt.shown.empty());
     EXPECT_EQ(closed.count(), 1);
 
-    doc.m_WorkRecord.m_data.edit()[2].pressure += 1.0f;   // the oil pressure is not compared
+    doc.m_WorkRecord.ChangeReading(2, [&](Data_Struct& changed) { changed.pressure += 1.0f; });   // the oil pressure is not compared
     EXPECT_FALSE(doc.ReadingsDifferFromSaved());
-    doc.m_WorkRecord.m_data.edit()[2].gauge[1] += 0.01f;
+    doc.m_WorkRecord.ChangeReading(2, [&](Data_Struct& changed) { changed.gauge[1] += 0.01f; });
     m_prompt.answers.push_back(IDNO);
     EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数据已修改,是否保存实验编号为:7 的文件?"));

@@ -85,7 +85,7 @@ TEST_F(SettingsCommandTest, OkWithoutChangeWithdrawsOnlyTheCommandsOwnSnapshot)
     for (const CommandCase& c : kCommands) {
         script([](CVOK_QKIVDoc&) { return int(IDOK); });
         doc->SaveUndo(kUndoData);
-        doc->m_WorkRecord.m_data.edit()[1].gauge[0] += 1.0f;   // readings differ: next data snapshot pushes
+        doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] += 1.0f; });   // readings differ: next data snapshot pushes
         const std::vector<int> before = order();
         shownIds.clear();
         run(c.id);
@@ -248,7 +248,7 @@ TEST_F(SettingsCommandTest, SchemeCancelRestoresSwitchesVariantConversionAndPres
         g_nCommandVariant = 1;
         s.m_conversion.m_bOilEquation = false;
         s.m_conversion.m_fOilSlope = 3.0f;
-        for (Data_Struct& r : d.m_WorkRecord.m_data.edit()) r.pressure = -1.0f;
+        d.m_WorkRecord.ChangeAllReadings([&](Data_Struct& r) { r.pressure = -1.0f; });
         s.m_fMaxLoad = 5000.0f;
         return int(IDCANCEL);
     });
@@ -388,7 +388,7 @@ TEST_F(SettingsCommandTest, NewlyUsedGaugeTakesTheMeanOfItsSources)
 
 TEST_F(SettingsCommandTest, GaugeWithSourcesButNoReadingsOnlyGetsItsDataFlags)
 {
-    doc->m_WorkRecord.m_data.clear();
+    doc->m_WorkRecord.ReplaceReadings({});
     script([](CVOK_QKIVDoc& d) {
         d.m_dlgSensorSet.m_bEnable[12] = TRUE;
         d.m_dlgSensorSet.m_bSource[12][3] = true;
@@ -636,4 +636,45 @@ TEST_F(SettingsCommandTest, OpeningAFileWithoutAFactorKeepsTheMeasuredRatio)
     ASSERT_TRUE(reopened.OnOpenDocument(file));
     EXPECT_EQ(reopened.m_fLoadFactor, 1.0f);
     EXPECT_EQ(reopened.m_dlgDataSet.m_conversion.m_fMeanRatio, 1.05f);
+}
+
+// Undo of a change of standard brings back the standard, its speed and its intervals, in the
+// settings and in the file saved afterwards.
+TEST_F(SettingsCommandTest, UndoOfAStandardChangeRestoresTheStandardAndItsSpeed)
+{
+    const int kind = CExp::kCompression;
+    doc->m_dlgInitSet.m_nTestType = kind;
+    const std::vector<CExpGuiFan>& standards = doc->m_vecExp[size_t(kind)].m_vecStandards;
+    const auto indexOf = [&standards](const QString& code) {
+        for (size_t i = 0; i < standards.size(); ++i)
+            if (standards[i].m_strCode == code) return int(i);
+        return -1;
+    };
+    const int slow = indexOf(QStringLiteral("TB10106-2010")), fast = indexOf(QStringLiteral("JGJ106-2014(快速法)"));
+    ASSERT_GE(slow, 0);
+    ASSERT_GE(fast, 0);
+    doc->SelectStandard(kind, slow);
+    const CDataSetDlg before = doc->m_dlgDataSet;
+
+    script([&](CVOK_QKIVDoc& d) {
+        CDataSetDlg& s = d.m_dlgDataSet;
+        s.m_nStandard = fast;
+        s.ApplyStandardBlock(d.m_vecExp[size_t(kind)], fast, true, false);
+        return int(IDOK);
+    });
+    run(doccmd::ID_DATA_SETTINGS);
+    ASSERT_EQ(doc->m_dlgDataSet.m_nStandard, fast);
+    ASSERT_NE(doc->m_dlgDataSet.m_bFastLoad, before.m_bFastLoad);
+    doc->OnUndo();
+
+    const QString file = path(QStringLiteral("undone.VOK"));
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CVOK_QKIVDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    for (const CDataSetDlg* s : {&doc->m_dlgDataSet, &reopened.m_dlgDataSet}) {
+        EXPECT_EQ(s->m_nStandard, slow);
+        EXPECT_EQ(s->m_bCustomStandard, before.m_bCustomStandard);
+        EXPECT_EQ(s->m_bFastLoad, before.m_bFastLoad);
+        for (int i = 0; i < CDataSetDlg::kIntervals; ++i) EXPECT_EQ(s->m_nLoadInterval[i], before.m_nLoadInterval[i]) << i;
+    }
 }

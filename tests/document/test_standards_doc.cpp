@@ -370,11 +370,11 @@ TEST_F(StandardsDoc, InitialLoadDip)
         {{100, 50, 50.2f, 200}, 2, false},
     };
     for (const Case& c : cases) {
-        m_doc->m_WorkRecord.m_data.clear();
+        m_doc->m_WorkRecord.ReplaceReadings({});
         for (float control : c.controls) {
             Data_Struct d;
             d.control = control;
-            m_doc->m_WorkRecord.m_data.push_back(d);
+            m_doc->m_WorkRecord.InsertReadings(m_doc->m_WorkRecord.m_data.size(), true, {d});
         }
         std::string trace;
         for (float v : c.controls)

@@ -24,7 +24,14 @@ protected:
         DocumentTest::TearDown();
     }
 
-    std::vector<Data_Struct>& data() { return doc->m_WorkRecord.m_data.edit(); }
+    const RecordReadings& data() const { return doc->m_WorkRecord.m_data; }
+    // A change of the readings, made through the record.
+    void change(const std::function<void(std::vector<Data_Struct>&)>& edit)
+    {
+        std::vector<Data_Struct> all = doc->m_WorkRecord.m_allData.vector();
+        edit(all);
+        doc->m_WorkRecord.ReplaceReadings(std::move(all));
+    }
     const std::vector<int>& order() const { return doc->m_undo.m_vecOrder; }
 
     std::unique_ptr<CVOK_QKIVDoc> doc;
@@ -48,12 +55,12 @@ TEST_F(UndoTest, SnapshotIsTakenOnlyWhenTheReadingsDifferExactly)
     };
     size_t expected = 1;
     for (const Case& c : cases) {
-        c.edit(data()[2]);
+        doc->m_WorkRecord.ChangeReading(2, c.edit);
         EXPECT_FALSE(doc->IsDataUndoCurrent()) << c.what;
         EXPECT_EQ(doc->SaveUndo(kUndoData), 0) << c.what;
         EXPECT_EQ(doc->m_undo.m_vecData.size(), ++expected) << c.what;
     }
-    data().pop_back();
+    change([](std::vector<Data_Struct>& all) { all.pop_back(); });
     EXPECT_EQ(doc->SaveUndo(kUndoData), 0);
 }
 
@@ -73,9 +80,9 @@ TEST_F(UndoTest, ComparisonsOfAnEmptyStackAreFalse)
 
 TEST_F(UndoTest, UndoOfADeletionRestoresTheReadingsAndGrowsTheTables)
 {
-    const std::vector<Data_Struct> before = data();
+    const std::vector<Data_Struct> before = data().vector();
     ASSERT_EQ(doc->SaveUndo(kUndoData), 0);
-    data().erase(data().begin() + 1, data().begin() + 4);
+    change([](std::vector<Data_Struct>& all) { all.erase(all.begin() + 1, all.begin() + 4); });
     doc->m_WorkRecord.RecalculateAll();
 
     doc->OnUndo();
@@ -98,7 +105,7 @@ TEST_F(UndoTest, UndoOfADeletionRestoresTheReadingsAndGrowsTheTables)
 TEST_F(UndoTest, UndoOfAnEditThatKeepsTheCountDoesNotResizeTheTables)
 {
     doc->SaveUndo(kUndoData);
-    data()[3].gauge[0] = 9.0f;
+    doc->m_WorkRecord.ChangeReading(3, [](Data_Struct& r) { r.gauge[0] = 9.0f; });
     doc->OnUndo();
     EXPECT_EQ(data()[3].gauge[0], 0.75f);
     EXPECT_FALSE(view.calls.join(' ').contains(QStringLiteral("ResizeTables")));
@@ -111,7 +118,7 @@ TEST_F(UndoTest, ViewUndoRestoresDirectionAndReadingsAndConsumesTwoEntries)
     ASSERT_EQ(doc->SaveUndo(kUndoView), 0);
     EXPECT_EQ(order(), (std::vector<int>{16, 0, 8}));
     view.m_bCurveReversed = 1;
-    for (Data_Struct& r : data()) r.gauge[0] = -r.gauge[0];
+    doc->m_WorkRecord.ChangeAllReadings([](Data_Struct& r) { r.gauge[0] = -r.gauge[0]; });
 
     doc->OnUndo();
     EXPECT_EQ(view.m_bCurveReversed, 0);
@@ -128,7 +135,7 @@ TEST_F(UndoTest, ViewUndoRestoresDirectionAndReadingsAndConsumesTwoEntries)
 TEST_F(UndoTest, ViewSnapshotIsRetakenWhenOnlyTheReadingsChanged)
 {
     doc->SaveUndo(kUndoView);
-    data()[1].gauge[0] = 3.0f;
+    doc->m_WorkRecord.ChangeReading(1, [](Data_Struct& r) { r.gauge[0] = 3.0f; });
     // The direction alone matches; the readings the snapshot would restore do not.
     EXPECT_EQ(doc->SaveUndo(kUndoView), 0);
     EXPECT_EQ(order(), (std::vector<int>{0, 8, 0, 8}));
@@ -178,7 +185,7 @@ TEST_F(UndoTest, KindsAreUndoneNewestFirst)
     doc->SaveUndo(kUndoSet);
     s.m_nStableCount = 7;
     doc->SaveUndo(kUndoData);
-    data()[0].gauge[0] = 4.0f;
+    doc->m_WorkRecord.ChangeReading(0, [](Data_Struct& r) { r.gauge[0] = 4.0f; });
     doc->SaveUndo(kUndoSensor);
     g.m_fOverRange = 80.0f;
     ASSERT_EQ(order(), (std::vector<int>{2, 0, 4}));
@@ -286,7 +293,7 @@ TEST_F(UndoTest, DataSettingsUndoRestoresConversionPressuresAndVariantButNotTheU
     const float pressure = data()[2].pressure;
     s.m_conversion.m_fOilSlope = slope + 0.25f;
     EXPECT_FALSE(doc->IsSetUndoCurrent());
-    for (Data_Struct& r : data()) r.pressure = -1.0f;
+    doc->m_WorkRecord.ChangeAllReadings([](Data_Struct& r) { r.pressure = -1.0f; });
     s.m_nLoadInterval[4] = 20;
     s.m_bShowPressure = 0;
     g_nCommandVariant = 1;
@@ -326,7 +333,7 @@ TEST_F(UndoTest, WithdrawTouchesOnlyTheCallersOwnSnapshot)
     EXPECT_EQ(order(), (std::vector<int>{2, 0, 2}));
 
     // A snapshot that others followed stays too.
-    data()[0].gauge[0] = 1.0f;
+    doc->m_WorkRecord.ChangeReading(0, [](Data_Struct& r) { r.gauge[0] = 1.0f; });
     const CUndoTicket mine = doc->BeginUndo(kUndoData);
     ASSERT_TRUE(mine.pushed);
     doc->SaveUndo(kUndoMark);
@@ -342,7 +349,7 @@ TEST_F(UndoTest, WithoutAViewUndoStillRestoresTheRecord)
 {
     doc->AttachView(nullptr);
     doc->SaveUndo(kUndoData);
-    data().pop_back();
+    change([](std::vector<Data_Struct>& all) { all.pop_back(); });
     doc->SaveUndo(kUndoView);
     doc->SaveUndo(kUndoMark);
     doc->SaveUndo(kUndoGraph);

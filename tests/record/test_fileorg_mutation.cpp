@@ -23,7 +23,7 @@ std::vector<std::pair<QByteArray, bool>> seeds(CVOK_QKIVDoc& doc)
     out.emplace_back(CurrentFile(true).bytes(rows, log), true);
     out.emplace_back(CurrentFile(false).bytes(rows, log), false);
     // Our own writer's output, both tails.
-    doc.m_FileRecord.m_data.resize(4);
+    doc.m_FileRecord.ReplaceReadings(std::vector<Data_Struct>(4));
     doc.m_FileRecord.m_log.resize(2);
     out.emplace_back(doc.m_FileORG.BuildORG(&doc, true), true);
     out.emplace_back(doc.m_FileORG.BuildORG(&doc, false), false);

@@ -226,9 +226,11 @@ TEST_F(FileOrgTest, CurrentLayoutReadsEveryFieldIntoTheSettings)
         EXPECT_EQ(g.m_bPresent[i], present[i]);
         EXPECT_EQ(g.m_bEnable[i], enable[i]);
         EXPECT_EQ(g.m_nDirection[i], direction[i]);
-        EXPECT_EQ(rec().m_gaugeFlag[i], present[i] ? 'T' : 'F');
-        EXPECT_EQ(rec().m_inUse[i], present[i]);
-        EXPECT_EQ(doc->m_bRunGaugeInUse[i], present[i]);
+        // A gauge present but switched off keeps its readings and is not in use.
+        EXPECT_EQ(rec().m_gaugeFlag[i], enable[i] ? 'T' : 'F');
+        EXPECT_EQ(rec().m_inUse[i], enable[i] != 0);
+        EXPECT_EQ(rec().m_hasData[i], present[i]);
+        EXPECT_EQ(doc->m_bRunGaugeInUse[i], enable[i] != 0);
     }
     EXPECT_EQ(rec().m_gaugeKind[0], '2');
     EXPECT_EQ(rec().m_gaugeKind[1], '3');
@@ -322,7 +324,7 @@ TEST_F(FileOrgTest, ReadingsComeColumnByColumnWithTheReaderRules)
     EXPECT_FLOAT_EQ(data[3].gauge[15], 15.03f);
     EXPECT_FLOAT_EQ(data[2].gauge[7], 7.02f);
     EXPECT_EQ(rec().m_savedData.size(), 4u);
-    EXPECT_TRUE(rec().m_bReload);
+    EXPECT_EQ(rec().m_allData.size(), 4u);
 
     // A constant pressure column means no pressure was recorded.
     auto d = freshDoc();

@@ -49,7 +49,7 @@ TEST_F(FileOrgTest, FileSizesAndHeaderText)
     EXPECT_EQ(doc->m_FileORG.BuildORG(doc.get(), true).size(), 1693);
     EXPECT_EQ(doc->m_FileORG.BuildORG(doc.get(), false).size(), 1778);
     for (int i = 0; i < 3; ++i)
-        doc->m_WorkRecord.m_data.push_back(reading(100.0f * i, "08:00:00", 0.0f));
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {reading(100.0f * i, "08:00:00", 0.0f)});
     doc->m_FileRecord.m_log.push_back(logEntry(0, "x", 1, 2, 3, 0, 1));
     doc->m_FileRecord.m_log.push_back(logEntry(1, "y", 1, 2, 3, 0, 1));
     const QString file = path("t.VOK");
@@ -103,22 +103,30 @@ TEST_F(FileOrgTest, FastStandardIsStoredAsZeroWithTheFastByte)
     EXPECT_EQ(doc->m_FileORG.BuildORG(doc.get(), true).mid(1329, 40), QByteArray(40, ' '));
 }
 
-TEST_F(FileOrgTest, GaugesWithoutAChannelStoreNoReadingMarks)
+TEST_F(FileOrgTest, OnlyGaugesThatNeverReadStoreNoReadingMarks)
 {
+    // Gauge 1 is not present and never read, gauge 2 is not present but has read, gauge 3 is
+    // present and switched off: only gauge 1 is marked, every value read is kept.
     const float values[3] = {0.0f, 0.009f, 0.5f};
-    for (float v : values)
-        doc->m_FileRecord.m_data.push_back(reading(0, "08:00:00", v));
-    doc->m_dlgSensorSet.m_bPresent[0] = false;
-    doc->m_dlgSensorSet.m_bPresent[1] = true;
-    for (auto& d : doc->m_FileRecord.m_data.edit())
-        d.gauge[1] = d.gauge[0];
-    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
-    const int gauge0 = 1685 + 4 + 20 * 3, gauge1 = gauge0 + 12;
-    const float absent[3] = {-6666.0f, -6666.0f, 0.5f};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), absent[i]);
-        EXPECT_FLOAT_EQ(getF32(b, gauge1 + 4 * i), values[i]);
+    for (float v : values) {
+        Data_Struct d = reading(0, "08:00:00", 0.0f);
+        d.gauge[1] = d.gauge[2] = v;
+        doc->m_FileRecord.InsertReadings(doc->m_FileRecord.m_data.size(), true, {d});
     }
+    CSensorSetDlg& g = doc->m_dlgSensorSet;
+    g.m_bPresent[0] = g.m_bPresent[1] = false;
+    g.m_bPresent[2] = true;
+    g.m_bEnable[2] = FALSE;
+    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
+    const int gauge0 = 1685 + 4 + 20 * 3;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), -6666.0f);
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 12 + 4 * i), values[i]);
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 24 + 4 * i), values[i]);
+    }
+    // Present and switched on are stored apart.
+    EXPECT_EQ(b.mid(1429, 3), QByteArray("\0\0\1", 3));
+    EXPECT_EQ(b[1461 + 2], '\0');
 }
 
 TEST_F(FileOrgTest, TextFieldsAreBlankFilledAndRepeatedFieldsMatch)
@@ -153,48 +161,32 @@ static bool selectDbj15(CVOK_QKIVDoc& doc)
     return false;
 }
 
-TEST_F(FileOrgTest, Dbj15TestWritesTheFirstReadingOfEveryLevelBack)
+// The file holds every reading of the test whatever the standard shows: the openings the
+// DBJ15-60-2008 view leaves out, a level of one reading, an unloading back to a load the
+// loading passed through.
+TEST_F(FileOrgTest, Dbj15TestWritesEveryReadingOfTheFullSet)
 {
     ASSERT_TRUE(selectDbj15(*doc));
     CTestRecord& r = doc->m_FileRecord;
-    for (int level = 1; level <= 3; ++level)
-        for (int k = 0; k < 4; ++k)
-            r.m_allData.push_back(reading(100.0f * level, "08:00:00", float(10 * level + k)));
-    for (size_t i = 0; i < r.m_allData.size(); ++i)
-        if (i % 4 != 0)
-            r.m_data.push_back(r.m_allData[i]);
-    r.m_bFiltered = true;
-    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
-    ASSERT_EQ(getI32(b, 1685), 12);
-    const int gauge0 = 1685 + 4 + 20 * 12;
-    for (int i = 0; i < 12; ++i)
-        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), float(10 * (i / 4 + 1) + i % 4)) << i;
-
-    // Readings not filtered are written as they stand, whatever the standard: a test that
-    // was never recalculated under it saves each reading once.
-    r.m_bFiltered = false;
-    EXPECT_EQ(getI32(doc->m_FileORG.BuildORG(doc.get(), true), 1685), 9);
-    doc->m_dlgDataSet.m_nStandard = 0;
-    ASSERT_FALSE(doc->IsDBJ15Standard());
-    EXPECT_EQ(getI32(doc->m_FileORG.BuildORG(doc.get(), true), 1685), 9);
-}
-
-// The openings put back are the ones the filter dropped, each once and at its own level, even
-// where unloading returns to a load the loading passed through.
-TEST_F(FileOrgTest, Dbj15OpeningsGoBackOnceEachAtTheirOwnLevel)
-{
-    ASSERT_TRUE(selectDbj15(*doc));
-    CTestRecord& r = doc->m_FileRecord;
-    r.m_allData = {reading(0, "08:00:00", 0), reading(100, "08:10:00", 1), reading(100, "08:20:00", 2),
-                   reading(200, "08:30:00", 3), reading(200, "08:40:00", 4), reading(100, "08:50:00", 5),
-                   reading(100, "09:00:00", 6)};
-    r.m_data = {r.m_allData[0], r.m_allData[2], r.m_allData[4], r.m_allData[6]};
-    r.m_bFiltered = true;
-    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
-    ASSERT_EQ(getI32(b, 1685), 7);
-    const int gauge0 = 1685 + 4 + 20 * 7;
-    for (int i = 0; i < 7; ++i)
-        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), float(i)) << i;
+    const float controls[] = {100, 100, 100, 200, 300, 300, 300, 100, 100};
+    std::vector<Data_Struct> all;
+    for (float c : controls)
+        all.push_back(reading(c, "08:00:00", float(all.size())));
+    r.ReplaceReadings(all);
+    ASSERT_TRUE(r.m_bFiltered);
+    ASSERT_EQ(r.m_data.size(), 5u);  // 100 100 300 300 100
+    const int n = int(std::size(controls));
+    for (bool dbj : {true, false}) {
+        if (!dbj) doc->m_dlgDataSet.m_nStandard = 0;
+        ASSERT_EQ(doc->IsDBJ15Standard(), dbj);
+        const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
+        ASSERT_EQ(getI32(b, 1685), n);
+        const int gauge0 = 1685 + 4 + 20 * n;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_FLOAT_EQ(getF32(b, 1685 + 4 + 4 * i), controls[i]) << i;
+            EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), float(i)) << i;
+        }
+    }
 }
 
 TEST_F(FileOrgTest, RoundTripKeepsEveryStoredValue)
@@ -255,8 +247,8 @@ TEST_F(FileOrgTest, RoundTripKeepsEveryStoredValue)
         src->m_nTopUpSpeed = 25;
         src->m_nStartMode = 1;
         CTestRecord& w = src->m_WorkRecord;
-        w.m_data.push_back(reading(1120.0f, "09:00:00", 0.5f));
-        w.m_data.push_back(reading(1680.0f, "09:30:05", 1.25f));
+        w.InsertReadings(w.m_data.size(), true, {reading(1120.0f, "09:00:00", 0.5f)});
+        w.InsertReadings(w.m_data.size(), true, {reading(1680.0f, "09:30:05", 1.25f)});
         src->m_FileRecord.m_log.push_back(logEntry(1, "kind one", 13, 5, 10, 2.0f, 3.0f));
         src->m_FileRecord.m_log.push_back(logEntry(0, "kind zero", 14, 0, 0, 4.0f, 5.0f));
         const QString file = path(vok ? "rt.VOK" : "rt.ORG");
@@ -346,7 +338,7 @@ TEST_F(FileOrgTest, FailedSaveLeavesTheOldFileAndReportsFailure)
     ASSERT_EQ(before.size(), 1693);
 
     for (int i = 0; i < 200; ++i)
-        doc->m_WorkRecord.m_data.push_back(reading(float(i), "08:00:00", 0.0f));
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {reading(float(i), "08:00:00", 0.0f)});
     // Files may not grow beyond 4 KiB: the new file cannot be written in full.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -376,7 +368,7 @@ TEST_F(FileOrgTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
     // 170 readings stay under the save file's buffer; 400 go beyond it.
     for (const int readings : {1, 170, 400}) {
         SCOPED_TRACE(readings);
-        doc->m_WorkRecord.m_data.assign(size_t(readings), reading(100.0f, "08:00:00", 0.5f));
+        doc->m_WorkRecord.ReplaceReadings(std::vector<Data_Struct>(size_t(readings), reading(100.0f, "08:00:00", 0.5f)));
         EXPECT_EQ(doc->m_FileORG.SaveORG(file, doc.get(), true), CFileORG::kSaveFailed);
         EXPECT_EQ(readFile(file), before);
         EXPECT_EQ(doc->m_FileVOK.WriteText(disk.path(QStringLiteral("text.VOK"))), -1);

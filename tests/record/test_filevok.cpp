@@ -27,7 +27,7 @@ QByteArray textFile(const QStringList& readingLines, const QByteArray& eol = "\r
 class FileVokTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("VOK_QKIV_HOME", m_home.path().toLocal8Bit()); }
-    int parse(const QByteArray& bytes) { return rec.m_data.clear(), file.ParseVOKData(bytes); }
+    int parse(const QByteArray& bytes) { return rec.ReplaceReadings({}), file.ParseVOKData(bytes); }
 
     QTemporaryDir m_home;
     CTestRecord rec;
@@ -80,7 +80,7 @@ TEST_F(FileVokTest, ReadsHeaderLettersAndReadings)
     EXPECT_FLOAT_EQ(rec.m_data[1].gauge[0], 3.0f);
     EXPECT_FLOAT_EQ(rec.m_data[1].gauge[1], 0.0f);
     EXPECT_EQ(rec.m_savedData.size(), 2u);
-    EXPECT_TRUE(rec.m_bReload);
+    EXPECT_EQ(rec.m_allData.size(), 2u);
     EXPECT_EQ(rec.m_version, 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(FileVokTest, WriterLayoutAndRoundTrip)
     d.gauge[0] = 1.234f;
     d.gauge[1] = 0.001f;  // off and prints 0.00: "--"
     d.gauge[2] = 0.0f;    // on: "0.00"
-    rec.m_data = {d, d};
+    rec.ReplaceReadings({d, d});
     const QByteArray bytes = file.BuildText();
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 17);

@@ -32,7 +32,7 @@ QStringList fixtures(const QString& target)
 // Names the first reading value that is not finite, or returns an empty text.
 QString firstNonFinite(const CTestRecord& rec)
 {
-    for (const auto* list : {&rec.m_data, &rec.m_savedData})
+    for (const ReadingArray* list : {&rec.m_data.array(), &rec.m_allData.array(), &rec.m_savedData})
         for (size_t i = 0; i < list->size(); ++i) {
             const Data_Struct& d = (*list)[i];
             if (!std::isfinite(d.control) || !std::isfinite(d.load) || !std::isfinite(d.pressure))

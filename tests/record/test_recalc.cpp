@@ -111,8 +111,7 @@ TEST_F(RecordTest, ScheduleRuleSumsIntervalsAndRepeatsTheNinth)
         data.push_back(makeReading(200, "00:00:00", {float(r)}));
     for (int r = 0; r < 3; ++r)
         data.push_back(makeReading(100, "00:00:00", {float(r)}));  // unloading: its own list
-    rec().m_data = data;
-    rec().m_bReload = true;
+    rec().ReplaceReadings(data);
     ASSERT_EQ(rec().Recalculate(), 1);
     EXPECT_EQ(rec().m_levelTime, (std::vector<float>{30, 240, 30}));
     EXPECT_EQ(rec().m_ztable[1].totalTime, 270);
@@ -245,7 +244,7 @@ TEST_F(RecordTest, RecalculateAllWithoutReadingsKeepsTheTables)
     useGauge(0);
     load({makeReading(0, "", {0}), makeReading(100, "", {1})});
     ASSERT_EQ(rec().RecalculateAll(), 1);
-    rec().m_data.clear();
+    rec().ReplaceReadings({});
     EXPECT_EQ(rec().RecalculateAll(), 0);
     EXPECT_EQ(rec().m_ztable.size(), 2u);
     EXPECT_EQ(rec().m_xtable.size(), 2u);
@@ -281,7 +280,6 @@ TEST_F(RecordTest, FilteredViewDropsEachLevelsOpeningReading)
 
     // A record last recalculated under such a standard returns to the full set.
     rec().m_bFiltered = true;
-    rec().m_data.resize(2);
     ASSERT_EQ(rec().Recalculate(), 1);
     EXPECT_FALSE(rec().m_bFiltered);
     EXPECT_EQ(rec().m_data.size(), 6u);
@@ -348,7 +346,7 @@ TEST_F(RecordTest, Dbj15ViewOfARecordedTestKeepsEveryReading)
     ASSERT_EQ(rec().RecalculateAll(), 1);
     EXPECT_TRUE(rec().m_bFiltered);
     EXPECT_EQ(controlsOf(rec().m_data.vector()), (std::vector<float>{0, 100, 200}));
-    EXPECT_EQ(controlsOf(rec().FullReadings().vector()), (std::vector<float>{0, 100, 100, 200, 200}));
+    EXPECT_EQ(controlsOf(rec().m_allData.vector()), (std::vector<float>{0, 100, 100, 200, 200}));
 
     // Samples that arrive under the filtered view join the full set, and a second
     // recalculation (the next settings command) loses none of them.
@@ -356,7 +354,7 @@ TEST_F(RecordTest, Dbj15ViewOfARecordedTestKeepsEveryReading)
     record(300, "08:50:00", 5);
     rec().RemoveLastReading();
     ASSERT_EQ(rec().RecalculateAll(), 1);
-    const ReadingArray full = rec().FullReadings();
+    const ReadingArray full = rec().m_allData;
     ASSERT_EQ(full.size(), 6u);
     for (size_t i = 0; i < full.size(); ++i)
         EXPECT_EQ(full[i].gauge[0], float(i)) << i;
@@ -377,8 +375,8 @@ TEST_F(RecordTest, EditsBeforeSwitchingToDbj15Survive)
     useGauge(0);
     load({makeReading(0, "", {0}), makeReading(100, "", {1}), makeReading(100, "", {2})});
     ASSERT_EQ(rec().Recalculate(), 1);
-    rec().m_data.edit()[1].gauge[0] = 1.5f;
+    rec().ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 1.5f; });
     doc->m_dlgDataSet.m_nStandard = dbj;
     ASSERT_EQ(rec().Recalculate(), 1);
-    EXPECT_EQ(rec().FullReadings().at(1).gauge[0], 1.5f);
+    EXPECT_EQ(rec().m_allData.at(1).gauge[0], 1.5f);
 }

@@ -80,8 +80,7 @@ protected:
 
     void load(std::initializer_list<Data_Struct> readings)
     {
-        rec().m_data.assign(readings.begin(), readings.end());
-        rec().m_bReload = true;
+        rec().ReplaceReadings(std::vector<Data_Struct>(readings.begin(), readings.end()));
     }
 
     QTemporaryDir m_home;

@@ -13,7 +13,8 @@ TEST(TestRecord, ConstructionLeavesAnEmptyRecord)
     EXPECT_EQ(record.m_version, 0);
     for (char kind : record.m_gaugeKind)
         EXPECT_EQ(kind, '0');
-    EXPECT_FALSE(record.m_bReload || record.m_bRegenerate || record.m_bFiltered);
+    EXPECT_FALSE(record.m_bFiltered);
+    EXPECT_TRUE(record.m_allData.empty());
 }
 
 TEST(TestRecord, ParseHeaderCellsFromTheLines)
@@ -136,13 +137,11 @@ TEST_F(RecordTest, CopyTakesLogFlagsRowsAndDocument)
     load({makeReading(0, "", {0}), makeReading(100, "", {1})});
     rec().Recalculate();
     rec().AddLog({0, QStringLiteral("表1"), 1, 2});
-    rec().m_bRegenerate = true;
     CTestRecord copy(nullptr);
     copy = rec();
     EXPECT_EQ(copy.m_pDoc, doc.get());
     EXPECT_EQ(copy.m_log.size(), 1u);
     EXPECT_STREQ(copy.m_log[0].text, rec().m_log[0].text);
-    EXPECT_TRUE(copy.m_bRegenerate);
     EXPECT_EQ(copy.m_ztable.size(), 2u);
     EXPECT_EQ(copy.m_allData.size(), 2u);
     EXPECT_TRUE(copy.m_inUse[0]);

@@ -108,7 +108,7 @@ TEST_F(RecordTest, RemoveLastReadingOnAnEmptyRecord)
     EXPECT_FALSE(rec().RemoveLastReading());
     EXPECT_TRUE(rec().m_data.empty());
     // A reading without any level entry: the reading goes, the answer is false.
-    rec().m_data.push_back(makeReading(0, "", {}));
+    rec().InsertReadings(rec().m_data.size(), true, {makeReading(0, "", {})});
     rec().m_xtable.push_back({});
     EXPECT_FALSE(rec().RemoveLastReading());
     EXPECT_TRUE(rec().m_data.empty());
@@ -120,7 +120,7 @@ TEST_F(RecordTest, IntakeOnAStaleRecordDoesNotOverrun)
     useGauge(0);
     load({makeReading(0, "", {0}), makeReading(100, "", {1}), makeReading(200, "", {2})});
     rec().Recalculate();
-    rec().m_data.resize(1);
+    rec().RemoveReadings(1, rec().m_data.size() - 1);
     rec().AddReading(kGauges12, makeReading(0, "09:00:00", {1, 1}), true);
     rec().AddReading(kGauges12, makeReading(0, "09:01:00", {2, 2}), false);
     EXPECT_EQ(rec().m_xtable.size(), rec().m_data.size());
@@ -161,7 +161,6 @@ TEST_F(RecordTest, LiveIntakeEqualsFullRecalculation)
             CTestRecord live = rec();
             ASSERT_TRUE(live.RemoveLastReading());
             CTestRecord full = live;
-            full.m_bReload = true;
             ASSERT_EQ(full.Recalculate(), 1);
             expectSameRows(live, full, cnum::format("level %.0f reading %d", control, r));
             if (HasFailure())

@@ -136,7 +136,7 @@ protected:
     void readings(std::initializer_list<float> controls)
     {
         CTestRecord& r = doc->m_WorkRecord;
-        r.m_data.clear();
+        r.ReplaceReadings({});
         r.m_xtable.clear();
         int i = 0;
         for (float c : controls) {
@@ -146,7 +146,7 @@ protected:
             d.pressure = 1.25f;
             d.time = QStringLiteral("10:00:00");
             for (float& g : d.gauge) g = float(i) * 0.5f;
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
             r.m_xtable.push_back({0.1f * float(i), 0.2f * float(i), 0.3f * float(i)});
             ++i;
         }

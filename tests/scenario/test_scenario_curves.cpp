@@ -40,7 +40,7 @@ TEST(ScenarioCurves, UndoKeepsTheChartOfTheSelectedTab)
         ASSERT_EQ(s.view()->CurveTabs()->currentIndex(), 2);
         ASSERT_EQ(shownChart(s), 2);
         doc->SaveUndo(0);
-        doc->m_WorkRecord.m_data.edit()[1].gauge[0] = 5.0f;
+        doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 5.0f; });
         ASSERT_TRUE(s.trigger(res::ID_UNDO));
         Scenario::settle();
         EXPECT_EQ(s.view()->CurveTabs()->currentIndex(), 2) << kind;

@@ -6,9 +6,12 @@
 #include "scenariokit.h"
 
 #include "app/mainfrm.h"
+#include "chart/dlg_curve_move.h"
+#include "chart/graph.h"
 #include "app/modalscript.h"
 #include "document/commandids.h"
 #include "document/vok_qkivdoc.h"
+#include "grid/gridctrl.h"
 #include "res/resource.h"
 #include "settings/wizard.h"
 #include "view/vok_qkivview.h"
@@ -16,6 +19,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,26 @@ std::string prompted(scenario::Scenario& s)
     return s.prompts().texts().join(QLatin1Char('|')).toStdString();
 }
 
+// A new compression test under the standard: loading to 200 kN by 100 kN and one unloading
+// level, without pressure protection.
+CVOK_QKIVDoc* newDbj15Test(LiveRun& live, scenario::Scenario& s)
+{
+    CVOK_QKIVDoc* doc = live.newTest(s, [](CWizard& w) {
+        w.m_initPage.m_nTestType = 0;
+        w.m_initPage.m_strProjectName = QStringLiteral("南站 二期");
+        w.m_dataPage.m_nStandard = kDbj15Compression;
+    });
+    if (doc) {
+        doc->m_dlgDataSet.m_fFirstLoad = 100.0f;
+        doc->m_dlgDataSet.m_fLoadStep = 100.0f;
+        doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
+        doc->m_dlgDataSet.m_nUnloadLevels = 1;
+        doc->m_dlgDataSet.m_nLastUnloadTime = 30;
+        doc->m_dlgDataSet.m_bPressureShieldOn = 0;
+    }
+    return doc;
+}
+
 void expectSameReadings(const std::vector<Data_Struct>& got, const std::vector<Data_Struct>& want)
 {
     ASSERT_EQ(got.size(), want.size());
@@ -57,23 +81,13 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
     ASSERT_TRUE(s.started());
     live.prepare();
     live.connectWired(s);
-    CVOK_QKIVDoc* doc = live.newTest(s, [](CWizard& w) {
-        w.m_initPage.m_nTestType = 0;
-        w.m_initPage.m_strProjectName = QStringLiteral("南站 二期");
-        w.m_dataPage.m_nStandard = kDbj15Compression;
-    });
+    CVOK_QKIVDoc* doc = newDbj15Test(live, s);
     ASSERT_NE(doc, nullptr) << prompted(s);
     ASSERT_TRUE(doc->IsDBJ15Standard());
-    doc->m_dlgDataSet.m_fFirstLoad = 100.0f;
-    doc->m_dlgDataSet.m_fLoadStep = 100.0f;
-    doc->m_dlgDataSet.m_fMaxLoad = 200.0f;
-    doc->m_dlgDataSet.m_nUnloadLevels = 1;
-    doc->m_dlgDataSet.m_nLastUnloadTime = 30;
-    doc->m_dlgDataSet.m_bPressureShieldOn = 0;
 
     ASSERT_TRUE(live.runToEnd(s, doc));
     ASSERT_EQ(doc->m_nRunExitCode, 0) << prompted(s);
-    const ReadingArray recorded = doc->m_WorkRecord.m_data;
+    const ReadingArray recorded = doc->m_WorkRecord.m_allData;
     ASSERT_GE(recorded.size(), 10u);
     std::vector<float> levels;
     for (const Data_Struct& r : recorded)
@@ -116,6 +130,83 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
     ASSERT_NE(reopened, nullptr) << prompted(s);
     expectSameReadings(reopened->m_WorkRecord.m_savedData.vector(), recorded.vector());
     EXPECT_EQ(reopened->m_WorkRecord.m_data.size(), work.m_data.size());
+    EXPECT_FALSE(reopened->HasUnsavedChanges());
+    doc->StopRunThread();
+}
+
+// The same live test edited while it runs and after: a gauge value typed into the table
+// between two readings, the whole curve shifted on the chart after the run, the standard
+// switched away and back. Every reading of the saved and reopened test is the run's reading
+// with those edits, the level openings the standard does not show included.
+TEST(ScenarioDbj15, LiveTestEditedBetweenReadingsKeepsEveryEdit)
+{
+    LiveRun live;
+    scenario::Scenario s;
+    ASSERT_TRUE(s.started());
+    live.prepare();
+    live.connectWired(s);
+    CVOK_QKIVDoc* doc = newDbj15Test(live, s);
+    ASSERT_NE(doc, nullptr) << prompted(s);
+    ASSERT_TRUE(doc->IsDBJ15Standard());
+    CVOK_QKIVView* view = s.view();
+    ASSERT_NE(view, nullptr);
+    CTestRecord& work = doc->m_WorkRecord;
+
+    // Once the run has stored a few readings, a gauge cell of the second row is typed over.
+    size_t edited = 0;
+    bool typed = false;
+    QTimer between;
+    QObject::connect(&between, &QTimer::timeout, [&] {
+        {
+            std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+            if (typed || work.m_allData.size() < 6 || work.m_data.size() < 3) return;
+            edited = work.FullIndex(1);
+        }
+        typed = true;
+        const int column = CVOK_QKIVView::LeadCount(view->m_nColumnMode);
+        view->DetailGrid()->SetItemText(3, column, QStringLiteral("7.77"));
+        view->OnGridCellEdited(3, column);
+    });
+    between.start(0);
+    ASSERT_TRUE(live.runToEnd(s, doc));
+    between.stop();
+    ASSERT_EQ(doc->m_nRunExitCode, 0) << prompted(s);
+    ASSERT_TRUE(typed) << "the run ended before the edit";
+
+    // The run's own readings, as the file image took them, with the typed value.
+    std::vector<Data_Struct> expected = doc->m_FileRecord.m_allData.vector();
+    ASSERT_LT(edited, expected.size());
+    expected[edited].gauge[0] = 7.77f;
+    ASSERT_EQ(work.m_allData.size(), expected.size());
+    EXPECT_EQ(work.m_allData[edited].gauge[0], 7.77f);
+
+    // 曲线平移 on the Q-s chart moves every reading, the hidden openings too.
+    const auto previous = CGraph::dialogRunner();
+    CGraph::dialogRunner() = [](QDialog& d) {
+        if (auto* move = dynamic_cast<CDlg_curve_move*>(&d)) move->m_fOffset = 0.5f;
+        return IDOK;
+    };
+    s.chart(0)->OnShiftCurve();
+    CGraph::dialogRunner() = previous;
+    for (Data_Struct& d : expected) d.gauge[0] += 0.5f;
+
+    // Away from the standard and back: the full set stays as edited.
+    const int dbj15 = doc->m_dlgDataSet.m_nStandard;
+    doc->m_dlgDataSet.m_nStandard = 0;
+    ASSERT_FALSE(doc->IsDBJ15Standard());
+    work.RecalculateAll();
+    expectSameReadings(work.m_data.vector(), expected);
+    doc->m_dlgDataSet.m_nStandard = dbj15;
+    work.RecalculateAll();
+    EXPECT_LT(work.m_data.size(), expected.size());
+
+    const QString file = s.path(QStringLiteral("edited.VOK"));
+    s.prompts().fileAnswers.push_back(file);
+    EXPECT_TRUE(s.trigger(res::ID_FILE_SAVE));
+    ASSERT_TRUE(QFileInfo::exists(file)) << prompted(s);
+    CVOK_QKIVDoc* reopened = s.open(file);
+    ASSERT_NE(reopened, nullptr) << prompted(s);
+    expectSameReadings(reopened->m_WorkRecord.m_allData.vector(), expected);
     EXPECT_FALSE(reopened->HasUnsavedChanges());
     doc->StopRunThread();
 }

@@ -89,7 +89,7 @@ TEST(ScenarioSaveClose, CancelAtTheCloseAndQuitQuestionsKeepsAnEditedTest)
     const QString file = s.writeTest(QStringLiteral("a.VOK"), {.pileNo = QStringLiteral("5")});
     CVOK_QKIVDoc* doc = s.open(file);
     ASSERT_NE(doc, nullptr);
-    doc->m_WorkRecord.m_data.edit()[1].gauge[0] += 1.0f;
+    doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] += 1.0f; });
     const QByteArray before = [&] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -149,7 +149,7 @@ TEST(ScenarioSaveClose, SaveKeepsTheOpenedFileAndSaveAsStartsBesideItWithACleanN
     const QString file = s.writeTest(QStringLiteral("site/x.vok"), {.pileNo = QStringLiteral("x/../../a")});
     CVOK_QKIVDoc* doc = s.open(file);
     ASSERT_NE(doc, nullptr);
-    doc->m_WorkRecord.m_data.edit()[1].gauge[0] = 4.0f;
+    doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 4.0f; });
 
     // Ctrl+S asks before it replaces the file that was opened, and writes that file.
     s.prompts().shown.clear();

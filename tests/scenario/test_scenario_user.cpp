@@ -173,7 +173,7 @@ TEST(ScenarioUser, UndoKeysUndoTheLastEditOfTheActiveTest)
         ASSERT_NE(doc, nullptr);
         const float before = doc->m_WorkRecord.m_data[1].gauge[0];
         doc->SaveUndo(0);
-        doc->m_WorkRecord.m_data.edit()[1].gauge[0] = 5.0f;
+        doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 5.0f; });
         EXPECT_TRUE(s.enabled(res::ID_EDIT_UNDO)) << keys.toString().toStdString();
         press(s, keys);
         EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], before) << keys.toString().toStdString();

@@ -42,7 +42,7 @@ TEST(ScenarioWarnings, LongLevelWarningIsShownOnceUntilTheReadingsChange)
 
     // One more reading in the long level is news.
     Data_Struct extra = doc->m_WorkRecord.m_data.back();
-    doc->m_WorkRecord.m_data.push_back(extra);
+    doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {extra});
     repaintAndTick(s);
     EXPECT_EQ(over500Warnings(s), 2);
     repaintAndTick(s);

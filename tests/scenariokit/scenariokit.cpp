@@ -76,7 +76,7 @@ QString clockText(int minutes)
 
 void setReadings(CTestRecord& r, const TestFile& file)
 {
-    r.m_data.clear();
+    r.ReplaceReadings({});
     float settle = 0.0f;
     int minute = 0;
     for (int level = 0; level < file.levels; ++level) {
@@ -90,7 +90,7 @@ void setReadings(CTestRecord& r, const TestFile& file)
             settle += 0.1f;
             for (int g = 0; g < file.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
             if (file.reading) file.reading(int(r.m_data.size()), d);
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
         }
     }
 }
@@ -107,7 +107,6 @@ QString writeTestFile(const QString& path, const TestFile& file)
     if (file.plateArea > 0.0f) doc.m_dlgInitSet.m_fPlateArea = file.plateArea;
     setGauges(doc, file);
     setReadings(doc.m_WorkRecord, file);
-    doc.m_WorkRecord.m_bReload = true;
     doc.m_WorkRecord.RecalculateAll();
     doc.UpdateRecordHeader();
     if (doc.m_FileORG.SaveORG(path, &doc, true) != CFileORG::kSaved) return {};

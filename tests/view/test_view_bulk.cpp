@@ -216,7 +216,7 @@ TEST_F(EditViewTest, InversionNegatesTheGaugesInUseAndUndoRestoresTheFlag)
 {
     setKind(0, {{0, 1}, {1, 1}});
     setRows({{0, {0, 0}}, {100, {1.0f, 1.5f}}, {200, {2.0f, 3.0f}}});
-    doc->m_WorkRecord.m_data.edit()[2].gauge[7] = 4.0f;  // a gauge not in use
+    doc->m_WorkRecord.ChangeReading(2, [&](Data_Struct& changed) { changed.gauge[7] = 4.0f; });  // a gauge not in use
     openEditing();
     const float mean = doc->m_WorkRecord.m_xtable[2].average;
     const float total = doc->m_WorkRecord.m_ztable.back().totalSettle;

@@ -250,7 +250,7 @@ TEST_F(ViewTest, EditingOneLoadKeepsTheOtherShownPressuresAndUndoTakesThemBack)
     conv.m_fOilSlope = 0.1f;
     conv.m_fOilOffset = 0.0f;
     setRows({{0, {0}}, {200, {0.5f}}, {400, {0.9f}}});
-    for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.pressure = 0.0f;  // a file without pressures
+    doc->m_WorkRecord.ChangeAllReadings([&](Data_Struct& d) { d.pressure = 0.0f; });  // a file without pressures
     open();
     ASSERT_EQ(cell(detail(), 4, 3), QStringLiteral("31.50"));
 

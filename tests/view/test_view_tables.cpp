@@ -231,6 +231,30 @@ TEST_F(ViewTest, SummaryTableShapes)
     EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("向下位移(mm)"));
 }
 
+// The summary's displacement heading follows a change of kind or of gauge groups, as the
+// detail table's does.
+TEST_F(ViewTest, SummaryDisplacementHeadingFollowsKindAndGaugeGroups)
+{
+    setKind(0, {{0, 1}});
+    setLevels(2, 2);
+    open();
+    ASSERT_EQ(cell(summary(), 0, 4), QStringLiteral("沉降(mm)"));
+    setKind(1, {{0, 1}});
+    view->ApplyTestKind();
+    EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("上拔(mm)"));
+
+    doc = std::make_unique<CVOK_QKIVDoc>();
+    setKind(3, {{0, 0}, {1, 1}});
+    setLevels(3, 2);
+    open();
+    ASSERT_EQ(cell(summary(), 0, 4), QStringLiteral("向上位移(mm)"));
+    setKind(3, {{1, 1}});  // the upward gauge is no longer in use
+    doc->m_WorkRecord.RecalculateAll();
+    view->ApplyTestKind();
+    EXPECT_EQ(summary().GetColumnCount(), 6);
+    EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("向下位移(mm)"));
+}
+
 TEST_F(ViewTest, SummaryColoursKeepAFirstLevelAboveTheSecondBlue)
 {
     setKind(0, {{0, 1}});
@@ -262,7 +286,7 @@ TEST_F(ViewTest, OilPressureIsComputedWithoutChangingTheTest)
     conv.m_nJackCount = 4;
     conv.m_fJackRatedPa = 63.0f;
     conv.m_fJackRatedForce = 200.0f;
-    for (Data_Struct& d : doc->m_WorkRecord.m_data.edit()) d.pressure = 0.0f;  // all equal: follow the load
+    doc->m_WorkRecord.ChangeAllReadings([&](Data_Struct& d) { d.pressure = 0.0f; });  // all equal: follow the load
     open();
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(0), 31.5f);
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(1), 63.0f);
@@ -283,8 +307,8 @@ TEST_F(ViewTest, OilPressureIsComputedWithoutChangingTheTest)
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(0), 801.0f);
 
     // Stored pressures that differ are shown as stored; a negative one follows the load.
-    doc->m_WorkRecord.m_data.edit()[0].pressure = 12.5f;
-    doc->m_WorkRecord.m_data.edit()[1].pressure = -1.0f;
+    doc->m_WorkRecord.ChangeReading(0, [&](Data_Struct& changed) { changed.pressure = 12.5f; });
+    doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.pressure = -1.0f; });
     EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(0), 12.5f);
     EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(1), 1801.0f);
     EXPECT_EQ(doc->m_WorkRecord.m_data[1].pressure, -1.0f);
@@ -398,7 +422,7 @@ TEST_F(ViewTest, ReadingsAppendedLiveShowAfterTheRefreshBesideTheFilledOnes)
         d.time = QStringLiteral("09:30:00");
         d.gauge[0] = 4.25f;
         d.gauge[1] = 4.5f;
-        doc->m_WorkRecord.m_data.push_back(d);
+        doc->m_WorkRecord.InsertReadings(doc->m_WorkRecord.m_data.size(), true, {d});
         doc->m_WorkRecord.RecalculateAll();
     }
     // The row below the last reading stays empty until the refresh takes the new one.

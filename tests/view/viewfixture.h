@@ -81,7 +81,7 @@ protected:
     void setRows(const std::vector<Row>& rows)
     {
         CTestRecord& r = doc->m_WorkRecord;
-        r.m_data.clear();
+        r.ReplaceReadings({});
         int minute = 0;
         for (const Row& row : rows) {
             Data_Struct d;
@@ -93,11 +93,10 @@ protected:
             minute += 5;
             for (size_t k = 0; k < row.gauges.size() && k < m_gauges.size(); ++k)
                 d.gauge[m_gauges[k].first] = row.gauges[k];
-            r.m_data.push_back(d);
+            r.InsertReadings(r.m_data.size(), true, {d});
         }
         r.m_version = 1;  // the current layout: the header cells stand as set
-        r.m_savedData = r.m_data;
-        r.m_bReload = true;
+        r.m_savedData = r.m_allData;
         r.RecalculateAll();
         doc->m_bOpened = true;
     }

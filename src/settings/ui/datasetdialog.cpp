@@ -618,8 +618,7 @@ void CDataSetDialog::OnConversion()
     if (changed && !IsPage() && m_pDocument) {
         // -1 marks a reading's oil pressure for recomputation from its load.
         std::lock_guard lock(m_pDocument->m_recordLock);
-        for (Data_Struct& reading : m_pDocument->m_WorkRecord.m_data.edit())
-            reading.pressure = -1.0f;
+        m_pDocument->m_WorkRecord.ChangeAllReadings([](Data_Struct& reading) { reading.pressure = -1.0f; });
     }
     UpdateLoads(false);
 }

@@ -391,9 +391,9 @@ TEST_F(DataSetDialogTest, PageOkChecks)
 
 TEST_F(DataSetDialogTest, ConversionSetsTheCoefficientAndMarksPressures)
 {
-    doc.m_WorkRecord.m_data.resize(3);
-    for (Data_Struct& d : doc.m_WorkRecord.m_data.edit())
-        d.pressure = 12.0f;
+    Data_Struct reading;
+    reading.pressure = 12.0f;
+    doc.m_WorkRecord.ReplaceReadings(std::vector<Data_Struct>(3, reading));
     doc.m_dlgDataSet.m_conversion.m_bOilEquation = false;
     doc.m_dlgDataSet.m_conversion.m_nMethod = 0;
     open();
@@ -415,9 +415,9 @@ TEST_F(DataSetDialogTest, ConversionSetsTheCoefficientAndMarksPressures)
 TEST_F(DataSetDialogTest, CommandCancelPutsBackTheSchemeAndItsConversion)
 {
     installSettingsDialogs();
-    doc.m_WorkRecord.m_data.resize(2);
-    for (Data_Struct& d : doc.m_WorkRecord.m_data.edit())
-        d.pressure = 7.0f;
+    Data_Struct reading;
+    reading.pressure = 7.0f;
+    doc.m_WorkRecord.ReplaceReadings(std::vector<Data_Struct>(2, reading));
     const CDataSetDlg before = doc.m_dlgDataSet;
     whenModal([](QWidget* modal) {
         auto* scheme = static_cast<CDataSetDialog*>(modal);
