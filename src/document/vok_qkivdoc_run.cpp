@@ -164,8 +164,9 @@ void CVOK_QKIVDoc::StartBoxRun()
     acqtiming::Sleep(kSettleAfterStartMs);
     m_bTestRunning = true;
     m_bTestEnded = false;
+    // The thread was made suspended and its gate open: resuming the thread is all. A pause
+    // the run made meanwhile (protection, level end) stays.
     if (m_hRunThread) m_hRunThread->Resume();
-    m_runGate.Resume();
 }
 
 void CVOK_QKIVDoc::ResumeTest()

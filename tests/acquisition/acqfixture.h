@@ -5,8 +5,9 @@
 #include "document/docfixture.h"
 #include "document/test_undo_fakeview.h"
 
+#include "pumpuntil.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -33,15 +34,3 @@ private:
     }
 };
 
-// Processes events until done() holds or the time is up.
-inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}

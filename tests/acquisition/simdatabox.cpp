@@ -2,6 +2,7 @@
 
 #include "acquisition/framecodec.h"
 #include "acquisition/netlib/netlib.h"
+#include "hanglimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -211,8 +212,8 @@ void SimDataBox::WaitForQuietLine(double ms)
 {
     // A loaded machine may take the box's thread longer than the exchange's wait: the wait
     // lasts until the box has answered, and only a line that lost its frames (broken, or
-    // opened anew) ends it at the longer of its time and ten seconds.
-    const double limit = std::max(ms, 10000.0);
+    // opened anew) ends it at the longer of its time and the hang limit of ten seconds.
+    const double limit = std::max(ms, double(hanglimit::Ms(10000)));
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(limit * 1000.0));
     while (!LineQuiet() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::microseconds(100));

@@ -90,7 +90,7 @@ public:
     void CountLineFromNow();
     bool LineQuiet();
     // The exchanges' wait of a test (acqtiming::SetWaitHook): until the line is quiet, at
-    // most the longer of ms and ten seconds.
+    // most the longer of ms and the hang limit of ten seconds.
     void WaitForQuietLine(double ms);
     // Requests of a control byte received so far.
     int RequestCount(BYTE control);

@@ -96,7 +96,7 @@ protected:
         acqtiming::SetTimeScale(kScale);
         peer.SetHandler([this](PtyPeer& p, const Bytes& f) { box.Handle(p, f); });
         ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-        for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) QThread::msleep(1);
+        for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) QThread::msleep(1);
         ASSERT_EQ(NetGetOpenState(), 1);
         doc = std::make_unique<CVOK_QKIVDoc>();
         doc->m_nNodeAddress = kBox;
@@ -389,7 +389,8 @@ TEST_F(ExchangeTest, ConnectionRefusals)
 }
 
 // With the field's waits an exchange with a silent box lasts about 15 s; a stop of the run ends
-// it within a second and leaves the network lock free, on the run thread and on its helpers.
+// it within a second (ten under the sanitizers) and leaves the network lock free, on the run
+// thread and on its helpers.
 TEST_F(ExchangeTest, AStopEndsTheExchangesOfTheRunWithASilentBoxAtOnce)
 {
     acqtiming::SetTimeScale(1.0);
@@ -411,7 +412,7 @@ TEST_F(ExchangeTest, AStopEndsTheExchangesOfTheRunWithASilentBoxAtOnce)
     stopping.start();
     doc->RequestRunStop();
     run.join();
-    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_LT(stopping.elapsed(), hanglimit::Ms(1000));
     EXPECT_EQ(exitCode, RunGate::kStopExitCode);
     {
         std::unique_lock<std::mutex> network(g_csNetwork, std::try_to_lock);
@@ -424,6 +425,6 @@ TEST_F(ExchangeTest, AStopEndsTheExchangesOfTheRunWithASilentBoxAtOnce)
     ASSERT_TRUE(pumpUntil([&] { return box.RequestCount() >= 2; }));
     stopping.restart();
     doc->StopRunThread();
-    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_LT(stopping.elapsed(), hanglimit::Ms(1000));
     EXPECT_EQ(doc->m_lPausePending, 0);
 }

@@ -135,11 +135,12 @@ TEST_F(GprsLinkTest, ReplyIsClassified)
 TEST_F(GprsLinkTest, NoReplyExpectedMeansOneAttemptAndNoRead)
 {
     server.SetScript([](const QByteArray&, int) { return std::nullopt; });
+    // The field's waits: the chunk's pause of 100 ms, and no reply wait of 2000 ms after it.
+    link.SetTimeScale(1.0);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(send(packetOf(191), false), 13);
-    // No reply wait: far below the 2000 ms (scaled) before a read.
-    EXPECT_LT(timer.elapsed(), 2000 * kFast);
+    EXPECT_LT(timer.elapsed(), CGprsLink::kReplyWait);
     ASSERT_TRUE(server.WaitPackets(1));
     EXPECT_EQ(server.Packets().size(), 1u);
 }

@@ -3,6 +3,8 @@
 // of a pseudo-terminal as its modem port; this end reads the master side, splits it into
 // packets ("VOK", the length at offset 3), records them and answers each from a script.
 
+#include "hanglimit.h"
+
 #include <QByteArray>
 
 #include <QString>
@@ -90,7 +92,7 @@ public:
     // Waits until the program's side of the line has n bytes waiting to be read.
     bool WaitPending(int n, int timeoutMs = 5000) const
     {
-        for (int waited = 0; waited < timeoutMs; ++waited) {
+        for (int waited = 0; waited < hanglimit::Ms(timeoutMs); ++waited) {
             int pending = 0;
             if (ioctl(m_slave, FIONREAD, &pending) == 0 && pending >= n) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -111,7 +113,7 @@ public:
     bool WaitPackets(size_t n, int timeoutMs = 5000)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_packets.size() >= n; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(hanglimit::Ms(timeoutMs)), [&] { return m_packets.size() >= n; });
     }
     // Kind (byte 14) of each packet, with the sub-kind of readings as 12.1 / 12.2 -> 121 / 122.
     std::vector<int> Kinds()

@@ -9,7 +9,10 @@
 #include "platform/cnum.h"
 #include "test_gprs_server.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
 
@@ -78,8 +81,17 @@ protected:
         doc.m_FileRecord.m_log.push_back(e);
     }
     static CGprsDocState& state(CVOK_QKIVDoc* doc) { return CGprsDocState::Of(*doc); }
-    // Lets the thread run for a number of visits.
-    static void runVisits(int visits) { pumpUntil([] { return false; }, visits * kVisitMs); }
+    // Lets the thread run for the time of a number of visits, to show that nothing more goes
+    // out: a span of time, not a hang limit, and so not stretched under the sanitizers.
+    static void runVisits(int visits)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < visits * kVisitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
     bool waitKinds(size_t n, int timeoutMs = 8000)
     {
         return pumpUntil([&] { return server.Packets().size() >= n; }, timeoutMs);
@@ -281,5 +293,5 @@ TEST_F(GprsUploadTest, StopsPromptlyWhileSuspendedOrIdle)
     timer.start();
     link->StopUploadThread();
     EXPECT_FALSE(link->IsUploadThreadRunning());
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), hanglimit::Ms(1000));
 }

@@ -81,6 +81,28 @@ TEST_F(RunTest, PauseLengthensTheRunningInterval)
     EXPECT_EQ(minutes[3], 32);   // the next interval is not lengthened again
 }
 
+TEST_F(RunTest, APauseBeforeTheStartHasReturnedHolds)
+{
+    // The window thread is slow to return from the start: the run is already going and
+    // pauses at its first reading, as a protection pause does. The run outlives this body
+    // until the fixture stops it: the callback keeps what it uses.
+    auto paused = std::make_shared<std::atomic<bool>>(false);
+    box->onReadings = [this, paused](FakeBox&) {
+        if (paused->exchange(true)) return;
+        doc->m_runGate.Suspend();
+        doc->m_bTestRunning = false;
+    };
+    doc->CreateRunThread();
+    doc->m_hRunThread->Resume();
+    ASSERT_TRUE(pumpUntil([&] { return doc->m_runGate.IsHolding(); }));
+    doc->StartAutomatic();
+    // The start does not undo the pause: the run stays at its gate until resumed.
+    EXPECT_TRUE(doc->m_runGate.IsSuspended());
+    doc->ResumeTest();
+    EXPECT_FALSE(doc->m_runGate.IsSuspended());
+    ASSERT_TRUE(pumpUntil([&] { return !doc->m_runGate.IsHolding(); }));
+}
+
 TEST_F(RunTest, OverloadGuardHoldsAgainAboveEachMark)
 {
     doc->m_dlgDataSet.m_fFirstLoad = 300.0f;
@@ -175,7 +197,7 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
             QElapsedTimer t;
             t.start();
             while (PendingWindowThreadWork() <= askedAbove)
-                if (t.elapsed() > 60000) return false;
+                if (t.elapsed() > hanglimit::Ms(60000)) return false;
             return true;
         };
         doc->CreateRunThread();
@@ -186,7 +208,7 @@ TEST_F(RunTest, CloseWhileTheRunWaitsForAPromptCancelsThePrompt)
         closing.start();
         doc->StopRunThread();
         // A stop that waited for the answer would never end.
-        EXPECT_LT(closing.elapsed(), 30000);
+        EXPECT_LT(closing.elapsed(), hanglimit::Ms(30000));
         EXPECT_EQ(doc->m_nRunExitCode, 11);
         QCoreApplication::processEvents();
         EXPECT_FALSE(shown);

@@ -2,6 +2,7 @@
 // wireless formation, the single wired link, re-forming with its reconciliation of the node
 // table, the failures and their messages, and the commands' enabled states.
 #include "apptestenv.h"
+#include "hanglimit.h"
 
 #include "acquisition/netlib/netlib.h"
 #include "app/connnetdlg.h"
@@ -90,7 +91,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        NetSetTimeScale(0.02);
+        // Reply timers of seconds become hundreds of milliseconds: room for a coordinator
+        // that a loaded machine lets answer late.
+        NetSetTimeScale(0.1);
         CNetForm::SetTimeScale(0.01);
         netform::SetPortLister([this] { return QList<netform::PortItem>{{QString::fromStdString(peer.Path()), "pty"}}; });
         Start();
@@ -449,9 +452,9 @@ TEST(NetFormReconcile, MatchesByDeviceNumber)
 TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
 {
     ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-    ASSERT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, hanglimit::Ms(5000)));
     peer.Hangup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown.empty(); }, hanglimit::Ms(5000)));
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Application Error"));
     // The read or the write may meet the hang-up first; either is told once.
@@ -461,10 +464,10 @@ TEST_F(NetFormTest, APulledAdapterShowsThePortsErrorBoxAndTheLineOpensAgain)
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nPort: ") + QString::fromStdString(peer.Path()) + QLatin1Char('\n')));
     // The box may come up before the library has finished closing the line.
-    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 0; }, hanglimit::Ms(5000)));
     EXPECT_EQ(answers.shown.size(), 1u);
 
     PtyPeer again;
     ASSERT_EQ(NetOpen(again.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return NetGetOpenState() == 1; }, hanglimit::Ms(5000)));
 }

@@ -34,7 +34,7 @@ bool LiveRun::runToEnd(scenario::Scenario& s, CVOK_QKIVDoc* doc)
         clickChild(dlg, CEnterXieZai::IDC_ELECTRIC);
         clickChild(dlg, IDOK);
     });
-    const bool ended = pumpUntil([doc] { return doc->m_nRunExitCode != -1; });
+    const bool ended = pumpUntil([doc] { return doc->m_nRunExitCode != -1; }, kLiveStepMs);
     unloadTitle = unloading.title;
     return ended;
 }

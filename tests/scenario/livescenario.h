@@ -4,6 +4,7 @@
 // every process-wide setting it changes back when it goes, also when an assertion ended the
 // scenario early.
 
+#include "pumpuntil.h"
 #include "scenariokit.h"
 #include "simdatabox.h"
 #include "virtualclock.h"
@@ -22,10 +23,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,17 +34,8 @@ namespace livescenario {
 constexpr BYTE kAddress = 0x02;
 constexpr int kDevice = 0x0A0B0C0D;
 
-inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+// The hang limit of a live step: a whole run on the box's line takes seconds.
+constexpr int kLiveStepMs = 60000;
 
 inline void clickChild(QWidget* dialog, int id)
 {

@@ -28,7 +28,7 @@ TEST_F(ScenarioLive, WiredBoxNewTestStartAndUnloadToTheEnd)
         clickChild(dlg, CEnterXieZai::IDC_ELECTRIC);
         clickChild(dlg, IDOK);
     });
-    ASSERT_TRUE(pumpUntil([this] { return doc->m_nRunExitCode != -1; }));
+    ASSERT_TRUE(pumpUntil([this] { return doc->m_nRunExitCode != -1; }, livescenario::kLiveStepMs));
     EXPECT_EQ(unloading.title, QStringLiteral("卸载确认"));
     EXPECT_EQ(doc->m_nRunExitCode, 0);
     EXPECT_EQ(box.Commands(), (std::vector<std::string>{"setup", "values 200", "start", "hold", "values 0", "lower"}));

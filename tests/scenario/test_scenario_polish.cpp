@@ -1,5 +1,6 @@
 // Small things a user meets: where the open dialog and the save dialog of a new test start,
 // settings dialogs left as they were, titles shown whole.
+#include "hanglimit.h"
 #include "scenariokit.h"
 
 #include "app/appprompt.h"
@@ -34,7 +35,7 @@ CVOK_QKIVDoc* generatedTest(Scenario& s)
     Scenario::settle();
     CVOK_QKIVDoc* doc = s.document();
     if (!doc || !s.trigger(res::ID_START_GENERATION)
-        || !QTest::qWaitFor([&] { return doc->m_bGenerated; }, 20000))
+        || !QTest::qWaitFor([&] { return doc->m_bGenerated; }, hanglimit::Ms(20000)))
         return nullptr;
     Scenario::settle();
     return doc->GetPathName().isEmpty() ? doc : nullptr;

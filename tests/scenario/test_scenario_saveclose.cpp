@@ -177,7 +177,7 @@ TEST(ScenarioSaveClose, ClosingARunningTestAsksBothQuestionsBeforeTheRunStops)
     // The run waits at known points of the level, so that each close lands while it runs.
     live.clock.HoldAt(10 * 60000);
     EXPECT_EQ(livescenario::startAutomatic(s), QStringLiteral("开始实验"));
-    ASSERT_TRUE(livescenario::pumpUntil([&] { return live.clock.Held(); }));
+    ASSERT_TRUE(pumpUntil([&] { return live.clock.Held(); }, livescenario::kLiveStepMs));
     const size_t heldReadings = doc->m_WorkRecord.m_data.size();
     ASSERT_GE(heldReadings, 2u);
     const QStringList questions{QStringLiteral("实验正在进行,确定要关闭吗?"),
@@ -192,7 +192,7 @@ TEST(ScenarioSaveClose, ClosingARunningTestAsksBothQuestionsBeforeTheRunStops)
     EXPECT_EQ(s.document(), doc);
     EXPECT_TRUE(doc->m_bTestRunning);
     live.clock.HoldAt(30 * 60000);
-    ASSERT_TRUE(livescenario::pumpUntil([&] { return live.clock.Held(); }));
+    ASSERT_TRUE(pumpUntil([&] { return live.clock.Held(); }, livescenario::kLiveStepMs));
     const size_t readings = doc->m_WorkRecord.m_data.size();
     EXPECT_GT(readings, heldReadings);
     EXPECT_TRUE(doc->m_bTestRunning);

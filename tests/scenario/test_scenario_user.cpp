@@ -1,5 +1,6 @@
 // The program as a new user meets it: the keys, the dialogs' Esc, the windows of the open
 // tests, the menus and the screens after the first steps.
+#include "hanglimit.h"
 #include "scenariokit.h"
 
 #include "app/doctemplate.h"
@@ -339,7 +340,7 @@ TEST(ScenarioUser, GeneratedManualRecordShowsItsQsCurveAtOnce)
     const int blank = qs->isVisible() ? drawnPixels(*qs) : 0;
     // Started at once, before the view's clock has handed the record to the charts.
     ASSERT_TRUE(s.trigger(res::ID_START_GENERATION));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_bGenerated; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_bGenerated; }, hanglimit::Ms(20000)));
     Scenario::settle();
     ASSERT_TRUE(qs->isVisible());
     EXPECT_GT(drawnPixels(*qs), blank + 200) << "the curve of the generated readings";

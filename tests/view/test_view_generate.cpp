@@ -1,27 +1,13 @@
 // A manual record generated through the document's "开始生成" command ends in the view's tables,
 // editable where an opened record is.
 
+#include "pumpuntil.h"
 #include "viewfixture.h"
 
 #include "chart/graph.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace {
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 class GenerateViewTest : public ViewTest {};
 

@@ -1,6 +1,7 @@
 // The view's timers, the table edit popup, the notices of tables and charts, the log tab by
 // user level and the alarm flasher with its busy flags.
 
+#include "hanglimit.h"
 #include "viewfixture.h"
 
 #include <QGroupBox>
@@ -351,7 +352,7 @@ TEST_F(ViewNoticeTest, ViewClosedDuringAFlashIsNotTouched)
     QElapsedTimer closing;
     closing.start();
     view.reset();
-    EXPECT_LT(closing.elapsed(), 5000);
+    EXPECT_LT(closing.elapsed(), hanglimit::Ms(5000));
     QCoreApplication::sendPostedEvents();
     // No flasher is left: the kind's busy flag is free again for the next view.
     open();

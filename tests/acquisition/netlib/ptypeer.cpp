@@ -57,7 +57,7 @@ std::vector<Bytes> PtyPeer::Frames()
 bool PtyPeer::WaitFrames(size_t n, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_frames.size() >= n; });
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(hanglimit::Ms(timeoutMs)), [&] { return m_frames.size() >= n; });
 }
 
 void PtyPeer::Hangup()

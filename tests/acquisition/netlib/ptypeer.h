@@ -4,6 +4,7 @@
 // splits what arrives into frames and hands each to the handler, which may answer.
 
 #include "acquisition/netlib/netframe.h"
+#include "hanglimit.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +29,7 @@ public:
     void Write(const Bytes& bytes);
     // Frames received so far, oldest first.
     std::vector<Bytes> Frames();
-    // Waits until at least n frames have arrived.
+    // Waits until at least n frames have arrived (false at the hang limit).
     bool WaitFrames(size_t n, int timeoutMs = 2000);
     // Closes the master side: the line breaks.
     void Hangup();
@@ -50,11 +51,11 @@ private:
     Handler m_handler;
 };
 
-// Calls a library entry point until it answers other than 1 (pending), up to a time limit.
+// Calls a library entry point until it answers other than 1 (pending), up to the hang limit.
 template <class F>
 BYTE PollUntilDone(F call, int timeoutMs = 5000)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(hanglimit::Ms(timeoutMs));
     BYTE answer = call();
     while (answer == 1 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 #include "acquisition/netlib/netmessagequeue.h"
 #include "acquisition/netlib/netstate.h"
 #include "acquisition/netlib/serialport.h"
+#include "hanglimit.h"
 #include "ptypeer.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 bool WaitQueued(size_t bytes)
 {
     netlib::Library& lib = netlib::Lib();
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < hanglimit::Ms(5000); ++i) {
         {
             std::lock_guard<std::mutex> q(lib.queueLock);
             if (lib.frameQueue.size() >= bytes) return true;
@@ -33,7 +34,7 @@ bool WaitQueued(size_t bytes)
 
 bool WaitOpen()
 {
-    for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return NetGetOpenState() == 1;
 }
 
@@ -98,7 +99,7 @@ TEST(SerialPort, OpensThePseudoTerminalAt4800EightNoneOne)
     std::vector<BYTE> received;
     peer.Write({0x10, 0x01, 0x05});
     peer.Write({0x00, 0x06, 0x16});
-    for (int i = 0; i < 200 && (done < 2 || received.size() < 6); ++i) {
+    for (int i = 0; i < hanglimit::Ms(200) && (done < 2 || received.size() < 6); ++i) {
         NetMessage m;
         if (!queue.Take(&m, std::chrono::milliseconds(10))) continue;
         if (m.kind == NetMessage::WriteDone) {
@@ -161,7 +162,7 @@ TEST(NetLibrary, ClosedLibraryAnswersEightAndAFailedPortCloses)
 
     // Opening answers at once; the port that cannot be opened closes the library later.
     EXPECT_EQ(NetOpen("/dev/nonexistent-port-for-test", 4800, 0, 8, 1), kNetDone);
-    for (int i = 0; i < 1000 && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(1000) && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(NetGetOpenState(), 0);
     EXPECT_EQ(NetHandshake(1), kNetNotOpen);
     EXPECT_EQ(NetClose(1), kNetDone);
@@ -325,24 +326,38 @@ TEST_F(NetEngine, ReplyTimerAndTheResultsOfAFailedRequest)
 
 namespace {
 
-std::mutex g_portErrorLock;
-std::vector<std::string> g_portErrors;
+// Keeps the port errors reported while it lives; it starts empty and leaves no handler behind,
+// also when an assertion ends the test early.
+class PortErrorLog {
+public:
+    PortErrorLog()
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_errors.clear();
+        CSerialPort::SetErrorHandler(Keep);
+    }
+    ~PortErrorLog() { CSerialPort::SetErrorHandler(nullptr); }
+    PortErrorLog(const PortErrorLog&) = delete;
+    PortErrorLog& operator=(const PortErrorLog&) = delete;
+    std::vector<std::string> Errors() const
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        return s_errors;
+    }
 
-void KeepPortError(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(g_portErrorLock);
-    g_portErrors.push_back(text);
-}
-
-std::vector<std::string> PortErrors()
-{
-    std::lock_guard<std::mutex> lock(g_portErrorLock);
-    return g_portErrors;
-}
+private:
+    static void Keep(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_errors.push_back(text);
+    }
+    static inline std::mutex s_lock;
+    static inline std::vector<std::string> s_errors;
+};
 
 bool WaitClosed()
 {
-    for (int i = 0; i < 5000 && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < hanglimit::Ms(5000) && NetGetOpenState() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return NetGetOpenState() == 0;
 }
 
@@ -350,7 +365,7 @@ bool WaitClosed()
 
 TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
 {
-    CSerialPort::SetErrorHandler(KeepPortError);
+    PortErrorLog portErrors;
     const std::string path = peer.Path();
     // A request on its way when the adapter is pulled.
     int count = 1;
@@ -363,7 +378,7 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     EXPECT_EQ(NetWakeNodes(&count, nodes, 0), kNetNotOpen);
     const BYTE raw[3] = {0x01, 0x02, 0x03};
     EXPECT_EQ(NetRawSend(raw, 3, FALSE), kNetNotOpen);
-    const std::vector<std::string> errors = PortErrors();
+    const std::vector<std::string> errors = portErrors.Errors();
     ASSERT_EQ(errors.size(), 1u);
     // The pending request's write or the port thread's read finds the port gone first.
     const bool readFirst = errors[0].rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0;
@@ -379,8 +394,7 @@ TEST_F(NetEngine, AVanishedPortIsReportedOnceClosesTheLibraryAndOpensAgain)
     ASSERT_TRUE(again.WaitFrames(1));
     EXPECT_EQ(again.Frames()[0], PtyPeer::Short(0x01, 0x02, 0x03));
     NetClose(1);
-    CSerialPort::SetErrorHandler(nullptr);
-    EXPECT_EQ(PortErrors().size(), 1u);
+    EXPECT_EQ(portErrors.Errors().size(), 1u);
 }
 
 TEST_F(NetEngine, OneCommandAtATimeAndPerNodeReplies)

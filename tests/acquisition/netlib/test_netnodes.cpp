@@ -1,15 +1,15 @@
 // Node table and network forming against a simulated coordinator and data boxes on a
 // pseudo-terminal: wired discovery, the forming worker's modes, phases and time limits.
 #include "acquisition/netlib/netlib.h"
+#include "hanglimit.h"
 #include "ptypeer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     {
         NetSetTimeScale(0.01);
         ASSERT_EQ(NetOpen(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
-        for (int i = 0; i < 2000 && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < hanglimit::Ms(2000) && NetGetOpenState() == 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(NetGetOpenState(), 1);
         // The node table lives with the process, not with one opening.
         NetAddNode(0);
@@ -42,6 +42,24 @@ protected:
         NetSetTimeScale(1.0);
     }
 };
+
+// Waits until counter reaches target; false when it stood still for stallMs.
+bool WaitForProgress(const std::atomic<int>& counter, int target, int stallMs)
+{
+    int seen = counter;
+    auto moved = std::chrono::steady_clock::now();
+    while (seen < target) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = counter;
+        if (now != seen) {
+            seen = now;
+            moved = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - moved > std::chrono::milliseconds(stallMs)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -97,18 +115,6 @@ TEST_F(NetNodes, FormingRefusesTheWrongPhaseAndAnEmptyRequest)
     EXPECT_EQ(PollUntilDone([&] { return NetReformNetwork(1000, &count, nodes); }), kNetWrongPhase);
 }
 
-TEST_F(NetNodes, WiredFormingWithTooFewNodesEndsAtTheTimeLimit)
-{
-    ASSERT_EQ(PollUntilDone([] { return NetHandshake(0); }), kNetDone);
-    ASSERT_EQ(NetGetPhase(), kPhaseJoining);
-    // Only the coordinator entry is in the table; 3000 ms allow 8 ticks of 500 ms.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(PollUntilDone([&] { return NetFormNetwork(2, 3000, &count, nodes); }), kNetTimeout);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(40));   // 8 x 5 ms at this scale
-    EXPECT_LT(took, std::chrono::milliseconds(190));  // well before the budget of 40 ticks
-}
-
 TEST_F(NetNodes, WiredFormingCompletesAndRemovesTheSurplus)
 {
     peer.SetHandler([](PtyPeer& p, const Bytes& f) {
@@ -157,22 +163,49 @@ TEST_F(NetNodes, FormingAgainstAnExpectedListOrdersTheNodesOrTimesOut)
     EXPECT_EQ(PollUntilDone([&] { return NetFormNetworkWithList(2, missing, 2000, &count, nodes); }), kNetTimeout);
 }
 
-TEST(NetNetworkMode, OpeningAsksTheCoordinatorAndFormingCollectsItsList)
+namespace {
+
+// A coordinator answering the node-list query: itself in the given state, then the boxes.
+void ListAnswer(PtyPeer& peer, BYTE state, const Bytes& boxes)
 {
-    PtyPeer peer;
-    NetSetTimeScale(0.05);
-    // The coordinator is in a joining state (2) and lists itself and two boxes.
-    peer.SetHandler([](PtyPeer& p, const Bytes& f) {
+    peer.SetHandler([state, boxes](PtyPeer& p, const Bytes& f) {
         const BYTE c = netframe::ControlByte(f.data());
-        if (c == 0x83)
-            p.Write(PtyPeer::Long(0x83, {0x00, 0x00, 0x43, 0, 0, 0, 0x02, 0x05, 0, 0, 0, 5, 0x01, 0x06, 0, 0, 0, 6, 0x01}));
+        Bytes body{0x00, 0x00, 0x43, 0, 0, 0, state};
+        for (BYTE b : boxes) body.push_back(b);
+        if (c == 0x83) p.Write(PtyPeer::Long(0x83, body));
         if (c == 0x84) p.Write(PtyPeer::Short(0x91, 0, 0));
     });
+}
+
+size_t ListQueries(PtyPeer& peer)
+{
+    const auto frames = peer.Frames();
+    return size_t(std::count_if(frames.begin(), frames.end(),
+                                [](const Bytes& f) { return netframe::ControlByte(f.data()) == 0x83; }));
+}
+
+class NetNetworkMode : public ::testing::Test {
+protected:
+    PtyPeer peer;
+    NodeStat_Struct nodes[50];
+    int count = -1;
+    void TearDown() override
+    {
+        NetClose(1);
+        NetSetTimeScale(1.0);
+    }
+};
+
+} // namespace
+
+TEST_F(NetNetworkMode, OpeningAsksTheCoordinatorAndFormingCollectsItsList)
+{
+    NetSetTimeScale(0.05);
+    // The coordinator is in a joining state (2) and lists itself and two boxes.
+    ListAnswer(peer, 0x02, {0x05, 0, 0, 0, 5, 0x01, 0x06, 0, 0, 0, 6, 0x01});
     ASSERT_EQ(NetOpenNetwork(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
     EXPECT_FALSE(NetIsWiredMode());
     EXPECT_EQ(NetGetPhase(), kPhaseJoining);
-    NodeStat_Struct nodes[50];
-    int count = -1;
     EXPECT_EQ(PollUntilDone([&] { return NetFormNetwork(3, 0, &count, nodes, 50); }), kNetDone);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(nodes[2].nDeviceNo, 6);
@@ -183,7 +216,24 @@ TEST(NetNetworkMode, OpeningAsksTheCoordinatorAndFormingCollectsItsList)
     PtyPeer silent;
     EXPECT_EQ(NetOpenNetwork(silent.Path().c_str(), 4800, 0, 8, 1), kNetFailed);
     EXPECT_EQ(NetGetOpenState(), 0);
-    NetSetTimeScale(1.0);
+}
+
+TEST_F(NetNetworkMode, FormingWithTooFewNodesEndsAtTheTimeLimit)
+{
+    // Only the coordinator is in its list; 3000 ms allow 8 ticks of 500 ms.
+    NetSetTimeScale(0.05);
+    ListAnswer(peer, 0x02, {});
+    ASSERT_EQ(NetOpenNetwork(peer.Path().c_str(), 4800, 0, 8, 1), kNetDone);
+    NetSetTimeScale(0.01);
+    const size_t before = ListQueries(peer);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PollUntilDone([&] { return NetFormNetwork(2, 3000, &count, nodes); }), kNetTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));  // 8 x 5 ms at this scale
+    // Each tick asks the coordinator at most once: the limit ended the forming, not the
+    // budget of 40 ticks, however slowly the ticks went.
+    const size_t asked = ListQueries(peer) - before;
+    EXPECT_GE(asked, 1u);
+    EXPECT_LE(asked, 8u);
 }
 
 TEST_F(NetNodes, DiscoveryAmidDenseBoxFramesNeverDeadlocksTheMasterThread)
@@ -200,21 +250,27 @@ TEST_F(NetNodes, DiscoveryAmidDenseBoxFramesNeverDeadlocksTheMasterThread)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    auto finished = std::make_shared<std::promise<void>>();
-    std::future<void> done = finished->get_future();
-    std::thread discovery([finished] {
-        for (int round = 0; round < 400; ++round) {
-            if (round % 20 == 0) NetAddNode(0);
+    // A deadlock is a call that never returns: the calls are counted, and only a count that
+    // stops moving for the hang limit ends the program. A slow machine only takes longer.
+    std::atomic<int> returned{0};
+    constexpr int kRounds = 400;
+    constexpr int kCalls = kRounds + kRounds / 20;
+    std::thread discovery([&returned] {
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 20 == 0) {
+                NetAddNode(0);
+                ++returned;
+            }
             NetAddNode(2 + round % 20);
+            ++returned;
         }
-        finished->set_value();
     });
-    const bool returned = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool moving = WaitForProgress(returned, kCalls, hanglimit::Ms(60000));
     flooding = false;
     flood.join();
-    if (!returned) {
+    if (!moving) {
         // A deadlocked library cannot be closed: end the program rather than hang the suite.
-        std::fprintf(stderr, "NetAddNode and the master thread deadlocked\n");
+        std::fprintf(stderr, "NetAddNode and the master thread deadlocked after %d calls\n", returned.load());
         std::_Exit(1);
     }
     discovery.join();

@@ -3,6 +3,7 @@
 #include "acquisition/netlib/netlib.h"
 #include "acquisition/netlib/netstate.h"
 #include "acquisition/netlib/portorder.h"
+#include "hanglimit.h"
 #include "ptypeer.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ bool TimerRunning()
 template <class F>
 bool WaitFor(F done, int timeoutMs = 5000)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(hanglimit::Ms(timeoutMs));
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
