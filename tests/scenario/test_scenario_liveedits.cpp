@@ -35,10 +35,12 @@ void mouse(CGraph& g, QEvent::Type type, CPoint p, Qt::MouseButtons buttons)
     QApplication::sendEvent(&g, &e);
 }
 
-// Answers whatever dialog a command opens: its first entry field 1, then OK.
-ModalScript* answerOne()
+// Answers whatever dialog a command opens: its first entry field 1, then OK; `meanwhile`
+// runs first, with the dialog open.
+ModalScript* answerOne(std::function<void()> meanwhile = {})
 {
-    return new ModalScript([](QWidget* dlg) {
+    return new ModalScript([meanwhile](QWidget* dlg) {
+        if (meanwhile) meanwhile();
         if (auto* edit = dlg->findChild<QLineEdit*>()) edit->setText(QStringLiteral("1"));
         if (auto* ok = dlg->findChild<QAbstractButton*>(QString::number(IDOK))) ok->click();
     });
@@ -186,7 +188,7 @@ public:
         return g;
     }
     // A chart's popup item chosen on the selected point, if the popup lets the user.
-    void chartItem(int chart, int id, size_t back = 0)
+    void chartItem(int chart, int id, size_t back = 0, std::function<void()> meanwhile = {})
     {
         CGraph& g = selectPoint(chart, back);
         CGraph::menuRunner() = [id](CGraph&, const std::vector<CGraph::MenuItem>& items, QPoint) {
@@ -194,7 +196,7 @@ public:
                 if (item.id == id && item.enabled) return id;
             return 0;
         };
-        std::unique_ptr<ModalScript> dialog(answerOne());
+        std::unique_ptr<ModalScript> dialog(answerOne(std::move(meanwhile)));
         g.OnRButtonDown(0, m_at);
         CGraph::menuRunner() = nullptr;
     }
@@ -264,7 +266,9 @@ protected:
             {"删除本次读数", false, [](ScenarioLiveEdits& t) { t.chartItem(2, CGraph::ID_DELETE_READING, 1); }},
             {"曲线反向", false, [](ScenarioLiveEdits& t) { t.chartItem(2, CGraph::ID_REVERSE_CURVE); }},
             {"曲线平移", false, [](ScenarioLiveEdits& t) { t.chartItem(0, CGraph::ID_SHIFT_CURVE); }},
-            {"移动到", true, [](ScenarioLiveEdits& t) { t.chartItem(2, CGraph::ID_MOVE_TO, 1); }},
+            {"移动到, a sample while its dialog is open", true, [](ScenarioLiveEdits& t) {
+                 t.chartItem(2, CGraph::ID_MOVE_TO, 1, [&t] { EXPECT_TRUE(t.nextSample()); });
+             }},
             {"标记", false, [](ScenarioLiveEdits& t) { t.chartItem(0, CGraph::ID_MARK); }},
             {"清除标记", false, [](ScenarioLiveEdits& t) { t.chartItem(0, CGraph::ID_CLEAR_MARKS); }},
             {"a cell of the live row", false, [](ScenarioLiveEdits& t) { t.editLiveRow(); }},
