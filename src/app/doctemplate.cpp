@@ -116,6 +116,9 @@ bool CDocTemplate::CloseDocument(CVOK_QKIVDoc* doc)
 {
     if (std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end()) return true;
     if (m_inClose.count(doc)) return false;   // a close of it is under way
+    // A value still in a cell's editor is part of the test the close asks about.
+    if (CChildFrame* frame = FrameOf(doc))
+        if (auto* view = qobject_cast<CVOK_QKIVView*>(frame->GetActiveView())) view->CommitOpenCellEdit();
     m_inClose.insert(doc);
     const bool closed = m_ops.closeDocument(*doc) || m_closeRequested.count(doc);
     m_inClose.erase(doc);

@@ -552,6 +552,9 @@ void CMainFrame::UpdateRecentFileMenus()
 void CMainFrame::OnCommand(int commandId)
 {
     if (!CommandState(commandId).enabled) return;
+    // A toolbar button or a key takes no focus from the cell's editor: the edit ends first, as
+    // a click elsewhere ends it, so that the command sees the value typed.
+    if (CVOK_QKIVView* view = GetActiveView()) view->CommitOpenCellEdit();
     const int id = RoutedCommand(commandId);
     // Save As in touch mode brings up the on-screen keyboard before the dialog.
     if (id == ID_FILE_SAVE_AS && AfxGetAppContext().m_bSoftKeyboard) osk::show();

@@ -101,8 +101,10 @@ public:
     friend class CGraphPicture;
 
     // Where the report pictures go: "bitmap%d.emf" / "bitmap%d.bmp" in the process's own
-    // temporary folder, %d = control id - 1161.
+    // temporary folder, %d = control id - 1161; empty when no folder can be made.
     QString ReportPicturePath(const char* extension) const;
+    // Removes that folder with the pictures in it; the next picture gets a new folder.
+    static void RemoveReportPictureFolder();
 
     // ---- drawing helpers
     BOOL SelectPen(CDC* dc, int kind, int unused = 0);

@@ -3,6 +3,7 @@
 #include "platform/gdi/screencaps.h"
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cmath>
@@ -101,6 +102,11 @@ BOOL CGraph::SaveBitmapFile(const QImage& bitmap)
     if (file.isEmpty()) return FALSE;
     const int dpi = screencaps::dpi();
     const QByteArray bytes = BitmapFileBytes(bitmap, dpi, dpi);
+    if (!m_bSavePicture) {
+        // The report picture of an earlier drawing goes; the new one is a file of its own.
+        QFile::remove(file);
+        return writeNewFile(file, bytes) ? TRUE : FALSE;
+    }
     // An existing file of the name is replaced only by a complete new one.
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return FALSE;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -183,25 +184,24 @@ void CGraph::Draw(CDC* dc) { RenderScreen(dc); }
 
 namespace {
 
-// The folder of the report pictures, private to this run: made again whenever a picture is
-// wanted, since the exports remove it once the pictures are in the report; removed with what
-// is left in it at the end of the program.
-struct PictureFolder {
-    QString path;
-    PictureFolder()
-    {
-        QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("VOK_QKIV-XXXXXX")));
-        dir.setAutoRemove(false);
-        path = dir.path();
-    }
-    ~PictureFolder() { QDir(path).removeRecursively(); }
-};
+// The folder of the report pictures: made new by mkdtemp (a name no one has taken, open to
+// this user only) whenever pictures are wanted after the last folder went, so that nothing
+// another user placed in the temporary folder is written through; removed with what is in it.
+std::unique_ptr<QTemporaryDir>& pictureFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
 
 } // namespace
 
+void CGraph::RemoveReportPictureFolder() { pictureFolder().reset(); }
+
 QString CGraph::ReportPicturePath(const char* extension) const
 {
-    static const PictureFolder folder;
-    QDir().mkpath(folder.path);
-    return QDir(folder.path).filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
+    std::unique_ptr<QTemporaryDir>& folder = pictureFolder();
+    if (!folder) folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("VOK_QKIV-XXXXXX")));
+    // No folder could be made: an empty name, which no picture is written under.
+    if (!folder->isValid()) return QString();
+    return folder->filePath(cnum::qformat("bitmap%d.%s", m_nControlId - 1161, extension));
 }

@@ -425,7 +425,9 @@ void CGraph::PrintFooter(CDC* dc, CPrintInfo* info)
     }
     if (p > 0) {
         const int s = m_style.m_nFirstPageNumber;
-        const int total = output.TotalPagesFor(info->m_nMaxPage);
+        // "仅曲线部分打印页码" counts the numbered curve pages only.
+        const int last = m_style.m_nPageNumberMode == 3 ? output.m_nCurvePageCount : info->m_nMaxPage;
+        const int total = output.TotalPagesFor(last);
         QString text;
         switch (ps.nPageNumberStyle) {
         case 0: text = cnum::qformat("%d", s + p - 1); break;

@@ -66,6 +66,7 @@ CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int 
     // The drawing's pixels are those of the screen the frame was measured with.
     const emfwriter::Device device{s.horzRes, s.vertRes, s.horzSize, s.vertSize};
     const QString part = fileName + QStringLiteral(".part");
+    QFile::remove(part);  // what an interrupted recording left; the recording starts a new file
     auto dc = std::make_unique<CEmfDC>(part, m_rcFrame, kDescription, screencaps::dpi(), device);
     if (!dc->IsValid()) {
         QFile::remove(part);

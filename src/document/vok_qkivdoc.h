@@ -478,6 +478,10 @@ public:
     bool LoadSummaryUsedHeadFile();
     bool LoadDetailUsedHeadFile();
     bool LoadCurveUsedHeadFile();
+    // The custom header the user confirmed in the editor for a kind (0 summary table,
+    // 1 detail table, 2 curve page): the kind's header in use, and stored in its used-header
+    // file at once, so that every document's 自定义 prints the header last confirmed.
+    void KeepUserHead(int kind, std::vector<QString> names, std::vector<QString> values, HeadLayout layout);
     bool PrepareSummaryHead();
     bool PrepareDetailHead();
     bool PrepareCurveHead();
@@ -530,8 +534,9 @@ public:
     bool OnReportUpdateCmdUI(CCmdUI* ui);
 
 private:
-    bool OpenOrgFile(const QString& pathName);
-    bool OpenVokFile(const QString& pathName);
+    // Read the file's bytes, already taken whole, in the layout its name gives.
+    bool OpenOrgFile(const QString& pathName, const QByteArray& bytes);
+    bool OpenVokFile(const QString& pathName, const QByteArray& bytes);
     void ApplyLegacyFixups();
     void TakeGaugesFromRecord();
     void TakeGaugesIntoRecord();

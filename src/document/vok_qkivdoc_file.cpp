@@ -56,6 +56,9 @@ QString fileNameCharacters(const QString& text)
     return name;
 }
 
+// A test file is read whole, once; one larger than any test can be is not read at all.
+bool tooLargeForATest(const QFileInfo& info) { return info.size() > CFileORG::kLargestFile; }
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -69,27 +72,29 @@ bool otherFormUnderName(const QByteArray& bytes, bool vokName)
     return !CFileORG::FillsLayout(bytes, vokName) && CFileORG::FillsLayout(bytes, !vokName);
 }
 
-// What is wrong with a file that did not open, in the user's words.
-QString failureReason(const QString& path, bool vokName)
+// What is wrong with a file that did not open, in the user's words; bytes are what was read.
+QString failureReason(const QString& path, bool vokName, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("这是一个文件夹，不是试验数据文件。");
     if (!info.exists()) return QStringLiteral("文件不存在。");
     if (!info.isReadable()) return QStringLiteral("没有读取此文件的权限。");
-    const QByteArray bytes = fileBytes(path);
+    if (tooLargeForATest(info))
+        return QStringLiteral("文件太大（%1 MB），不是试验数据文件。").arg(info.size() / (1024 * 1024));
     if (bytes.isEmpty()) return QStringLiteral("文件是空的。");
     if (otherFormUnderName(bytes, vokName))
         return vokName ? QStringLiteral("这是.ORG格式的采集记录，文件名却以.VOK结尾。")
                        : QStringLiteral("这是.VOK格式的分析文件，文件名却以.ORG结尾。");
-    if (bytes.startsWith("VOK")) return QStringLiteral("文件不完整（可能被截断）或已损坏。");
+    if (bytes.startsWith("VOK") || (!vokName && CFileORG::CutLineHeader(bytes)))
+        return QStringLiteral("文件不完整（可能被截断）或已损坏。");
     return QStringLiteral("这不是试验数据文件。");
 }
 
 // The message of a failed open, followed by the file and what is wrong with it.
-QString openFailure(const QString& message, const QString& path, bool vokName)
+QString openFailure(const QString& message, const QString& path, bool vokName, const QByteArray& bytes)
 {
     return message + QStringLiteral("\n文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-         + failureReason(path, vokName);
+         + failureReason(path, vokName, bytes);
 }
 
 // What an older layout keeps in its header lines (gauge flags and kinds, texts) is taken
@@ -121,16 +126,21 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
         return false;
     }
     const bool vokName = ext == QStringLiteral("VOK");
-    if ((vokName || ext == QStringLiteral("ORG"))
-        && (!QFileInfo(pathName).isFile() || otherFormUnderName(fileBytes(pathName), vokName))) {
-        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, vokName), MB_ICONWARNING);
-        return false;
+    QByteArray bytes;
+    if (vokName || ext == QStringLiteral("ORG")) {
+        const QFileInfo info(pathName);
+        const bool readable = info.isFile() && !tooLargeForATest(info);
+        if (readable) bytes = fileBytes(pathName);
+        if (!readable || otherFormUnderName(bytes, vokName)) {
+            AfxMessageBox(openFailure(kOpenFailedMessage, pathName, vokName, bytes), MB_ICONWARNING);
+            return false;
+        }
     }
 
     if (ext == QStringLiteral("ORG")) {
-        if (!OpenOrgFile(pathName)) return false;
-    } else if (ext == QStringLiteral("VOK")) {
-        if (!OpenVokFile(pathName)) return false;
+        if (!OpenOrgFile(pathName, bytes)) return false;
+    } else if (vokName) {
+        if (!OpenVokFile(pathName, bytes)) return false;
     } else {
         AfxMessageBox(QStringLiteral("不能识别的文件类型，打开文件失败!\n文件：%1\n只能打开.VOK和.ORG文件。")
                           .arg(QDir::toNativeSeparators(pathName)),
@@ -169,13 +179,13 @@ bool CVOK_QKIVDoc::OnOpenDocument(const QString& pathName)
     return true;
 }
 
-bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
+bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName, const QByteArray& bytes)
 {
     if (AfxGetAppContext().m_nUserLevel < 2) {
         AfxMessageBox(QStringLiteral("当前权限不能查看ORG文件!"));
         return false;
     }
-    const int result = m_FileORG.ParseORG(pathName, this, false);
+    const int result = m_FileORG.ParseORGData(bytes, this, false);
     switch (result) {
     case CFileORG::kRead:
         break;
@@ -183,13 +193,13 @@ bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件可能已损坏！"), pathName, false));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件可能已损坏！"), pathName, false, bytes));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
         return false;
     default:
-        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, false), MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, false, bytes), MB_ICONWARNING);
         return false;
     }
     if (m_FileRecord.m_version < 1) ApplyLegacyFixups();
@@ -203,14 +213,14 @@ bool CVOK_QKIVDoc::OpenOrgFile(const QString& pathName)
     return true;
 }
 
-bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
+bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName, const QByteArray& bytes)
 {
-    const int result = m_FileORG.ParseORG(pathName, this, true);
+    const int result = m_FileORG.ParseORGData(bytes, this, true);
     switch (result) {
     case CFileORG::kNotBinary:
-        if (m_FileVOK.ParseVOK(pathName) != 1) {
+        if (m_FileVOK.ParseVOKData(bytes) != 1) {
             AfxMessageBox(openFailure(QStringLiteral("读取数据错误，打开文件失败！建议重新启动应用程序（\"文件\"菜单->\"重新启动\"命令）！"),
-                                      pathName, true),
+                                      pathName, true, bytes),
                           MB_ICONWARNING);
             return false;
         }
@@ -222,7 +232,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         AfxMessageBox(kDebugBuildMessage);
         return false;
     case CFileORG::kBadHeader:
-        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"), pathName, true));
+        AfxMessageBox(openFailure(QStringLiteral("不能识别的文件格式，文件内容可能已被损坏！"), pathName, true, bytes));
         return false;
     case CFileORG::kNewerFormat:
         AfxMessageBox(kVersionMessage);
@@ -233,7 +243,7 @@ bool CVOK_QKIVDoc::OpenVokFile(const QString& pathName)
         m_WorkRecord = m_FileRecord;
         return true;
     default:
-        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, true), MB_ICONWARNING);
+        AfxMessageBox(openFailure(kOpenFailedMessage, pathName, true, bytes), MB_ICONWARNING);
         return false;
     }
 }

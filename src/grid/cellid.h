@@ -1,6 +1,8 @@
 #pragma once
 // Cell address and cell range of the table control; (-1, -1) means no cell.
 
+#include <QString>
+
 struct CCellID {
     int row = -1;
     int col = -1;
@@ -35,4 +37,10 @@ public:
 
 private:
     int m_nMinRow, m_nMinCol, m_nMaxRow, m_nMaxCol;
+};
+
+// A pasted field that could not be typed into its cell, and that cell.
+struct RefusedField {
+    CCellID cell;
+    QString text;
 };

@@ -268,6 +268,7 @@ BOOL CGridCtrl::SetRowCount(int nRows)
 {
     nRows = std::max(0, nRows);
     if (nRows == m_nRowCount) return TRUE;
+    CancelCellEdit();
     if (nRows < m_nFixedRowCount) m_nFixedRowCount = nRows;
     if (m_idFocusCell.row >= nRows) SetFocusCell(-1, -1);
     const int oldRows = m_nRowCount;
@@ -291,6 +292,7 @@ BOOL CGridCtrl::SetColumnCount(int nCols)
 {
     nCols = std::max(0, nCols);
     if (nCols == m_nColCount) return TRUE;
+    CancelCellEdit();
     if (nCols < m_nFixedColCount) m_nFixedColCount = nCols;
     if (m_idFocusCell.col >= nCols) SetFocusCell(-1, -1);
     const int oldCols = m_nColCount;
@@ -332,6 +334,7 @@ BOOL CGridCtrl::SetFixedColumnCount(int nFixedCols)
 int CGridCtrl::InsertRow(const QString& strHeading, int nRow)
 {
     if (nRow >= 0 && nRow >= m_nRowCount) return -1;
+    CancelCellEdit();
     ClearSelection();
     if (m_nColCount < 1) SetColumnCount(1);
     if (nRow < 0) {
@@ -355,6 +358,7 @@ int CGridCtrl::InsertRow(const QString& strHeading, int nRow)
 int CGridCtrl::InsertColumn(const QString& strHeading, UINT nFormat, int nColumn)
 {
     if (nColumn >= 0 && nColumn >= m_nColCount) return -1;
+    CancelCellEdit();
     ClearSelection();
     if (m_nRowCount < 1) SetRowCount(1);
     if (nColumn < 0) {
@@ -379,6 +383,7 @@ int CGridCtrl::InsertColumn(const QString& strHeading, UINT nFormat, int nColumn
 BOOL CGridCtrl::DeleteRow(int nRow)
 {
     if (nRow < 0 || nRow >= m_nRowCount) return FALSE;
+    CancelCellEdit();
     ClearSelection();
     for (int c = 0; c < m_nColCount; ++c) ForgetSelectionAt(nRow, c);
     m_Rows.erase(m_Rows.begin() + nRow);
@@ -395,6 +400,7 @@ BOOL CGridCtrl::DeleteRow(int nRow)
 BOOL CGridCtrl::DeleteColumn(int nColumn)
 {
     if (nColumn < 0 || nColumn >= m_nColCount) return FALSE;
+    CancelCellEdit();
     ClearSelection();
     for (int r = 0; r < m_nRowCount; ++r) {
         ForgetSelectionAt(r, nColumn);
@@ -413,6 +419,7 @@ BOOL CGridCtrl::DeleteColumn(int nColumn)
 
 void CGridCtrl::RemoveAllCells()
 {
+    CancelCellEdit();
     ClearSelection();
     m_RowHeights.clear();
     m_ColWidths.clear();
@@ -455,6 +462,7 @@ const CGridCell* CGridCtrl::GetCell(int nRow, int nCol) const
 
 void CGridCtrl::SetCellSource(const IGridCellSource* source)
 {
+    if (source != m_pCellSource) CancelCellEdit();
     m_pCellSource = source;
     Invalidate();
 }
@@ -475,6 +483,7 @@ bool SameState(const CGridCell& a, const CGridCell& b)
 
 void CGridCtrl::ReturnBodyCellsToSource()
 {
+    CancelCellEdit();
     for (int r = m_nFixedRowCount; r < m_nRowCount; ++r) {
         GridRow& row = m_Rows[size_t(r)];
         for (size_t c = 0; c < row.size(); ++c) {
@@ -528,6 +537,7 @@ BOOL CGridCtrl::SetItem(const GridItem_Struct* pItem)
     CGridCell* cell = GetCell(pItem->row, pItem->col);
     if (!cell) return FALSE;
     if (pItem->mask & GVIF_TEXT) {
+        if (IsEditedCell(pItem->row, pItem->col)) CancelCellEdit();
         cell->m_Text = pItem->strText;
         cell->m_bOwnText = 1;
     }
@@ -561,6 +571,7 @@ BOOL CGridCtrl::SetItemText(int nRow, int nCol, const QString& str)
 {
     CGridCell* cell = GetCell(nRow, nCol);
     if (!cell) return FALSE;
+    if (IsEditedCell(nRow, nCol)) CancelCellEdit();
     cell->m_Text = str;
     cell->m_bOwnText = 1;
     return TRUE;
@@ -966,6 +977,7 @@ void CGridCtrl::TakeSourceTexts(int nRow)
 
 void CGridCtrl::SwapRows(int a, int b)
 {
+    CancelCellEdit();
     TakeSourceTexts(a);
     TakeSourceTexts(b);
     std::swap(m_Rows[size_t(a)], m_Rows[size_t(b)]);

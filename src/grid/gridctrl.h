@@ -307,7 +307,11 @@ public:
     virtual QMimeData* BuildClipboardData() const;
     QString BuildClipboardText() const;
     virtual BOOL PasteTextAt(int nRow, int nCol, const QMimeData* data);
+    // Spreads tab-separated lines from (nRow, nCol); FALSE when the first cell is not editable
+    // or a field was refused (the owner hears of it with cellsEdited).
     BOOL PasteText(int nRow, int nCol, const QString& text);
+    // Whether every character of text could be typed into a cell.
+    static bool IsTypeable(const QString& text);
     virtual void EditCut();
     virtual void EditCopy();
     virtual void EditPaste();
@@ -338,6 +342,11 @@ public:
     // The drop-down list editor tells only the owner (bTellParent false).
     void OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT nEndKey, bool bCancelled,
                           bool bTellParent = true);
+    // Ends the open in-place edit as Enter does (before a close).
+    void CommitCellEdit();
+    // Ends the open edit without storing it. Every change of the rows, the columns or the
+    // edited cell's text does this first: the row may now show another reading.
+    void CancelCellEdit();
     // The grid's character filter: whether ch may reach an editor whose text is current.
     static bool PassesCharFilter(QChar ch, const QString& current, bool hasSelection);
     void SetSoftKeyboardSource(std::function<bool()> source) { m_softKeyboard = std::move(source); }
@@ -383,7 +392,8 @@ public:
 
 signals:
     void cellEdited(int row, int col);                  // WM_GRID_CELLEDITED
-    void cellsEdited(const QList<CCellID>& cells);      // after a paste or cut, in row order
+    // After a paste or cut, in row order, with the pasted fields the character filter refused.
+    void cellsEdited(const QList<CCellID>& cells, const QList<RefusedField>& refused);
     void rowHighlighted(int wParam, int lParam);        // WM_GRID_ROWHIGHLIGHT
     void contextMenuRequested(UINT keyFlags, QPoint screenPos);  // WM_GRID_CONTEXTMENU
     void commandPosted(UINT id);                        // WM_COMMAND after a left release
@@ -488,10 +498,12 @@ private:
     void DrawGridLines(QPainter* dc, const CRect& visibleRect, const CCellRange& visible);
     BOOL MapMergedBlock(QPainter* dc, int& nRow, int& nCol, CRect& rect, bool fixedPainter) const;
     void PostMessageToParent(UINT message, qint64 wParam, qint64 lParam);
+    void SendMessageToParent(UINT message, qint64 wParam, qint64 lParam);
+    bool IsEditedCell(int nRow, int nCol) const { return m_bEditing && m_idEditCell == CCellID(nRow, nCol); }
     QString RowAsCsvLine(int nRow) const;
     void PostRowNotice(int nRow);
     void CommitCellText(int nRow, int nCol, const QString& text);
-    void PostCellsEdited(const QList<CCellID>& cells);
+    void TellCellsEdited(const QList<CCellID>& cells, const QList<RefusedField>& refused = {});
     BOOL SortTextRange(int nCol, BOOL bAscending, int low, int high);
     BOOL SortDataRange(CompareFunc compare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
     void TakeSourceTexts(int nRow);
@@ -517,6 +529,7 @@ private:
     mutable bool m_bRowOffsetsDirty = true;
     CTitleTip* m_pTitleTip = nullptr;
     QPointer<CInPlaceEdit> m_pEditor;
+    CCellID m_idEditCell;  // the cell of the edit in progress
     QBasicTimer m_AutoScroll;
     std::function<bool()> m_softKeyboard;
     TouchEditor m_touchEditor;

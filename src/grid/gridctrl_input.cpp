@@ -13,7 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QSet>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -39,11 +39,15 @@ int CGridCtrl::NotifyOwner(int nRow, int nCol, int nCode)
 
 void CGridCtrl::PostMessageToParent(UINT message, qint64 wParam, qint64 lParam)
 {
-    QMetaObject::invokeMethod(this, [this, message, wParam, lParam] {
-        emit messagePosted(message, wParam, lParam);
-        if (message == WM_GRID_CELLEDITED) emit cellEdited(int(wParam), int(lParam));
-        else if (message == WM_GRID_ROWHIGHLIGHT) emit rowHighlighted(int(wParam), int(lParam));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, message, wParam, lParam] { SendMessageToParent(message, wParam, lParam); },
+                              Qt::QueuedConnection);
+}
+
+void CGridCtrl::SendMessageToParent(UINT message, qint64 wParam, qint64 lParam)
+{
+    emit messagePosted(message, wParam, lParam);
+    if (message == WM_GRID_CELLEDITED) emit cellEdited(int(wParam), int(lParam));
+    else if (message == WM_GRID_ROWHIGHLIGHT) emit rowHighlighted(int(wParam), int(lParam));
 }
 
 void CGridCtrl::PostRowNotice(int nRow)
@@ -670,6 +674,7 @@ void CGridCtrl::StartCellEdit(int nRow, int nCol, UINT nFirstKey)
         return;
     }
     const UINT style = (item.nFormat & DT_RIGHT) ? ES_RIGHT : (item.nFormat & DT_CENTER) ? ES_CENTER : 0;
+    m_idEditCell = CCellID(nRow, nCol);
     CreateCellEditor(rect, style, 8, nRow, nCol, item.strText, nFirstKey);
 }
 
@@ -681,14 +686,17 @@ void CGridCtrl::CreateCellEditor(const CRect& rect, UINT dwStyle, UINT nID, int 
         const QPoint tl = viewport()->mapToGlobal(QPoint(rect.left, rect.top));
         const CRect screen(tl.x(), tl.y(), tl.x() + rect.Width(), tl.y() + rect.Height());
         QString value;
-        if (m_touchEditor(*this, screen, nRow, nCol, value)) {
+        // The table may have changed under the dialog: then the cell shows another value.
+        if (m_touchEditor(*this, screen, nRow, nCol, value) && IsEditedCell(nRow, nCol)) {
+            const bool changed = GetItemText(nRow, nCol) != value;
             EndCellEdit(nRow, nCol, value);
             RedrawCell(nRow, nCol);
             NotifyOwner(nRow, nCol, GVN_ENDLABELEDIT);
-            PostMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
+            if (changed) SendMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
             Invalidate();
         }
         m_bEditing = 0;
+        m_idEditCell = CCellID();
         return;
     }
     m_pEditor = new CInPlaceEdit(this, rect, dwStyle, nID, nRow, nCol, text, nFirstKey);
@@ -696,6 +704,7 @@ void CGridCtrl::CreateCellEditor(const CRect& rect, UINT dwStyle, UINT nID, int 
 
 void CGridCtrl::EndCellEdit(int nRow, int nCol, const QString& str)
 {
+    m_idEditCell = CCellID();
     if (GetItemText(nRow, nCol) != str) {
         SetModified(TRUE, nRow, nCol);
         SetItemText(nRow, nCol, str);
@@ -711,16 +720,36 @@ void CGridCtrl::OnEndInPlaceEdit(int nRow, int nCol, const QString& text, UINT n
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
     if (bCancelled) {
         m_bEditing = 0;
+        m_idEditCell = CCellID();
         RedrawCell(nRow, nCol);
         return;
     }
+    // A text left as it was shown is no edit; a new one is told at once, while the row still
+    // shows what it was typed for, and before the edit moves on.
+    const bool changed = GetItemText(nRow, nCol) != text;
     EndCellEdit(nRow, nCol, text);
     RedrawCell(nRow, nCol);
     NotifyOwner(nRow, nCol, GVN_ENDLABELEDIT);
-    if (bTellParent) PostMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
+    if (bTellParent && changed) SendMessageToParent(WM_GRID_CELLEDITED, nRow, nCol);
     if (nEndKey == VK_TAB || (nEndKey >= VK_PRIOR && nEndKey <= VK_DOWN)) {
         OnKeyDown(nEndKey, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
         StartCellEdit(m_idFocusCell.row, m_idFocusCell.col, nEndKey);
+    }
+}
+
+void CGridCtrl::CommitCellEdit()
+{
+    if (CInPlaceEdit* editor = m_pEditor) editor->FinishEdit();
+}
+
+void CGridCtrl::CancelCellEdit()
+{
+    if (!m_bEditing) return;
+    m_bEditing = 0;
+    m_idEditCell = CCellID();
+    if (CInPlaceEdit* editor = m_pEditor) {
+        m_pEditor = nullptr;
+        editor->Discard();
     }
 }
 
@@ -738,11 +767,11 @@ void CGridCtrl::CommitCellText(int nRow, int nCol, const QString& text)
 }
 
 // One notice for the cells of a paste or cut: an owner that refills the table after a commit
-// would otherwise wipe the cells whose notices come later.
-void CGridCtrl::PostCellsEdited(const QList<CCellID>& cells)
+// would otherwise wipe the cells whose notices come later. It is told at once, while the rows
+// still show what was pasted onto them.
+void CGridCtrl::TellCellsEdited(const QList<CCellID>& cells, const QList<RefusedField>& refused)
 {
-    if (cells.isEmpty()) return;
-    QMetaObject::invokeMethod(this, [this, cells] { emit cellsEdited(cells); }, Qt::QueuedConnection);
+    if (!cells.isEmpty() || !refused.isEmpty()) emit cellsEdited(cells, refused);
 }
 
 void CGridCtrl::ClearSelectedCells()
@@ -761,7 +790,7 @@ void CGridCtrl::ClearSelectedCells()
         NotifyOwner(cell.row, cell.col, GVN_ENDLABELEDIT);
         cleared.push_back(cell);
     }
-    PostCellsEdited(cleared);
+    TellCellsEdited(cleared);
     Invalidate();
 }
 
@@ -800,36 +829,44 @@ BOOL CGridCtrl::PasteTextAt(int nRow, int nCol, const QMimeData* data)
 BOOL CGridCtrl::PasteText(int nRow, int nCol, const QString& whole)
 {
     if (!IsValidCell(nRow, nCol) || !IsCellEditable(nRow, nCol)) return FALSE;
-    static const QRegularExpression separators(QStringLiteral("[\t,\n]"));
-    QString remaining = whole;
     QList<CCellID> pasted;
-    int line = 0;
-    bool found = true;
-    while (found) {
-        const int lf = remaining.indexOf(QLatin1Char('\n'));
-        found = lf >= 0;
-        QString current = found ? remaining.left(lf) : remaining;
-        remaining = found ? remaining.mid(lf + 1) : QString();
-        if (current.isEmpty() && found) current = QStringLiteral(" ");
-        const QStringList fields = current.split(separators, Qt::SkipEmptyParts);
+    QList<RefusedField> refused;
+    QSet<quint64> taken;  // the cells that have had their field
+    const QStringList lines = whole.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        // Every field keeps its column, an empty one too (a spreadsheet's empty cell); a
+        // comma is no separator, as "1,200" is one value.
+        const QStringList fields = lines[line].split(QLatin1Char('\t'));
         for (int k = 0; k < fields.size(); ++k) {
-            const int r = nRow + line, c = nCol + k;
+            const QString text = fields[k].trimmed();
+            if (text.isEmpty() || !IsValidCell(nRow + line, nCol + k)) continue;
+            // A merged block is one cell, as typing finds it: it takes the first field that
+            // lands in it.
+            CCellID target, last;
+            GetMergeBlock(nRow + line, nCol + k, target, last);
+            if (taken.contains(SelectionKey(target.row, target.col))) continue;
+            taken.insert(SelectionKey(target.row, target.col));
             // A pasted value obeys what typing obeys: an editable, shown cell and the
             // characters of numbers and times only.
-            if (!IsValidCell(r, c) || !IsCellEditable(r, c) || IsColumnHidden(c)) continue;
-            const QString text = fields[k].trimmed();
-            bool ok = true;
-            for (QChar ch : text)
-                if (ch.unicode() == '\b' || !PassesCharFilter(ch, QString(), true)) ok = false;
-            if (!ok) continue;
-            CommitCellText(r, c, text);
-            pasted.push_back(CCellID(r, c));
+            if (!IsCellEditable(target) || IsColumnHidden(target.col)) continue;
+            if (!IsTypeable(text)) {
+                refused.push_back({target, text});
+                continue;
+            }
+            CommitCellText(target.row, target.col, text);
+            pasted.push_back(target);
         }
-        ++line;
     }
-    PostCellsEdited(pasted);
+    TellCellsEdited(pasted, refused);
     Invalidate();
-    return TRUE;
+    return refused.isEmpty();
+}
+
+bool CGridCtrl::IsTypeable(const QString& text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() == '\b' || !PassesCharFilter(ch, QString(), true)) return false;
+    return true;
 }
 
 BOOL CGridCtrl::CanCopy() const

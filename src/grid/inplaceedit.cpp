@@ -2,7 +2,9 @@
 
 #include "grid/gridctrl.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 using namespace gridvk;
@@ -19,6 +21,8 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, const CRect& rect, UINT style, UINT 
 {
     setObjectName(QString::number(nID));
     setAttribute(Qt::WA_InputMethodEnabled, false);  // only the filtered characters get in
+    setContextMenuPolicy(Qt::NoContextMenu);          // nor through the menu's paste
+    setAcceptDrops(false);
     setFrame(true);
     if (style & ES_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     else if (style & ES_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -81,6 +85,13 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
+    if (e->matches(QKeySequence::Paste)) {
+        // A pasted text obeys the character filter as a whole, or does not get in.
+        const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+        if (CGridCtrl::IsTypeable(pasted)) insert(pasted);
+        GrowToText();
+        return;
+    }
     const QString text = e->text();
     if (!text.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         // The grid's character filter: only the characters of numbers and times get in.
@@ -118,5 +129,14 @@ void CInPlaceEdit::FinishEdit(bool cancelled)
     const QString value = text();
     hide();
     m_pGrid->OnEndInPlaceEdit(m_nEditRow, m_nEditCol, value, m_nEndKey, cancelled);
+    deleteLater();
+}
+
+void CInPlaceEdit::Discard()
+{
+    if (m_bFinished) return;
+    m_bFinished = true;
+    if (hasFocus()) m_pGrid->setFocus(Qt::OtherFocusReason);
+    hide();
     deleteLater();
 }

@@ -21,6 +21,8 @@ public:
                  const QString& initText, UINT nFirstKey);
 
     void FinishEdit(bool cancelled = false);
+    // Closes the editor without handing its text back.
+    void Discard();
 
     int m_nEditRow;
     int m_nEditCol;

@@ -52,7 +52,10 @@ void CPrintSetDlg::SerializeOwn(CArchive& ar)
         exchange(ar, m_reservedSwitches[size_t(i)]);
         exchange(ar, m_reservedOrder[size_t(i)]);
     }
-    exchange(ar, m_nReserved1);
+    // 保持表头一致 of the applied style has the int that old archives hold unused here.
+    int tied = m_applied.m_bHeadsTied ? 1 : 0;
+    exchange(ar, tied);
+    m_applied.m_bHeadsTied = tied != 0;
     exchange(ar, m_bDetailHeadBlock);
     exchange(ar, m_bSummaryHeadBlock);
     exchange(ar, m_bReboundLine);

@@ -33,11 +33,13 @@ public:
     PrintStyle m_saved;
     PrintStyle m_working;
 
-    int m_nFirstCurvePage = -1;     // job page of the first curve page while printing
+    // While a job runs, from its page plan: the job page of its first curve page and the
+    // number of curve pages that "仅曲线部分打印页码" numbers (the Q-s, s-lgQ and s-lgt pages).
+    int m_nFirstCurvePage = -1;
+    int m_nCurvePageCount = 0;
     int m_bCheck1280 = 1;
     uint8_t m_bReservedFlag = 1;
     std::array<int, 7> m_reservedSwitches{1, 1, 1, 1, 1, 1, 1};   // first five archived
-    int m_nReserved1 = 0;
     int m_bDetailHeadBlock = 1;     // report header on the detail table's first page
     int m_bSummaryHeadBlock = 1;    // report header on the summary-table page
     int m_bReboundLine = 1;         // summary table ends with the rebound line

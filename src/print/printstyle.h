@@ -46,7 +46,9 @@ public:
     int m_nSummaryHeadMode = 0;
     int m_nDetailHeadMode = 0;
     int m_nCurveHeadMode = 0;
-    bool m_bHeadsTied = false;      // 保持表头一致 (not archived): detail and curve follow the summary
+    // 保持表头一致: the detail and curve pages print the summary's header, their own formats
+    // kept for the day the tie is cleared. Archived in the output settings' own block.
+    bool m_bHeadsTied = false;
     int m_nHeadFontSize = 0;
     int m_nHeadRowHeight = 0;       // mm
     int m_bPrintTestingUnit = 0;

@@ -560,9 +560,18 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     return kRead;
 }
 
+bool CFileORG::CutLineHeader(const QByteArray& bytes)
+{
+    return bytes.size() < kHeadBlock
+        && std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
+}
+
 int CFileORG::parseLineHeader(const QByteArray& bytes)
 {
     CTestRecord& rec = *m_pRecord;
+    // Without its channel line a cut file would pass for the packed layout.
+    if (CutLineHeader(bytes))
+        return kUnreadable;
     const QByteArrayView all(bytes);
     auto line = [&](int k) {
         const qsizetype at = qsizetype(k) * kHeadLineBytes;

@@ -3,6 +3,8 @@
 // reader of the two older acquisition layouts (line-header and packed). Bound to one record,
 // the document's file image; the document's settings records are read and written directly.
 
+#include "record/orglayout.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -67,6 +69,9 @@ public:
     // The bytes are a current binary file of the ".VOK" form (bVokFile) or of the ".ORG" form,
     // its blocks ending with the file.
     static bool FillsLayout(const QByteArray& bytes, bool bVokFile);
+    // The bytes are the start of a line-header file that ends within its header lines: text
+    // only, where a packed file's header holds binary fields (its kind code among them).
+    static bool CutLineHeader(const QByteArray& bytes);
     // Packed layout.
     int ParseOldORG(const QString& path);
     int ParseOldORGData(const QByteArray& bytes);
@@ -95,6 +100,11 @@ public:
     {
         return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
     }
+
+    // Size of the largest file any layout can hold: the current ".ORG" layout with as many
+    // readings and log entries as the readers take.
+    static constexpr qint64 kLargestFile = orglayout::kOrgReadings + 4 + qint64(orglayout::kMaxReadings) * orglayout::kReadingBytes
+                                         + 4 + qint64(orglayout::kMaxLogEntries) * orglayout::kLogEntryBytes;
 
     // Largest pressure coefficient (kN per A/D count) anything may bring: the data box takes
     // it in thousandths in a 16-bit field.

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr int kHeadLines = 15;
@@ -17,6 +20,33 @@ constexpr int kGauges = 16;
 constexpr int kControlWidth = 10;
 constexpr int kFieldWidth = 12;
 constexpr int kShortGaugeToken = 3;  // a gauge token of this many characters or fewer reads 0
+
+bool isNumber(const QString& token)
+{
+    const QByteArray text = token.toLatin1();
+    size_t used = 0;
+    cnum::parsePrefix(std::string_view(text.constData(), size_t(text.size())), &used);
+    return used > 0 && used == size_t(text.size());
+}
+
+// A time of day as the layout writes it: hours, minutes and seconds in digits.
+bool isTimeOfDay(const QString& token)
+{
+    const QStringList parts = token.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return false;
+    for (const QString& part : parts)
+        if (part.isEmpty() || part.size() > 2 || !std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+    return true;
+}
+
+// A reading line of a real test: control, time and load where the layout puts them. A test
+// with damaged lines has others, which still read (their non-numbers as 0).
+bool isReadingLine(const QStringList& tokens)
+{
+    return tokens.size() >= 3 && isNumber(tokens[0]) && isTimeOfDay(tokens[1]) && isNumber(tokens[2]);
+}
 
 void appendField(QByteArray& out, const QByteArray& text, int width)
 {
@@ -80,12 +110,14 @@ int CFileVOK::ParseVOKData(const QByteArray& bytes)
     std::vector<Data_Struct> readings;
     readings.reserve(m_lines.size());
     QStringList tokens;
+    bool anyReadingLine = false;
     for (const QByteArray& raw : m_lines) {
         const QString s = gbk::decode(raw).trimmed();
         tokens = s.split(' ', Qt::SkipEmptyParts);
         // A line without control, time and load carries no reading.
         if (tokens.size() < 3)
             continue;
+        anyReadingLine = anyReadingLine || isReadingLine(tokens);
         Data_Struct d;
         d.control = CFileORG::FiniteReading(cnum::atof(tokens[0]));
         d.time = tokens[1];
@@ -97,6 +129,10 @@ int CFileVOK::ParseVOKData(const QByteArray& bytes)
         }
         readings.push_back(std::move(d));
     }
+    // Prose and stray bytes split into lines too; a file none of whose lines is a reading
+    // is no test.
+    if (!anyReadingLine)
+        return 0;
     rec.TakeReadings(std::move(readings));
     return 1;
 }

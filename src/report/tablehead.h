@@ -26,9 +26,11 @@ struct TableHead_Struct {
     std::vector<QString> m_itemNames;
     std::vector<QString> m_itemValues;
     HeadLayout m_layout{};
-    // The header in use is the user's custom header (from the editor or its used-header
-    // file), not a standard header or a named mode: only that one is stored as custom.
-    bool m_bUserHead = false;
+    // The custom header last confirmed in the editor for this kind in this document (its
+    // name unused), and whether the used-header file has not taken it yet. Only this header
+    // is ever written to the kind's used-header file.
+    Data_SelDef_Head m_userHead;
+    bool m_bUserHeadPending = false;
     std::vector<QString> m_customNames;
     std::vector<QString> m_customValues;
     HeadLayout m_customLayout{};
@@ -42,16 +44,22 @@ struct TableHead_Struct {
         m_itemNames = mode.m_itemNames;
         m_itemValues = mode.m_itemValues;
         m_layout = mode.m_layout;
-        m_bUserHead = false;
         return true;
     }
-    // The header in use of another kind, its own modes kept.
+    // The user's confirmed custom header into the header in use.
+    void UseUserHead()
+    {
+        m_itemNames = m_userHead.m_itemNames;
+        m_itemValues = m_userHead.m_itemValues;
+        m_layout = m_userHead.m_layout;
+    }
+    // The header in use of another kind (保持表头一致): a copy to print, never this kind's
+    // own custom header or modes.
     void UseHeadOf(const TableHead_Struct& other)
     {
         m_itemNames = other.m_itemNames;
         m_itemValues = other.m_itemValues;
         m_layout = other.m_layout;
-        m_bUserHead = other.m_bUserHead;
     }
 
     bool operator==(const TableHead_Struct&) const = default;

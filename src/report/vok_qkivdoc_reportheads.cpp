@@ -80,9 +80,24 @@ bool saveUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
 
 bool loadUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
 {
+    return doc.ReadUsedHeadFile(fileOf(kind.usedFile), &(doc.*kind.head));
+}
+
+// The header confirmed in this document that the used-header file could not take yet goes
+// there now; true when it still cannot, and it prints from memory.
+bool printsUnstoredUserHead(CVOK_QKIVDoc& doc, const HeadKind& kind)
+{
     TableHead_Struct& head = doc.*kind.head;
-    head.m_bUserHead = doc.ReadUsedHeadFile(fileOf(kind.usedFile), &head);
-    return head.m_bUserHead;
+    if (!head.m_bUserHeadPending)
+        return false;
+    head.UseUserHead();
+    head.m_bUserHeadPending = !saveUsed(doc, kind);
+    return head.m_bUserHeadPending;
+}
+
+const HeadKind& headKind(int kind)
+{
+    return kind == 0 ? kSummary : kind == 1 ? kDetail : kCurve;
 }
 
 bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
@@ -96,15 +111,13 @@ bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
     }
     if (format < kGeneralFormat)
         return true;
-    // A named mode is taken from the modes file; the used-header file keeps the custom header.
+    // A named mode is taken from the modes file. The custom header is the one last confirmed
+    // in any document: the used-header file keeps it.
     if (format > kCustomFormat) {
         loadModes(doc, kind);
         if (head.UseMode(format - kCustomFormat - 1))
             return true;
-    } else if (head.m_bUserHead && !head.m_itemNames.empty()) {
-        saveUsed(doc, kind);
-        return true;
-    } else if (loadUsed(doc, kind)) {
+    } else if (printsUnstoredUserHead(doc, kind) || loadUsed(doc, kind)) {
         return true;
     }
     AfxMessageBox(QString::fromUtf8(kind.missingMessage), MB_OK);
@@ -144,6 +157,18 @@ bool CVOK_QKIVDoc::ReadUsedHeadFile(QString path, TableHead_Struct* head)
                                      head->m_layout);
 }
 
+void CVOK_QKIVDoc::KeepUserHead(int kind, std::vector<QString> names, std::vector<QString> values,
+                                HeadLayout layout)
+{
+    const HeadKind& k = headKind(kind);
+    TableHead_Struct& head = this->*k.head;
+    head.m_userHead.m_itemNames = std::move(names);
+    head.m_userHead.m_itemValues = std::move(values);
+    head.m_userHead.m_layout = layout;
+    head.UseUserHead();
+    head.m_bUserHeadPending = !saveUsed(*this, k);
+}
+
 bool CVOK_QKIVDoc::SaveSummaryHeadFile() { return saveModes(*this, kSummary); }
 bool CVOK_QKIVDoc::SaveDetailHeadFile() { return saveModes(*this, kDetail); }
 bool CVOK_QKIVDoc::SaveCurveHeadFile() { return saveModes(*this, kCurve); }
@@ -174,7 +199,6 @@ void CVOK_QKIVDoc::BuildStandardHead(TableHead_Struct* head, int style)
                                                                  : QString());
     }
     head->m_layout = standard.layout;
-    head->m_bUserHead = false;
 }
 
 bool CVOK_QKIVDoc::IsPileTest() const

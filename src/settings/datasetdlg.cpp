@@ -420,15 +420,20 @@ void CDataSetDlg::SetCustomLoads(bool on, int kpa)
                           m_fLoadStep, m_fCustomLoad, m_fCustomUnload);
         m_nUnloadLevels = std::min(m_nUnloadLevels, 50);
         m_nLoadLevels = std::min(m_nLoadLevels, kMaxLoadLevels);
-        int last = -1;
-        for (int i = 0; i < kUnloadEntries; ++i)
-            if (m_fCustomUnload[i] >= 0.0f)
-                last = i;
-        m_nUnloadLevels = last + 1;
+        CountCustomUnloadLevels();
     } else {
         m_autoScheme.Restore(m_nUnloadLevels, m_nLoadLevels, m_fMaxLoad, m_fFirstLoad,
                              m_fLoadStep, m_fCustomLoad, m_fCustomUnload);
     }
+}
+
+void CDataSetDlg::CountCustomUnloadLevels()
+{
+    int last = -1;
+    for (int i = 0; i < kUnloadEntries; ++i)
+        if (m_fCustomUnload[i] >= 0.0f)
+            last = i;
+    m_nUnloadLevels = last + 1;
 }
 
 int CDataSetDlg::HoldReadingCount(int holdMinutes) const

@@ -128,6 +128,8 @@ public:
     void SetUnloadLevels(int levels);
     // Custom loads switched on (keeps the automatic scheme) or off (brings it back).
     void SetCustomLoads(bool on, int kpa);
+    // With custom loads, the unloading levels are the entries of the custom unloading list.
+    void CountCustomUnloadLevels();
     // Readings one hold of `holdMinutes` spans with the loading intervals; a hold is accepted
     // while this plus one is at most 20.
     int HoldReadingCount(int holdMinutes) const;

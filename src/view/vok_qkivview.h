@@ -215,8 +215,11 @@ public:
 
     // ---- cell edit commit
     int OnGridCellEdited(int row, int col);
-    // The cells of a paste or cut: one undo step, one message naming each refused cell.
-    void OnGridCellsEdited(const QList<CCellID>& cells);
+    // The cells of a paste or cut: one undo step, one message naming each refused cell,
+    // the fields the table refused to take among them.
+    void OnGridCellsEdited(const QList<CCellID>& cells, const QList<RefusedField>& refused = {});
+    // Ends an open cell edit as Enter does: what was typed reaches its reading (before a close).
+    void CommitOpenCellEdit();
     QString ValidateTimeText(QString text);
     QString CheckValueLength(QString text);
     // The range 0~200000 of the message, in the unit the table shows (kN or kPa).
@@ -452,7 +455,10 @@ public:
     // One page of a begun job on the device's whole page.
     void PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page);
     // Begin, the pages of the chosen range, end; newPage starts every page after the first.
-    void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage);
+    // `nextPage` (page n of count, 1-based among the pages printed) is asked before each page
+    // and stops the job with false.
+    void RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage,
+                     const std::function<bool(int n, int count)>& nextPage = {});
     void OnFilePrint();
     void OnFilePrintPreview();
     // The print dialog (true to print) and the preview window (true when its "打印..." asks
@@ -543,7 +549,9 @@ private:
         bool accepted = false;   // a cell passed its checks
         bool stored = false;     // a value changed
     };
-    void CommitCells(const QList<CCellID>& cells);
+    void CommitCells(const QList<CCellID>& cells, const QList<RefusedField>& refused = {});
+    // The text the detail table shows for the cell's reading, as the fill wrote it.
+    QString ShownCellText(const CCellID& cell) const;
     // Checks the text of one cell and stores it; a refusal goes through Message.
     void CommitCell(int row, int col, const QString& text, CellEditBatch& batch);
     QString CellRefusal(const CCellID& cell, const QString& text, const QStringList& messages) const;

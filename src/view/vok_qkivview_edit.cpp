@@ -8,6 +8,7 @@
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
 #include "record/testrecord.h"
+#include "view/detailrowsource.h"
 
 #include <cmath>
 
@@ -19,6 +20,7 @@ bool g_bCellEditIdle = true;
 const QString kLengthMessage = QStringLiteral("输入数值的长度太长,修改失败!");
 const QString kLoadRangeMessage = QStringLiteral("输入的值不在范围(0~200000)内，修改失败！");
 const QString kDisplacementMessage = QStringLiteral("输入的位移值超过最大范围，修改失败！");
+const QString kUntypeableMessage = QStringLiteral("只能输入数字、小数点、负号和冒号");
 
 float dayFraction(const QString& time)
 {
@@ -131,7 +133,20 @@ int CVOK_QKIVView::OnGridCellEdited(int r, int c)
     return 0;
 }
 
-void CVOK_QKIVView::OnGridCellsEdited(const QList<CCellID>& cells) { CommitCells(cells); }
+void CVOK_QKIVView::OnGridCellsEdited(const QList<CCellID>& cells, const QList<RefusedField>& refused)
+{
+    CommitCells(cells, refused);
+}
+
+void CVOK_QKIVView::CommitOpenCellEdit()
+{
+    if (m_pDetailGrid) m_pDetailGrid->CommitCellEdit();
+}
+
+QString CVOK_QKIVView::ShownCellText(const CCellID& cell) const
+{
+    return m_pDetailSource ? m_pDetailSource->CellText(cell.row, cell.col) : QString();
+}
 
 QString CVOK_QKIVView::CellRefusal(const CCellID& cell, const QString& text, const QStringList& messages) const
 {
@@ -141,26 +156,32 @@ QString CVOK_QKIVView::CellRefusal(const CCellID& cell, const QString& text, con
            + QStringLiteral("”：") + messages.join(QLatin1Char(' '));
 }
 
-void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells)
+void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells, const QList<RefusedField>& refused)
 {
     if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid) return;
     g_bCellEditIdle = false;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
+    auto isReadingRow = [&](const CCellID& cell) { return cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1; };
 
     // Every text is taken before the first value is stored: the refill at the end shows the
-    // record again in every cell.
+    // record again in every cell. A text that is the one shown is no edit: the stored value
+    // stays unrounded.
     std::vector<std::pair<CCellID, QString>> typed;
-    for (const CCellID& cell : cells)
-        if (cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1)
-            typed.emplace_back(cell, m_pDetailGrid->GetItemText(cell.row, cell.col));
-    if (typed.empty()) {
+    for (const CCellID& cell : cells) {
+        if (!isReadingRow(cell)) continue;
+        const QString text = m_pDetailGrid->GetItemText(cell.row, cell.col);
+        if (text != ShownCellText(cell)) typed.emplace_back(cell, text);
+    }
+    QStringList refusals;
+    for (const RefusedField& field : refused)
+        if (isReadingRow(field.cell)) refusals += CellRefusal(field.cell, field.text, {kUntypeableMessage});
+    if (typed.empty() && refusals.isEmpty()) {
         g_bCellEditIdle = true;
         return;
     }
 
     CellEditBatch batch;
-    QStringList refusals;
     {
         std::unique_lock<std::recursive_mutex> lock(doc->m_recordLock);
         for (const auto& [cell, text] : typed) {
@@ -173,14 +194,15 @@ void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells)
                 batch.accepted = true;
                 continue;
             }
-            refusals += typed.size() == 1 ? messages.join(QLatin1Char('\n')) : CellRefusal(cell, text, messages);
+            refusals += typed.size() == 1 && refused.isEmpty() ? messages.join(QLatin1Char('\n'))
+                                                                : CellRefusal(cell, text, messages);
         }
         if (batch.accepted) {
             if (doc->m_bOpened) rec.Recalculate();
             else if (doc->m_bAcquisition) rec.RecalculateAll();
         }
     }
-    if (typed.size() > 1 && !refusals.isEmpty())
+    if (typed.size() + refused.size() > 1 && !refusals.isEmpty())
         refusals.prepend(QStringLiteral("以下单元格的值未能写入："));
     if (!refusals.isEmpty()) Message(refusals.join(QLatin1Char('\n')));
 

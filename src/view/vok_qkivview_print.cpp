@@ -9,15 +9,20 @@
 #include "grid/gridcell.h"
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
+#include "platform/savefile.h"
 #include "print/printsetdlg.h"
 #include "report/reportvalues.h"
 #include "record/testrecord.h"
 #include "view/printfont.h"
 #include "view/printpreview.h"
+#include "view/printprogress.h"
 #include "view/viewframe.h"
 #include "widgets/appprinter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +44,31 @@ constexpr UINT kLeftFormat = 0x24;
 constexpr UINT kCentreFormat = 0x25;
 
 QToolBar* frameToolBar(CViewFrame* frame) { return frame ? frame->findChild<QToolBar*>() : nullptr; }
+
+// The file a job printed to a PDF goes to; empty for a printer.
+QString pdfFileOf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// The PDF engine ends well even when its writes failed (a full disk): the file itself shows
+// whether it holds the whole document, which ends with its end-of-file mark.
+bool pdfWhole(const QString& path, bool ended)
+{
+    QFile file(path);
+    constexpr qint64 kTail = 32;
+    if (!ended || !file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).contains("%%EOF");
+}
+
+// What the user is told of a PDF file that could not be written, which is not left behind.
+QString pdfFailure(const QString& path)
+{
+    QFile::remove(path);
+    return QStringLiteral("PDF文件无法写入，打印未完成。\n文件：%1\n%2")
+        .arg(QDir::toNativeSeparators(path), folderWriteFailure(QFileInfo(path).absolutePath()));
+}
 
 // The view's print job as the preview runs it: begun once, its pages printed one at a time
 // in any order, ended when the preview closes.
@@ -292,6 +322,9 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
         }
         for (int i = 0; i < 6; ++i)
             if (print[i]) m_graph[size_t(i)]->m_nFirstPage = first[i];
+        // The curve pages are numbered from the plan, whichever page is drawn first.
+        m_pPrintSet->m_nFirstCurvePage = D + S + 1;
+        m_pPrintSet->m_nCurvePageCount = plan.mainPages;
     } else {
         plan.total = D + S;
     }
@@ -388,14 +421,7 @@ void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     if (!charts) return;
     const BOOL onePage = s.m_nCurveLayout == 3;
     const int options[3] = {own.m_nPrintPenStyle, own.m_nPrintPenWidth, int(own.m_clrPrintPen)};
-    // The curve pages' own numbering counts from the first one this job prints.
-    const int printed[6] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt, s.m_bPrintOtherCurves,
-                            s.m_bPrintOtherCurves, s.m_bPrintOtherCurves};
-    for (int i = 0; i < 6 && m_pPrintSet->m_nFirstCurvePage == -1; ++i) {
-        const CGraph& g = *m_graph[size_t(i)];
-        if (printed[i] && g.m_nFirstPage <= p && p < g.m_nFirstPage + g.m_nPageCount)
-            m_pPrintSet->m_nFirstCurvePage = p;
-    }
+    const int printed[3] = {s.m_bPrintQs, s.m_bPrintSlgQ, s.m_bPrintSlgt};
     for (int i = 0; i < 3; ++i) {
         if (!printed[i]) continue;
         m_nPrintPart = 2;
@@ -478,6 +504,7 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     m_nDetailReserve = m_nSummaryReserve = -1;
     m_bReboundBothGroups = false;
     m_pPrintSet->m_nFirstCurvePage = -1;
+    m_pPrintSet->m_nCurvePageCount = 0;
 }
 
 void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
@@ -489,12 +516,14 @@ void CVOK_QKIVView::PrintJobPage(QPainter* dc, CPrintInfo* pInfo, int page)
     dc->restore();
 }
 
-void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage)
+void CVOK_QKIVView::RunPrintJob(QPainter* dc, CPrintInfo* pInfo, const std::function<bool()>& newPage,
+                                const std::function<bool(int n, int count)>& nextPage)
 {
     OnBeginPrinting(dc, pInfo);
     const int from = pInfo->m_bPageRange ? std::max(pInfo->m_nMinPage, pInfo->m_nFromPage) : pInfo->m_nMinPage;
     const int to = pInfo->m_bPageRange ? std::min(pInfo->m_nMaxPage, pInfo->m_nToPage) : pInfo->m_nMaxPage;
     for (int p = from; p <= to; ++p) {
+        if (nextPage && !nextPage(p - from + 1, to - from + 1)) break;
         if (p > from && newPage && !newPage()) break;
         PrintJobPage(dc, pInfo, p);
     }
@@ -506,17 +535,29 @@ void CVOK_QKIVView::OnFilePrint()
     QPrinter& printer = AfxGetAppPrinter();
     CPrintInfo info;
     info.m_pPrinter = &printer;
+    bool pdfFailed = false;
     if (OnPreparePrinting(&info)) {
         QPainter painter;
+        const QString pdf = pdfFileOf(printer);
         if (painter.begin(&printer)) {
-            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); });
-            painter.end();
+            CPrintProgress progress(CViewFrame::MainFrame());
+            RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); },
+                        [&progress](int n, int count) { return progress.NextPage(n, count); });
+            const bool ended = painter.end();
+            if (progress.Cancelled()) {
+                // A job cancelled into a file leaves no part of it behind.
+                if (!pdf.isEmpty()) QFile::remove(pdf);
+            } else {
+                pdfFailed = !pdf.isEmpty() && !pdfWhole(pdf, ended);
+                if (pdfFailed) Message(pdfFailure(pdf));
+            }
         } else {
-            Message(QStringLiteral("无法打开打印机！"));
+            Message(pdf.isEmpty() ? QStringLiteral("无法打开打印机！") : pdfFailure(pdf));
         }
     }
     // The next job offers all pages again; the printer and its paper stay chosen.
     AfxEndPrinterJob(printer);
+    if (pdfFailed) AfxRenewAppPrinter();
 }
 
 void CVOK_QKIVView::OnFilePrintPreview()

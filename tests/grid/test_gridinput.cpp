@@ -6,11 +6,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace gridvk;
@@ -239,6 +241,94 @@ TEST(GridEdit, ArrowEndsAChainedEditAndEscCancels)
     EXPECT_EQ(edited.count(), 1);
 }
 
+// An edit that leaves the text as it was shown tells the parent nothing, however it ends.
+TEST(GridEdit, AnUnchangedTextIsNoEdit)
+{
+    Table t(10, 4, 2, 0, 0);
+    for (int c = 1; c < 4; ++c) t.grid->SetItemText(3, c, QStringLiteral("0.12"));
+    QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+    t.grid->SetFocusCell(3, 1);
+    t.grid->StartCellEdit(3, 1, VK_LBUTTON);
+    QTest::keyClick(t.grid->GetInPlaceEdit(), Qt::Key_Return);
+    t.grid->StartCellEdit(3, 1, VK_TAB);
+    QTest::keyClick(t.grid->GetInPlaceEdit(), Qt::Key_Tab);
+    ASSERT_NE(t.grid->GetInPlaceEdit(), nullptr);  // the edit moved on to column 2
+    EXPECT_EQ(t.grid->GetInPlaceEdit()->m_nEditCol, 2);
+    QTest::keyClick(t.grid->GetInPlaceEdit(), Qt::Key_Down);
+    ASSERT_NE(t.grid->GetInPlaceEdit(), nullptr);
+    QTest::keyClick(t.grid->GetInPlaceEdit(), Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_FALSE(t.grid->GetModified(3, 1));
+    EXPECT_FALSE(t.grid->GetModified(3, 2));
+}
+
+// Whatever changes the rows, the columns or the edited cell ends an open edit unsaved, so that
+// its text cannot reach the row that moves under it; a close ends it as Enter does.
+TEST(GridEdit, AChangeUnderAnOpenEditorCancelsIt)
+{
+    struct Case { const char* name; std::function<void(CGridCtrl&)> change; bool cancels; };
+    const Case cases[] = {
+        {"more rows", [](CGridCtrl& g) { g.SetRowCount(12); }, true},
+        {"fewer rows", [](CGridCtrl& g) { g.SetRowCount(9); }, true},
+        {"a row inserted above", [](CGridCtrl& g) { g.InsertRow(QString(), 3); }, true},
+        {"a row deleted below", [](CGridCtrl& g) { g.DeleteRow(8); }, true},
+        {"a column inserted", [](CGridCtrl& g) { g.InsertColumn(QString(), 0x25, 0); }, true},
+        {"a refill", [](CGridCtrl& g) { g.ReturnBodyCellsToSource(); }, true},
+        {"the edited cell rewritten", [](CGridCtrl& g) { g.SetItemText(5, 2, QStringLiteral("7")); }, true},
+        {"rows sorted", [](CGridCtrl& g) { g.SortByColumnText(2, FALSE); }, true},
+        {"the same row count", [](CGridCtrl& g) { g.SetRowCount(10); }, false},
+        {"another cell rewritten", [](CGridCtrl& g) { g.SetItemText(6, 2, QStringLiteral("7")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t(10, 4, 2, 0, 0);
+        for (int r = 2; r < 10; ++r) t.grid->SetItemText(r, 2, QString::number(r));
+        QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+        t.grid->SetFocusCell(5, 2);
+        t.grid->StartCellEdit(5, 2, VK_LBUTTON);
+        QPointer<CInPlaceEdit> edit = t.grid->GetInPlaceEdit();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("99"));
+        c.change(*t.grid);
+        EXPECT_NE(edit && edit->isVisible(), c.cancels);
+        QTest::keyClick(edit && edit->isVisible() ? static_cast<QWidget*>(edit) : t.grid, Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(t.grid->GetInPlaceEdit(), nullptr);
+        EXPECT_FALSE(t.grid->m_bEditing);
+        EXPECT_EQ(edited.count(), c.cancels ? 0 : 1);
+    }
+
+    Table t(10, 4, 2, 0, 0);
+    QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+    t.grid->SetFocusCell(4, 1);
+    t.grid->StartCellEdit(4, 1, VK_LBUTTON);
+    QTest::keyClicks(t.grid->GetInPlaceEdit(), QStringLiteral("3.5"));
+    t.grid->CommitCellEdit();
+    // The parent hears of it before the call returns.
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(t.grid->GetItemText(4, 1), QStringLiteral("3.5"));
+    EXPECT_EQ(t.grid->GetInPlaceEdit(), nullptr);
+}
+
+// In touch mode the keypad is modal; a table changed under it takes nothing from it.
+TEST(GridEdit, TouchEntryIntoATableChangedMeanwhileIsDropped)
+{
+    Table t(10, 4, 2, 0, 0);
+    QSignalSpy edited(t.grid, &CGridCtrl::cellEdited);
+    t.grid->SetSoftKeyboardSource([] { return true; });
+    t.grid->SetTouchEditor([](CGridCtrl& grid, const CRect&, int, int, QString& text) {
+        grid.DeleteRow(2);
+        text = QStringLiteral("5");
+        return true;
+    });
+    t.grid->StartCellEdit(4, 2, VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_EQ(t.grid->GetItemText(4, 2), QString());
+    EXPECT_FALSE(t.grid->m_bEditing);
+}
+
 TEST(GridEdit, CharacterFilter)
 {
     struct Case { QChar ch; const char* text; bool selection; bool passes; };
@@ -358,32 +448,46 @@ TEST(GridClipboard, PasteSpreadsFieldsThroughTheCommitPath)
         const char* text;
         std::vector<std::pair<CCellID, const char*>> expect;
         int edits;
+        std::vector<std::pair<CCellID, const char*>> refused;
     };
     const Case cases[] = {
-        {"1,2\n3", {{{2, 1}, "1"}, {{2, 2}, "2"}, {{3, 1}, "3"}}, 3},
-        {"1\t\t3", {{{2, 1}, "1"}, {{2, 2}, "3"}, {{2, 3}, "old"}}, 2},
-        {"7\t8\t9", {{{2, 1}, "7"}, {{2, 2}, "locked"}, {{2, 3}, "9"}}, 2},  // column 2 locked below
-        {"x\n\n5", {{{2, 1}, "old"}, {{3, 1}, ""}, {{4, 1}, "5"}}, 2},        // letters do not paste
-        {" 4.5 \r\n-1", {{{2, 1}, "4.5"}, {{3, 1}, "-1"}}, 2},
+        // A comma is part of a value, and such a value is refused as typing would refuse it.
+        {"1,2\n3", {{{2, 1}, "old"}, {{2, 2}, "old"}, {{3, 1}, "3"}}, 1, {{{2, 1}, "1,2"}}},
+        // An empty field (a spreadsheet's empty cell) keeps its column and leaves its cell.
+        {"1\t\t3", {{{2, 1}, "1"}, {{2, 2}, "old"}, {{2, 3}, "3"}}, 2, {}},
+        {"\t5\t\n", {{{2, 1}, "old"}, {{2, 2}, "5"}, {{3, 1}, "old"}}, 1, {}},
+        {"7\t8\t9", {{{2, 1}, "7"}, {{2, 2}, "locked"}, {{2, 3}, "9"}}, 2, {}},  // column 2 locked below
+        {"x\n\n5", {{{2, 1}, "old"}, {{3, 1}, "old"}, {{4, 1}, "5"}}, 1, {{{2, 1}, "x"}}},
+        {" 4.5 \r\n-1", {{{2, 1}, "4.5"}, {{3, 1}, "-1"}}, 2, {}},
+        {"+1.5\t1.5e-3\t\uFF11", {{{2, 1}, "old"}, {{2, 2}, "old"}, {{2, 3}, "old"}}, 0,
+         {{{2, 1}, "+1.5"}, {{2, 2}, "1.5e-3"}, {{2, 3}, "\uFF11"}}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         Table t(8, 4, 1, 0, -1, false);
         for (int r = 1; r < 8; ++r)
             for (int c = 0; c < 4; ++c) t.grid->SetItemText(r, c, QStringLiteral("old"));
-        if (i == 2) {
+        if (QByteArray(cases[i].text) == "7\t8\t9") {
             t.grid->LockColumns(2, 2);
             t.grid->SetItemText(2, 2, QStringLiteral("locked"));
         }
-        // The owner hears of the pasted cells once, all of them together.
+        // The owner hears of the pasted and the refused cells once, all of them together.
         QSignalSpy single(t.grid, &CGridCtrl::cellEdited);
         std::vector<QList<CCellID>> notices;
-        QObject::connect(t.grid, &CGridCtrl::cellsEdited, [&](const QList<CCellID>& cells) { notices.push_back(cells); });
-        EXPECT_TRUE(t.grid->PasteText(2, 1, QString::fromUtf8(cases[i].text)));
-        Pump();
+        QList<RefusedField> refused;
+        QObject::connect(t.grid, &CGridCtrl::cellsEdited, [&](const QList<CCellID>& cells, const QList<RefusedField>& r) {
+            notices.push_back(cells);
+            refused = r;
+        });
+        EXPECT_EQ(t.grid->PasteText(2, 1, QString::fromUtf8(cases[i].text)), cases[i].refused.empty()) << i;
         for (const auto& [cell, text] : cases[i].expect)
             EXPECT_EQ(t.grid->GetItemText(cell.row, cell.col), QString::fromUtf8(text)) << i << ": " << cell.row << "," << cell.col;
         ASSERT_EQ(notices.size(), 1u) << i;
         EXPECT_EQ(notices[0].size(), cases[i].edits) << i;
+        ASSERT_EQ(refused.size(), qsizetype(cases[i].refused.size())) << i;
+        for (size_t k = 0; k < cases[i].refused.size(); ++k) {
+            EXPECT_EQ(refused[qsizetype(k)].cell, cases[i].refused[k].first) << i;
+            EXPECT_EQ(refused[qsizetype(k)].text, QString::fromUtf8(cases[i].refused[k].second)) << i;
+        }
         EXPECT_EQ(single.count(), 0) << i;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A file system with no room left: a small tmpfs mounted for the test (needs root, as the
-// tests have in CI), filled up once the files a test needs are in place.
+// tests have in CI), filled up once the files a test needs are in place. And one that takes
+// no writes at all, which even root cannot write to.
 
 #include <QDir>
 #include <QFile>
@@ -57,5 +58,27 @@ private:
 
     QTemporaryDir m_dir;
     QString m_path;
+    bool m_mounted = false;
+};
+
+class ReadOnlyDisk {
+public:
+    ReadOnlyDisk()
+    {
+        m_mounted = m_dir.isValid()
+                 && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    ReadOnlyDisk(const ReadOnlyDisk&) = delete;
+    ReadOnlyDisk& operator=(const ReadOnlyDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
     bool m_mounted = false;
 };

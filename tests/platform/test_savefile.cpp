@@ -5,7 +5,9 @@
 #include "platform/office/xlsxbook.h"
 #include "platform/savefile.h"
 
+#include <QDir>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,11 +71,40 @@ TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
     ASSERT_TRUE(save(xlsx, "old book"));
     ASSERT_TRUE(disk.fill());
 
-    EXPECT_FALSE(word.saveFile(docx));
-    EXPECT_FALSE(excel.save(xlsx));
+    QString wordError, excelError;
+    EXPECT_FALSE(word.saveFile(docx, &wordError));
+    EXPECT_FALSE(excel.save(xlsx, &excelError));
+    EXPECT_EQ(wordError, QStringLiteral("磁盘空间不足。"));
+    EXPECT_EQ(excelError, QStringLiteral("磁盘空间不足。"));
     EXPECT_EQ(readAll(docx), QByteArray("old report"));
     EXPECT_EQ(readAll(xlsx), QByteArray("old book"));
     EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
+}
+
+// A report that cannot be saved names the reason, in the user's words.
+TEST(SaveFile, TheWordAndExcelFilesNameWhyTheyCannotBeSaved)
+{
+    ReadOnlyDisk readOnly;
+    if (!readOnly.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    QTemporaryDir dir;
+    office::OpcPackage word;
+    word.setPart(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    word.setPart(QStringLiteral("word/document.xml"), "<w:document/>");
+    office::XlsxBook excel;
+    excel.addSheet(QStringLiteral("Sheet1"));
+    struct Case { QString folder; QString reason; };
+    const Case cases[] = {
+        {readOnly.path(QString()), QStringLiteral("磁盘是只读的，不能写入。")},
+        {dir.filePath(QStringLiteral("gone")), QStringLiteral("文件夹不存在。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString wordError, excelError;
+        EXPECT_FALSE(word.saveFile(QDir(c.folder).filePath(QStringLiteral("report.docx")), &wordError));
+        EXPECT_FALSE(excel.save(QDir(c.folder).filePath(QStringLiteral("report.xlsx")), &excelError));
+        EXPECT_EQ(wordError, c.reason);
+        EXPECT_EQ(excelError, c.reason);
+    }
 }
 
 TEST(SaveFile, AMetafileThatCannotBeWrittenOnAFullDiskClosesAsAFailure)

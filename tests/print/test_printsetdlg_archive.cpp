@@ -138,6 +138,25 @@ TEST(OutputSettingsBlock, RoundTripCarriesEveryArchivedFieldAndNoOther)
     EXPECT_EQ(target.m_working.m_nRowHeight, 18);
 }
 
+// 保持表头一致 is kept in the int old archives hold after the reserved pairs (item 11): the
+// block keeps its size and every other byte.
+TEST(OutputSettingsBlock, HeadsTieSurvivesInTheReservedInt)
+{
+    CPrintSetDlg tied;
+    tied.m_applied.m_bHeadsTied = true;
+    const QByteArray on = block(tied), off = block(CPrintSetDlg());
+    ASSERT_EQ(on.size(), 798);
+    EXPECT_EQ(intAt(on, 40), 1);
+    EXPECT_EQ(intAt(off, 40), 0);
+    EXPECT_EQ(on.left(40) + on.mid(44), off.left(40) + off.mid(44));
+
+    CPrintSetDlg fresh;
+    load(fresh, on);
+    EXPECT_TRUE(fresh.m_applied.m_bHeadsTied);
+    load(fresh, off);
+    EXPECT_FALSE(fresh.m_applied.m_bHeadsTied);
+}
+
 TEST(OutputSettingsBlock, TitleListForms)
 {
     CPrintSetDlg empty;

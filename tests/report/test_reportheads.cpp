@@ -347,11 +347,9 @@ TEST_F(ReportHeadsTest, CustomFormatUsesTheHeaderInUseOrItsFile)
     EXPECT_TRUE(m_doc->PrepareDetailHead());
     EXPECT_TRUE(m_doc->m_detailHead.m_itemNames.empty());
 
-    // The user's custom header is stored, and a fresh document takes it from the file.
-    m_doc->m_detailHead.m_itemNames = {u("工程名称"), u("桩长")};
-    m_doc->m_detailHead.m_itemValues = {u("大桥"), u("12.00")};
-    m_doc->m_detailHead.m_layout = {{{1, 1, 0, 2}}};
-    m_doc->m_detailHead.m_bUserHead = true;
+    // The user's confirmed header is stored, and a fresh document takes it from the file.
+    m_doc->KeepUserHead(1, {u("工程名称"), u("桩长")}, {u("大桥"), u("12.00")}, {{{1, 1, 0, 2}}});
+    EXPECT_FALSE(m_doc->m_detailHead.m_bUserHeadPending);
     EXPECT_TRUE(m_doc->PrepareDetailHead());
     CVOK_QKIVDoc fresh;
     EXPECT_TRUE(fresh.PrepareDetailHead());
@@ -383,10 +381,7 @@ TEST_F(ReportHeadsTest, CustomFormatKeepsTheUsersHeaderAcrossOtherFormats)
     TableHead_Struct& head = m_doc->m_summaryHead;
     head.m_modes = {mode(u("模式一"), {u("检测日期")}, {u("2024-05-01")}, {{{1, 0, 0, 1}}})};
     ASSERT_TRUE(m_doc->SaveSummaryHeadFile());
-    head.m_itemNames = {u("工程名称"), u("桩长")};
-    head.m_itemValues = {u("大桥"), u("12.00")};
-    head.m_layout = {{{1, 1, 0, 2}}};
-    head.m_bUserHead = true;
+    m_doc->KeepUserHead(0, {u("工程名称"), u("桩长")}, {u("大桥"), u("12.00")}, {{{1, 1, 0, 2}}});
     m_printSet.m_applied.m_nSummaryHeadMode = 2;
     ASSERT_TRUE(m_doc->PrepareSummaryHead());
     const QByteArray custom = bytesOf("VOK_QKIV_ZBUsedHead.dat");

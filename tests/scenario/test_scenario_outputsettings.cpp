@@ -262,6 +262,59 @@ TEST(ScenarioOutputSettings, SettingsAreKeptFromOneStartToTheNext)
     EXPECT_EQ(margin, QStringLiteral("33"));
 }
 
+// A custom summary header and 保持表头一致, set up once: after a restart every kind of test
+// prints the user's header on every page that carries a header (all but the detail table's
+// later pages).
+TEST(ScenarioOutputSettings, CustomHeaderAndTieOutliveARestartOnEveryPrintedPage)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    QTemporaryDir home;
+    {
+        Scenario s({}, home.path());
+        ASSERT_NE(s.open(s.writeTest(QStringLiteral("a.VOK"))), nullptr);
+        ASSERT_TRUE(runOutputSettings(s, [](SettingsDialog& d) {
+            CPrintSetPage* page = d.m_dlg.CurrentPage();
+            ASSERT_EQ(page->TemplateId(), 247);
+            auto* format = qobject_cast<QComboBox*>(page->GetDlgItem(1332));
+            format->setCurrentIndex(2);   // 自定义
+            emit format->activated(2);
+            // The editor keeps 检测单位 and 设计承载力, which no standard header has.
+            ModalScript editor([](QWidget* w) {
+                for (int slot = 0; slot < 9; ++slot)
+                    w->findChild<QCheckBox*>(QString::number(2030 + slot))->setChecked(slot == 1 || slot == 5);
+                QTest::mouseClick(w->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+            });
+            QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(2045)), Qt::LeftButton);
+            ASSERT_NE(editor.seen, nullptr);
+            QWidget* tie = page->GetDlgItem(1357);
+            QTest::mouseClick(tie, Qt::LeftButton, {}, QPoint(6, tie->height() / 2));
+        }));
+        ASSERT_TRUE(s.trigger(res::ID_APP_EXIT));
+        Scenario::settle();
+    }
+    Scenario s({}, home.path());
+    for (int kind = 0; kind < 10; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(s.open(s.writeTest(QStringLiteral("k%1.VOK").arg(kind), {.kind = kind})), nullptr);
+        EXPECT_TRUE(s.frame().m_dlgPrintSet.m_applied.m_bHeadsTied);
+        const QString text = printedText(s, res::ID_FILE_PRINT, s.path(QStringLiteral("k%1.pdf").arg(kind)));
+        ASSERT_FALSE(text.isEmpty()) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        qsizetype summary = -1;
+        for (qsizetype i = 0; i < pages.size() && summary < 0; ++i)
+            if (pages[i].contains(QStringLiteral("汇总表"))) summary = i;
+        ASSERT_GE(summary, 0);
+        ASSERT_GT(pages.size(), summary + 1) << "curve pages follow the tables";
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0 && i < summary) continue;   // the detail table's later pages carry no header
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("检测单位"))) << "page " << i + 1;
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("设计承载力"))) << "page " << i + 1;
+        }
+        s.closeActive();
+        Scenario::settle();
+    }
+}
+
 TEST(ScenarioOutputSettings, PrintedPileTestCarriesThePileHeaderAndTheFirstPageNumber)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

@@ -4,11 +4,15 @@
 #include "scenariokit.h"
 
 #include "app/modalscript.h"
+#include "platform/fulldisk.h"
 #include "print/printsetdlg.h"
 #include "res/resource.h"
 #include "view/vok_qkivview.h"
+#include "widgets/appprinter.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTest>
@@ -93,4 +97,47 @@ TEST(ScenarioPrint, ThePrinterChosenInTheDialogIsKeptForTheNextJob)
     EXPECT_EQ(seen[1].printer, seen[0].printer) << "one printer for the program";
     EXPECT_EQ(seen[1].orientation, QPageLayout::Landscape) << "the paper stays as chosen";
     EXPECT_EQ(seen[1].range, QPrinter::AllPages) << "a page range belongs to its job alone";
+}
+
+// Printing to a PDF file that cannot be written tells the user what failed and where, and
+// leaves no file; one that can be written, before or after, is written whole without a word.
+TEST(ScenarioPrint, APdfThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    FullDisk full;
+    ReadOnlyDisk readOnly;
+    if (!full.mounted() || !readOnly.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    Scenario s;
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("p.VOK"), {.levels = 4, .readingsPerLevel = 30})), nullptr);
+    ASSERT_TRUE(full.fill());
+    struct Case { QString pdf; QString reason; };
+    const Case cases[] = {
+        {s.path(QStringLiteral("job.pdf")), QString()},
+        {full.path(QStringLiteral("job.pdf")), QStringLiteral("磁盘空间不足。")},
+        {readOnly.path(QStringLiteral("job.pdf")), QStringLiteral("磁盘是只读的，不能写入。")},
+        {s.path(QStringLiteral("again.pdf")), QString()},
+    };
+    auto& runner = CVOK_QKIVView::printDialogRunner();
+    const auto saved = runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf.toStdString());
+        runner = [&](QPrinter& printer, CVOK_QKIVView::CPrintInfo&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.pdf);
+            return true;
+        };
+        s.prompts().shown.clear();
+        EXPECT_TRUE(s.trigger(res::ID_FILE_PRINT));
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(s.prompts().shown.empty()) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+            QFile pdf(c.pdf);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.readAll().trimmed().endsWith("%%EOF"));
+        } else {
+            EXPECT_EQ(s.prompts().lastText().toStdString(),
+                      (QStringLiteral("PDF文件无法写入，打印未完成。\n文件：") + c.pdf + QLatin1Char('\n') + c.reason).toStdString());
+            EXPECT_FALSE(QFileInfo::exists(c.pdf));
+        }
+    }
+    runner = saved;
+    AfxGetAppPrinter().setOutputFileName(QString());
 }

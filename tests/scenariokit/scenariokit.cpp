@@ -89,6 +89,7 @@ void setReadings(CTestRecord& r, const TestFile& file)
             minute += file.minutes;
             settle += 0.1f;
             for (int g = 0; g < file.gauges; ++g) d.gauge[g] = settle + 0.01f * float(g);
+            if (file.reading) file.reading(int(r.m_data.size()), d);
             r.m_data.push_back(d);
         }
     }
@@ -103,6 +104,7 @@ QString writeTestFile(const QString& path, const TestFile& file)
     doc.m_dlgInitSet.m_strTestType = CInitSetDlg::testKindNames().value(file.kind);
     doc.m_dlgInitSet.m_strPileNo = file.pileNo;
     doc.m_WorkRecord.m_testType = doc.m_dlgInitSet.m_strTestType;
+    if (file.plateArea > 0.0f) doc.m_dlgInitSet.m_fPlateArea = file.plateArea;
     setGauges(doc, file);
     setReadings(doc.m_WorkRecord, file);
     doc.m_WorkRecord.m_bReload = true;

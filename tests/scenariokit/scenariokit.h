@@ -27,8 +27,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
+struct Data_Struct;
 class CChildFrame;
 class CGraph;
 class CGridCtrl;
@@ -53,6 +55,9 @@ struct TestFile {
     float loadStep = 100.0f;   // kN
     int minutes = 5;
     QString pileNo = QStringLiteral("1");
+    float plateArea = 0.0f;    // m² of the plate kinds; 0 keeps the default
+    // Changes reading `index` after it is generated (before the tables are computed).
+    std::function<void(int index, Data_Struct&)> reading = nullptr;
 };
 
 // Writes the test with CFileORG into `path` (".VOK" layout) and returns the canonical path;

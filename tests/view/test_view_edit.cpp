@@ -280,6 +280,37 @@ TEST_F(ViewTest, TypedLoadUnderTheCalibrationEquationTakesThePressureOfTheTypedL
     EXPECT_EQ(cell(detail(), 3, 3), QStringLiteral("16.00"));
 }
 
+// A pasted or keypad-typed text that is the one the table shows is no edit: the rounded text is
+// not stored over the recorded value, and the test stays unmodified without an undo step.
+TEST_F(ViewTest, TheShownTextTypedAgainChangesNoReading)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.123f}, 98.7f}, {100, {0.234f}}});
+    open();
+    ASSERT_EQ(cell(detail(), 3, 5), QStringLiteral("0.12"));
+    ASSERT_EQ(cell(detail(), 3, 4), QStringLiteral("99"));
+    detail().PasteText(3, 4, QStringLiteral("99\t0.12"));
+    bool touched = false;
+    m_app.m_bSoftKeyboard = 1;
+    detail().SetTouchEditor([&](CGridCtrl&, const CRect&, int, int, QString& text) {
+        touched = true;
+        text = QStringLiteral("0.23");
+        return true;
+    });
+    detail().SetFocusCell(4, 5);
+    detail().StartCellEdit(4, 5, gridvk::VK_LBUTTON);
+    m_app.m_bSoftKeyboard = 0;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(touched);
+    const ReadingArray& d = doc->m_WorkRecord.m_data;
+    EXPECT_EQ(d[1].gauge[0], 0.123f);
+    EXPECT_EQ(d[1].load, 98.7f);
+    EXPECT_EQ(d[2].gauge[0], 0.234f);
+    EXPECT_TRUE(doc->m_undo.m_vecOrder.empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 // A paste of several cells: every accepted value reaches the record as one undo step, a
 // refused one names its cell and leaves it as it was.
 TEST_F(ViewTest, PasteOfSeveralCellsStoresEveryValueAsOneStep)

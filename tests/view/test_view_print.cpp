@@ -7,12 +7,15 @@
 #include "paintrecorder.h"
 
 #include "app/modalscript.h"
+#include "platform/cnum.h"
 #include "view/printpreview.h"
 #include "widgets/appprinter.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -56,6 +59,18 @@ struct ChartPrinterScript {
     CVOK_QKIVView::ChartPrinter saved;
     std::set<int> begun;
     std::vector<Call> calls;
+};
+
+// Counts the paint events any window gets while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(int& count) : m_count(count) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int& m_count;
 };
 
 // Takes the charts' print operations away for a test of the table pages alone.
@@ -282,9 +297,9 @@ TEST_F(ViewPrintTest, JobPrintsTablesThenCurvesOnTheirPages)
     EXPECT_TRUE(view->m_bHasPrinted);
 }
 
-// The curve pages count from the first one the job prints (a page range may start later);
-// outside a job the count is off (-1).
-TEST_F(ViewPrintTest, CurvePagesCountFromTheFirstOnePrinted)
+// The curve pages count from the job's first curve page, also when a page range starts
+// later; outside a job the count is off (-1).
+TEST_F(ViewPrintTest, CurvePagesCountFromTheJobsFirstCurvePage)
 {
     openLong();
     allCurves(0);
@@ -295,7 +310,7 @@ TEST_F(ViewPrintTest, CurvePagesCountFromTheFirstOnePrinted)
         return detail().GetPageCount() + summary().GetPageCount();
     }();
     struct Case { bool range; int from; int expected; };
-    for (const Case& c : {Case{false, 0, D + 1}, Case{true, D + 2, D + 2}, Case{true, 1, D + 1}}) {
+    for (const Case& c : {Case{false, 0, D + 1}, Case{true, D + 2, D + 1}, Case{true, 1, D + 1}}) {
         SCOPED_TRACE(c.from);
         ChartPrinterScript charts;
         PaintRecorder device;
@@ -308,6 +323,77 @@ TEST_F(ViewPrintTest, CurvePagesCountFromTheFirstOnePrinted)
         for (const auto& call : charts.calls) EXPECT_EQ(call.firstCurvePage, c.expected) << call.page;
         EXPECT_EQ(m_printSet.m_nFirstCurvePage, -1);
     }
+}
+
+// The page numbers the curve footers print, by numbering mode, for the whole job and for
+// page ranges: "仅曲线部分打印页码" counts the Q-s, s-lgQ and s-lgt pages from the job's first
+// curve page, and its total is theirs.
+TEST_F(ViewPrintTest, CurvePageNumbersFollowTheJobsPlan)
+{
+    openLong();
+    allCurves(0);
+    style().m_nPageNumberStyle = 4;
+    style().m_nFirstPageNumber = 1;
+    const int T = [this] {
+        PaintRecorder probe;
+        printJob(probe);
+        return detail().GetPageCount() + summary().GetPageCount();
+    }();
+    const int last = T + 4;   // three main curve pages and the s-t page
+    auto expected = [&](int mode, int page) -> QString {
+        const bool main = page <= T + 3;
+        if (mode == 1 || (mode == 2 && !main)) return cnum::qformat("第%d页 共%d页", page, last);
+        if (mode == 3 && main) return cnum::qformat("第%d页 共%d页", page - T, 3);
+        return QString();
+    };
+    struct Range { int from, to; };
+    for (int mode : {1, 2, 3})
+        for (const Range r : {Range{1, last}, Range{T + 2, T + 3}, Range{T + 3, last}}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " pages " << r.from << "-" << r.to);
+            style().m_nPageNumberMode = mode;
+            PaintRecorder device;
+            Info info;
+            info.m_bPageRange = true;
+            info.m_nFromPage = r.from;
+            info.m_nToPage = r.to;
+            printJob(device, info);
+            for (int page = std::max(r.from, T + 1); page <= r.to; ++page) {
+                const QString number = expected(mode, page);
+                int found = 0;
+                for (const RecordedText& t : device.textsOn(page - r.from + 1))
+                    found += t.text.startsWith(u("第")) && t.text.contains(u("页"));
+                EXPECT_EQ(found, number.isEmpty() ? 0 : 1) << page;
+                if (!number.isEmpty()) EXPECT_NE(device.find(number, page - r.from + 1), nullptr) << page;
+            }
+        }
+}
+
+// The preview draws its pages in the order the user visits them; each shows the number it
+// prints with.
+TEST_F(ViewPrintTest, PreviewDrawnOutOfOrderShowsThePrintedNumbers)
+{
+    openLong();
+    allCurves(0);
+    style().m_nPageNumberMode = 3;
+    style().m_nPageNumberStyle = 3;
+    std::vector<std::pair<int, QString>> shown;   // page, its page-number text
+    const auto savedRunner = CVOK_QKIVView::previewRunner();
+    CVOK_QKIVView::previewRunner() = [&](const QPrinter& target, IPreviewJob& job) {
+        CPrintPreview preview(target, job);
+        for (int p = preview.PageCount(); p >= 1; --p) {
+            PaintRecorder page;
+            QPainter dc(&page);
+            dc.drawPicture(0, 0, preview.PagePicture(p));
+            dc.end();
+            for (const RecordedText& t : page.textsOn(1))
+                if (t.text.startsWith(u("第"))) shown.push_back({p, t.text});
+        }
+        return false;
+    };
+    view->OnFilePrintPreview();
+    CVOK_QKIVView::previewRunner() = savedRunner;
+    const int T = detail().GetPageCount() + summary().GetPageCount();
+    EXPECT_EQ(shown, (std::vector<std::pair<int, QString>>{{T + 3, u("第3页")}, {T + 2, u("第2页")}, {T + 1, u("第1页")}}));
 }
 
 TEST_F(ViewPrintTest, SummaryOnlyJobStartsAtPageOne)
@@ -704,4 +790,45 @@ TEST_F(ViewPrintTest, PrintedDetailColumnsFitTheWidestTextWhereverItSits)
     for (int c = 0; c < g.GetColumnCount(); ++c) g.SetColumnWidth(c, screenWidths[size_t(c)]);
     EXPECT_EQ(printedWidths(), fitted);
     dc.end();
+}
+
+// A print shows its progress page by page in a window while the windows keep painting; 取消
+// ends the job and leaves no part of its file behind.
+TEST_F(ViewPrintTest, PrintShowsItsProgressAndCancelLeavesNoFile)
+{
+    openLong();
+    NoChartPrinter none;
+    QTemporaryDir dir;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        const QString path = dir.filePath(cancel ? QStringLiteral("cancelled.pdf") : QStringLiteral("whole.pdf"));
+        PdfDialogScript dialog(path);
+        QStringList labels;
+        int paints = 0;
+        PaintCounter counter(paints);
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress) return;
+            if (labels.isEmpty() || labels.back() != progress->labelText()) labels << progress->labelText();
+            if (cancel && labels.size() == 2) progress->cancel();
+        });
+        watch.start();
+        view->OnFilePrint();
+        watch.stop();
+        const int pages = detail().GetPageCount() + summary().GetPageCount();
+        ASSERT_GE(pages, 3);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window goes with the job";
+        EXPECT_GT(paints, 0);
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front(), cnum::qformat("正在打印第 %d 页，共 %d 页", 1, pages));
+        if (cancel) {
+            EXPECT_EQ(labels.size(), 2);
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            EXPECT_EQ(labels.back(), cnum::qformat("正在打印第 %d 页，共 %d 页", pages, pages));
+            EXPECT_TRUE(QFile::exists(path));
+        }
+    }
 }

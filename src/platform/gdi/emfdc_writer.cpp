@@ -1,6 +1,9 @@
 #include "platform/gdi/emfdc_writer.h"
 
+#include "platform/savefile.h"
+
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <vector>
 
@@ -17,8 +20,17 @@ Writer::Writer(const std::string& path, const Frame& frame, const std::u16string
                const Device& device)
     : m_frame(frame), m_device(device)
 {
-    FILE* fp = std::fopen(path.c_str(), "w+b");   // the header is read back and patched at the end
-    if (fp == nullptr) return;
+    // A new file, never one standing there already; the header is read back and patched at
+    // the end.
+    const int fd = createNewFile(path.c_str());
+    FILE* fp = fd < 0 ? nullptr : fdopen(fd, "w+b");
+    if (fp == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(path.c_str());
+        }
+        return;
+    }
     RECT rc{frame.left, frame.top, frame.right, frame.bottom};
     std::vector<WCHAR> desc(description.begin(), description.end());
     desc.push_back(0);

@@ -53,7 +53,9 @@ QString freeFileName(const QString& folder, const QString& stem, const QString& 
 {
     const QDir dir(folder);
     QString name = dir.filePath(stem + QLatin1Char('.') + suffix);
-    for (int n = 2; QFileInfo::exists(name); ++n)
+    // Any entry takes the name, a link leading nowhere too: a save would write through it.
+    const auto taken = [](const QString& path) { const QFileInfo entry(path); return entry.exists() || entry.isSymLink(); };
+    for (int n = 2; taken(name); ++n)
         name = dir.filePath(QStringLiteral("%1 (%2).%3").arg(stem).arg(n).arg(suffix));
     return name;
 }

@@ -16,7 +16,7 @@ bool openDocument(const QString& path);
 // Installs an opener; an empty one restores the desktop handler. Returns the previous one.
 DocumentOpener setDocumentOpener(DocumentOpener opener);
 // "<stem>.<suffix>" in the folder, or "<stem> (2).<suffix>", "<stem> (3).<suffix>", ...:
-// the first name no file has.
+// the first name no entry has, a link leading nowhere included.
 QString freeFileName(const QString& folder, const QString& stem, const QString& suffix);
 
 } // namespace office

@@ -2,7 +2,6 @@
 #include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -254,12 +253,7 @@ bool OpcPackage::saveFile(const QString& path, QString* error) const
     const QByteArray bytes = toZip(error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !commitWhole(file, bytes)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveWhole(path, bytes, error);
 }
 
 } // namespace office

@@ -2,6 +2,7 @@
 
 #include "platform/office/opcpackage.h"
 #include "platform/office/xmltext.h"
+#include "platform/savefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -127,8 +128,14 @@ QString createSibling(const QFileInfo& target, QString* error)
         }
         if (errno != EEXIST) break;
     }
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (error) *error = writeFailureReason(errno);
     return {};
+}
+
+// Why writing the workbook failed: the system's reason when it left one, else a general one.
+QString workbookFailure(int errorNumber)
+{
+    return errorNumber ? writeFailureReason(errorNumber) : QStringLiteral("工作簿无法写出。");
 }
 
 // libxlsxwriter anchors a picture by the cells under both of its corners, so a reader whose
@@ -188,7 +195,7 @@ bool anchorPicturesByOneCell(const QByteArray& path, QString* error)
         ok = ok && zip_file_set_mtime(za, zip_uint64_t(i), fixedPartTime(), 0) == 0;
     }
     if (!ok || zip_close(za) != 0) {
-        if (error) *error = ok ? QString::fromUtf8(zip_strerror(za)) : QStringLiteral("the pictures cannot be anchored");
+        if (error) *error = workbookFailure(ok ? zip_error_code_system(zip_get_error(za)) : 0);
         zip_discard(za);
         return false;
     }
@@ -502,10 +509,12 @@ bool XlsxBook::save(const QString& path, QString* error) const
                 reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &opt);
         }
     }
+    errno = 0;
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
+        const int errorNumber = errno;
         QFile::remove(tempPath);
-        if (error) *error = QString::fromUtf8(lxw_strerror(result));
+        if (error) *error = workbookFailure(errorNumber);
         return false;
     }
     const bool pictures = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& s) { return !s.pictures.empty(); });
@@ -514,8 +523,9 @@ bool XlsxBook::save(const QString& path, QString* error) const
         return false;
     }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int errorNumber = errno;
         QFile::remove(tempPath);
-        if (error) *error = QStringLiteral("cannot replace %1").arg(path);
+        if (error) *error = writeFailureReason(errorNumber);
         return false;
     }
     return true;

@@ -618,19 +618,27 @@ void CDLGTableHeadCustom::OnSaveMode()
     FillModeList();
 }
 
-void CDLGTableHeadCustom::OnEditMode()
+const Data_SelDef_Head* CDLGTableHeadCustom::SelectedModeAfterRename()
 {
     if (!EndOpenRename())
-        return;
+        return nullptr;
     const std::vector<Data_SelDef_Head>& modes = Head().m_modes;
     const int selected = m_pModeList->currentIndex();
     if (selected < 0 || size_t(selected) >= modes.size())
+        return nullptr;
+    return &modes[size_t(selected)];
+}
+
+void CDLGTableHeadCustom::OnEditMode()
+{
+    const Data_SelDef_Head* selected = SelectedModeAfterRename();
+    if (!selected)
         return;
     m_bEditMode = true;
     for (int id : {int(IDC_MODE_LIST), int(IDC_DELETE_MODE), int(IDC_EDIT_MODE)})
         GetDlgItem(id)->setEnabled(false);
 
-    const Data_SelDef_Head& mode = modes[size_t(selected)];
+    const Data_SelDef_Head& mode = *selected;
     size_t n = 0;
     for (int s = 0; s < kSlots; ++s) {
         if (mode.m_layout[size_t(s / kColumns)][size_t(s % kColumns)] == 0)
@@ -642,6 +650,8 @@ void CDLGTableHeadCustom::OnEditMode()
         ++n;
     }
     m_nLayout = mode.m_layout;
+    // Every ticked row is shown: storing the mode back keeps all of it.
+    ShowRowsOf(m_nLayout);
     DoDataExchange(false);
     ApplyTicks();
 }
@@ -660,20 +670,11 @@ void CDLGTableHeadCustom::OnDeleteMode()
     SaveModeFile();
 }
 
-void CDLGTableHeadCustom::OnSelChangeMode()
+void CDLGTableHeadCustom::ShowRowsOf(const HeadLayout& layout)
 {
-    if (!EndOpenRename())
-        return;
-    const std::vector<Data_SelDef_Head>& modes = Head().m_modes;
-    const int selected = m_pModeList->currentIndex();
-    if (selected < 0 || size_t(selected) >= modes.size())
-        return;
-    const Data_SelDef_Head& mode = modes[size_t(selected)];
-    m_nLayout = mode.m_layout;
-
     int rows = 0;
     for (int row = 0; row < kRows; ++row)
-        if (m_nLayout[size_t(row)][3] > 0)
+        if (layout[size_t(row)][3] > 0)
             rows = row + 1;
     // A mode without any ticked slot (only a damaged file holds one) still shows a row.
     rows = std::max(rows, 1);
@@ -684,6 +685,16 @@ void CDLGTableHeadCustom::OnSelChangeMode()
     ResizeWindow(dy, -(dy / 2));
     MoveBottomControls(dy);
     m_nRows = rows;
+}
+
+void CDLGTableHeadCustom::OnSelChangeMode()
+{
+    const Data_SelDef_Head* selected = SelectedModeAfterRename();
+    if (!selected)
+        return;
+    const Data_SelDef_Head& mode = *selected;
+    m_nLayout = mode.m_layout;
+    ShowRowsOf(m_nLayout);
 
     size_t named = 0;
     size_t item = 0;

@@ -103,6 +103,10 @@ private:
     void ShowModeControls(bool show);
     void FillModeList();
     void ShowRow(int row, bool show);
+    // Exactly the rows up to the last one the layout ticks (at least one) are shown.
+    void ShowRowsOf(const HeadLayout& layout);
+    // The mode chosen in the list once an open rename has ended; null when none.
+    const Data_SelDef_Head* SelectedModeAfterRename();
     void ResizeWindow(int dHeight, int dTop);
     void BuildControls();
 

@@ -208,7 +208,7 @@ void CPrintSetDlg1Head::ApplyMode(int PrintStyle::*format, bool (CVOK_QKIVDoc::*
                                   TableHead_Struct CVOK_QKIVDoc::*head, int PrintStyle::*border, int checkId)
 {
     if (m_bKeepConsistent) {
-        if (m_pDoc) m_pDoc->*head = m_pDoc->m_summaryHead;
+        if (m_pDoc) (m_pDoc->*head).UseHeadOf(m_pDoc->m_summaryHead);
         m_pStyle->*border = m_pStyle->m_bSummaryHeadBorder;
         qobject_cast<QCheckBox*>(GetDlgItem(checkId))->setChecked(m_pStyle->*border != 0);
         return;
@@ -262,49 +262,40 @@ void CPrintSetDlg1Head::OnSelchangeCurveFormat()
     if (m_pStyle->m_nCurveHeadMode != 2) ApplyCurveMode();
 }
 
-bool CPrintSetDlg1Head::RunEditor(int kind, TableHead_Struct CVOK_QKIVDoc::*head)
+bool CPrintSetDlg1Head::RunEditor(int kind)
 {
     if (!s_runTableHeadEditor || !m_pDoc) return false;
     std::vector<QString> names, values;
     HeadLayout layout{};
     if (!s_runTableHeadEditor(m_pDoc, kind, this, &names, &values, &layout)) return false;
-    TableHead_Struct& h = m_pDoc->*head;
-    h.m_itemNames = names;
-    h.m_itemValues = values;
-    h.m_layout = layout;
-    h.m_bUserHead = true;
+    m_pDoc->KeepUserHead(kind, names, values, layout);
     return true;
 }
 
 void CPrintSetDlg1Head::OnSummaryCustom()
 {
-    if (!RunEditor(0, &CVOK_QKIVDoc::m_summaryHead)) return;
+    if (!RunEditor(0)) return;
     FillSummaryFormats();
     if (m_bKeepConsistent) {
-        m_pDoc->m_detailHead = m_pDoc->m_summaryHead;
-        m_pDoc->m_curveHead = m_pDoc->m_summaryHead;
+        m_pDoc->m_detailHead.UseHeadOf(m_pDoc->m_summaryHead);
+        m_pDoc->m_curveHead.UseHeadOf(m_pDoc->m_summaryHead);
     }
 }
 
 void CPrintSetDlg1Head::OnDetailCustom()
 {
-    if (RunEditor(1, &CVOK_QKIVDoc::m_detailHead)) FillDetailFormats();
+    if (RunEditor(1)) FillDetailFormats();
 }
 
 void CPrintSetDlg1Head::OnCurveCustom()
 {
-    if (RunEditor(2, &CVOK_QKIVDoc::m_curveHead)) FillCurveFormats();
+    if (RunEditor(2)) FillCurveFormats();
 }
 
 void CPrintSetDlg1Head::OnKeepConsistent()
 {
     m_bKeepConsistent = qobject_cast<QCheckBox*>(GetDlgItem(1357))->isChecked();
     if (m_bKeepConsistent) AfxMessageBox(QStringLiteral("详表、曲线表头将与总表表头保持一致！"));
-    if (!m_bKeepConsistent && m_pDoc) {
-        // A custom kind takes its own header again from its used-header file.
-        if (m_pStyle->m_nDetailHeadMode == 2) m_pDoc->m_detailHead.m_bUserHead = false;
-        if (m_pStyle->m_nCurveHeadMode == 2) m_pDoc->m_curveHead.m_bUserHead = false;
-    }
     EnableOwnFormats();
     FillDetailFormats();
     FillCurveFormats();

@@ -60,7 +60,7 @@ private:
                      TableHead_Struct CVOK_QKIVDoc::*head, int PrintStyle::*border, int checkId);
     void ApplyMode(int PrintStyle::*format, bool (CVOK_QKIVDoc::*load)(), TableHead_Struct CVOK_QKIVDoc::*head,
                    int PrintStyle::*border, int checkId);
-    bool RunEditor(int kind, TableHead_Struct CVOK_QKIVDoc::*head);
+    bool RunEditor(int kind);
     // The detail and curve controls answer only while the headers are not tied.
     void EnableOwnFormats();
     void SelectFontSize(int size);

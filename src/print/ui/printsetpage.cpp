@@ -173,11 +173,19 @@ void CPrintSetPage::ddxSpin(bool save, int id, int& field)
 {
     auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(id));
     if (!spin) return;
+    // A stored value outside the box's range shows clamped; it is kept until the user
+    // changes the box.
+    static const char* const kShown = "vokShownValue";
+    static const char* const kStored = "vokStoredValue";
     if (save) {
-        field = spin->value();
+        const QVariant shown = spin->property(kShown);
+        if (!shown.isValid() || shown.toInt() != spin->value()) field = spin->value();
+        else field = spin->property(kStored).toInt();
     } else {
         const QSignalBlocker quiet(spin);   // showing a value is no edit to commit
         spin->setValue(field);
+        spin->setProperty(kShown, spin->value());
+        spin->setProperty(kStored, field);
     }
 }
 

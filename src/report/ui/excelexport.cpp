@@ -71,7 +71,7 @@ void CVOK_QKIVDoc::OnExcelReport()
     int row = excel.GetUsedRowCount() + 5;
     excel.SetCellText(sheet, row, 1, t[0]);
 
-    reportvalues::RemoveReportPictures(charts);
+    CGraph::RemoveReportPictureFolder();
     // The workbook takes bitmaps only: the charts draw their pictures as BMP for it.
     m_nExportRendering = 1;
     const QStringList unwritten = reportvalues::RenderReportPictures(charts, true);
@@ -94,7 +94,7 @@ void CVOK_QKIVDoc::OnExcelReport()
             AfxMessageBox(u(failures[k]), MB_OK);
     }
     // The pictures are in the workbook now.
-    reportvalues::RemoveReportPictures(charts);
+    CGraph::RemoveReportPictureFolder();
     done();
     excel.m_strShownFile = ReportFilePath(QStringLiteral("xlsx"));
     excel.ShowAndRelease();

@@ -6,8 +6,6 @@
 #include "report/reportvalues.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace reportvalues {
@@ -21,18 +19,6 @@ std::vector<CGraph*> ReportCharts(IDocView* view)
             if (k >= 0 && k < 6 && !charts[size_t(k)]) charts[size_t(k)] = g;
         }
     return charts;
-}
-
-void RemoveReportPictures(const std::vector<CGraph*>& charts)
-{
-    QString folder;
-    for (CGraph* g : charts)
-        if (g) {
-            QFile::remove(g->ReportPicturePath("bmp"));
-            QFile::remove(g->ReportPicturePath("emf"));
-            folder = QFileInfo(g->ReportPicturePath("bmp")).absolutePath();
-        }
-    if (!folder.isEmpty()) QDir().rmdir(folder);
 }
 
 QStringList RenderReportPictures(const std::vector<CGraph*>& charts, bool bitmapsOnly)

@@ -14,9 +14,6 @@ namespace reportvalues {
 // chart the view lacks is null.
 std::vector<CGraph*> ReportCharts(IDocView* view);
 
-// Removes the charts' report pictures and their folder.
-void RemoveReportPictures(const std::vector<CGraph*>& charts);
-
 // Has every chart draw its report picture anew, in the charts' own format or, for a
 // workbook, as a bitmap; the files of the pictures that could not be written.
 QStringList RenderReportPictures(const std::vector<CGraph*>& charts, bool bitmapsOnly);

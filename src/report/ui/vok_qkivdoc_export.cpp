@@ -78,7 +78,7 @@ QString fileStem(QString name)
 // mean of the gauges in use; the files of the pictures that could not be written.
 QStringList renderPictures(IDocView* view, const std::vector<CGraph*>& charts)
 {
-    reportvalues::RemoveReportPictures(charts);
+    CGraph::RemoveReportPictureFolder();
     if (view) {
         view->FillGaugeList();
         view->OnSelchangeGauge();
@@ -350,7 +350,7 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
             sel.MoveLeft(1);
         }
         // Pictures not taken into the report are not left behind.
-        reportvalues::RemoveReportPictures(charts);
+        CGraph::RemoveReportPictureFolder();
         reportvalues::ExportStep();
 
         pageNumbers(word, style);

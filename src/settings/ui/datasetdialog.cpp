@@ -683,6 +683,7 @@ void CDataSetDialog::OnOK()
             AfxMessageBox(problem);
             return;
         }
+        m_rec.CountCustomUnloadLevels();
     }
     QDialog::accept();
 }
@@ -824,6 +825,7 @@ void CDataSetDialog::TidyCustomLoads(int id)
             if (ended || unload[i] < 0.0f)
                 unload[i] = -1.0f;
         }
+        r.CountCustomUnloadLevels();
     }
     UpdateLoads(false);
 }

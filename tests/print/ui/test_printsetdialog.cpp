@@ -136,6 +136,36 @@ TEST_F(PrintSetDialogTest, PreviewAppliesAndCancelRestores)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
+// Stored sizes and densities beyond what the boxes offer show clamped; a visit of their page
+// keeps them, a change the user makes is taken.
+TEST_F(PrintSetDialogTest, ValuesBeyondTheBoxesSurviveAVisitOfTheirPage)
+{
+    PrintStyle& s = m_record.m_applied;
+    s.m_nTitleFontSize = 60;
+    s.m_nScaleFontSize = 36;
+    s.m_nGridDensity = 8;
+    s.m_nMarkFontSize = 40;
+    CPrintSetDialog& dlg = openAt(u"标题和坐标");
+    EXPECT_EQ(item<QSpinBox>(1289)->value(), 50);
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("标记和背景")));
+    ASSERT_TRUE(dlg.SelectTreeItem(QStringLiteral("标题和坐标")));
+    QTest::mouseClick(button(IDOK), Qt::LeftButton);
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(s.m_nTitleFontSize, 60);
+    EXPECT_EQ(s.m_nScaleFontSize, 36);
+    EXPECT_EQ(s.m_nGridDensity, 8);
+    EXPECT_EQ(s.m_nMarkFontSize, 40);
+
+    openAt(u"标题和坐标");
+    auto* scale = item<QSpinBox>(1291);
+    scale->setFocus();
+    QTest::keyClick(scale, Qt::Key_Down);   // 30 -> 29
+    QTest::mouseClick(button(IDOK), Qt::LeftButton);
+    EXPECT_EQ(s.m_nScaleFontSize, 29);
+    EXPECT_EQ(s.m_nTitleFontSize, 60);
+    EXPECT_EQ(s.m_nGridDensity, 8);
+}
+
 TEST_F(PrintSetDialogTest, RestoreDefaultsTouchesOnlyTheWorkingCopy)
 {
     m_record.m_applied.m_nMarginTop = 40;

@@ -474,7 +474,7 @@ TEST_F(TableHeadEditorTest, StoringModesWritesTheFileAndShowsTheList)
 
 TEST_F(TableHeadEditorTest, OpeningSelectsTheFirstModeAndEditStoresIntoIt)
 {
-    // A mode that ticks slots 1 and 13 (the latter in a hidden row).
+    // A mode that ticks slots 1 and 13 (the latter in a row the editor opens hidden).
     storeModes({mode(u("A"), {u("甲项"), u("乙项")}, {u("甲值"), u("乙值")}, rowsOf({{0, 1, 0}, {}, {}, {}, {0, 1, 0}})),
                 mode(u("B"), {u("x")}, {u("y")}, rowsOf({{1, 0, 0}}))});
     ScriptedEditor& e = open();
@@ -490,22 +490,32 @@ TEST_F(TableHeadEditorTest, OpeningSelectsTheFirstModeAndEditStoresIntoIt)
     EXPECT_EQ(e.value(1)->text(), u("甲值"));
     EXPECT_EQ(e.label(13)->text(), u("乙项"));
     EXPECT_EQ(e.label(0)->text(), names()[0]);
-    EXPECT_EQ(e.m_nRows, 3);
+    // The mode's rows are all shown, up to its last ticked one.
+    EXPECT_EQ(e.m_nRows, 5);
+    EXPECT_EQ(e.shownRows(), 5);
     EXPECT_FALSE(e.tick(0)->isChecked());
     EXPECT_TRUE(e.tick(13)->isChecked());
 
-    // Storing in the editing state asks no name and keeps only the shown rows' items.
-    e.clickTick(2);
+    // Stored unchanged, the mode is stored as it was; no name is asked.
     e.click(CDLGTableHeadCustom::IDC_SAVE_MODE);
     EXPECT_FALSE(e.m_bEditMode);
     for (int id : {1162, 1328, 1329})
         EXPECT_TRUE(e.GetDlgItem(id)->isEnabled());
-    const auto onDisk = modesOnDisk();
+    auto onDisk = modesOnDisk();
     ASSERT_EQ(onDisk.size(), 2u);
     EXPECT_EQ(onDisk[0].m_strName, u("A"));
-    EXPECT_EQ(onDisk[0].m_itemNames, (std::vector<QString>{u("甲项"), names()[2]}));
-    EXPECT_EQ(onDisk[0].m_layout, rowsOf({{0, 1, 1}}));
-    EXPECT_FALSE(e.tick(13)->isChecked());
+    EXPECT_EQ(onDisk[0].m_itemNames, (std::vector<QString>{u("甲项"), u("乙项")}));
+    EXPECT_EQ(onDisk[0].m_itemValues, (std::vector<QString>{u("甲值"), u("乙值")}));
+    EXPECT_EQ(onDisk[0].m_layout, rowsOf({{0, 1, 0}, {}, {}, {}, {0, 1, 0}}));
+
+    // Edited, it keeps its other rows.
+    e.click(CDLGTableHeadCustom::IDC_EDIT_MODE);
+    e.clickTick(2);
+    e.click(CDLGTableHeadCustom::IDC_SAVE_MODE);
+    onDisk = modesOnDisk();
+    ASSERT_EQ(onDisk.size(), 2u);
+    EXPECT_EQ(onDisk[0].m_itemNames, (std::vector<QString>{u("甲项"), names()[2], u("乙项")}));
+    EXPECT_EQ(onDisk[0].m_layout, rowsOf({{0, 1, 1}, {}, {}, {}, {0, 1, 0}}));
 }
 
 TEST_F(TableHeadEditorTest, ChoosingAModeShowsItsRowsAndFillsTheRest)

@@ -42,6 +42,17 @@ protected:
         showActive(dialog.get());
         return *dialog;
     }
+    // The dialog with 自定义荷载 ticked and both custom lists emptied.
+    void openWithEmptyCustomLists()
+    {
+        open();
+        click(child<QCheckBox>(dialog.get(), D::IDC_CUSTOM_LOADS));
+        ASSERT_TRUE(rec().m_bCustomLoads);
+        for (int i = 0; i < 20; ++i)
+            field(D::IDC_CUSTOM_LOAD_FIRST + i)->clear();
+        for (int i = 0; i < 10; ++i)
+            field(D::IDC_CUSTOM_UNLOAD_FIRST + i)->clear();
+    }
     QLineEdit* field(int id) { return edit(dialog.get(), id); }
     QString text(int id) { return field(id)->text(); }
     QStringList texts(int first, int count)
@@ -434,17 +445,29 @@ TEST_F(DataSetDialogTest, CommandCancelPutsBackTheSchemeAndItsConversion)
     CVOK_QKIVDoc::SetSettingsDialogRunner({});
 }
 
+// The unloading levels follow the custom list the user accepts, also when it grew after the
+// box was ticked.
+TEST_F(DataSetDialogTest, CustomUnloadingListSetsTheUnloadingLevels)
+{
+    doc.m_dlgDataSet.m_fMaxLoad = 900.0f;
+    openWithEmptyCustomLists();
+    const char* loads[] = {"300", "600", "900"};
+    for (int i = 0; i < 3; ++i)
+        typeAndLeave(field(D::IDC_CUSTOM_LOAD_FIRST + i), QString::fromUtf8(loads[i]));
+    const char* unloads[] = {"900", "750", "600", "450", "300", "150", "0"};
+    for (int i = 0; i < 7; ++i)
+        typeAndLeave(field(D::IDC_CUSTOM_UNLOAD_FIRST + i), QString::fromUtf8(unloads[i]));
+    click(child<QPushButton>(dialog.get(), IDOK));
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << prompt.lastText().toStdString();
+    EXPECT_EQ(rec().m_nUnloadLevels, 7);
+    EXPECT_EQ(rec().m_fCustomUnload[6], 0.0f);
+}
+
 // A custom list that stops short of the maximum or of 0 is refused at OK, with the reason.
 TEST_F(DataSetDialogTest, OkRefusesACustomListThatStopsShort)
 {
     doc.m_dlgDataSet.m_fMaxLoad = 1000.0f;
-    open();
-    click(child<QCheckBox>(dialog.get(), D::IDC_CUSTOM_LOADS));
-    ASSERT_TRUE(rec().m_bCustomLoads);
-    for (int i = 0; i < 20; ++i)
-        field(D::IDC_CUSTOM_LOAD_FIRST + i)->clear();
-    for (int i = 0; i < 10; ++i)
-        field(D::IDC_CUSTOM_UNLOAD_FIRST + i)->clear();
+    openWithEmptyCustomLists();
     typeAndLeave(field(D::IDC_CUSTOM_LOAD_FIRST), QStringLiteral("200"));
     typeAndLeave(field(D::IDC_CUSTOM_LOAD_FIRST + 1), QStringLiteral("600"));
     typeAndLeave(field(D::IDC_CUSTOM_UNLOAD_FIRST), QStringLiteral("500"));
