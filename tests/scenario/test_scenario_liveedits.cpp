@@ -114,10 +114,17 @@ public:
     bool holdAt(qint64 ms)
     {
         live.clock.HoldAt(ms);
-        return pumpUntil([&] {
+        const auto tick = [&] {
             if (CVOK_QKIVView* v = s.view()) v->OnTimer(0);
-            return live.clock.Held();
-        });
+        };
+        if (!pumpUntil([&] {
+                tick();
+                return live.clock.Held();
+            }))
+            return false;
+        // The tick after the run's last reading before it waits.
+        tick();
+        return true;
     }
     bool nextSample() { return holdAt(live.clock.NowMs() + 60000); }
 
