@@ -2,6 +2,7 @@
 
 #include "acquisition/netlib/netlib.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -19,14 +20,11 @@ int CGprsComPort::Scaled(int ms) const
     return v < 1.0 ? 1 : int(v);
 }
 
-bool CGprsComPort::Open(int portNumber)
+QString CGprsComPort::DeviceOf(const QString& choice)
 {
-    const QString device = QString::fromLocal8Bit(NetPortName(portNumber));
-    if (device.isEmpty()) {
-        Close();
-        return false;
-    }
-    return Open(device);
+    const QString t = choice.trimmed();
+    const bool number = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    return number ? QString::fromLocal8Bit(NetPortName(t.toInt())) : choice;
 }
 
 bool CGprsComPort::Open(const QString& device)

@@ -21,8 +21,10 @@ public:
     CGprsComPort(const CGprsComPort&) = delete;
     CGprsComPort& operator=(const CGprsComPort&) = delete;
 
-    // The n-th serial port of the system (1-based, in name order), standing in for "COMn".
-    bool Open(int portNumber);
+    // The device a port choice names: a bare number n is the n-th serial port of the system
+    // (1-based, in number order), standing in for "COMn"; anything else is a device path.
+    // Empty when the number names no port.
+    static QString DeviceOf(const QString& choice);
     // A device path: /dev/ttyS0, /dev/ttyUSB0, a pseudo-terminal.
     bool Open(const QString& device);
     bool Close();

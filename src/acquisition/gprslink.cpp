@@ -25,10 +25,6 @@ constexpr int kAlarmGprs = 4;
 constexpr int kStepLog = 5;   // the log entry of a visit, beside the steps 1 to 4
 
 bool isE(char c) { return c == 'e' || c == 'E'; }
-bool isDigitText(const QString& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
 
 } // namespace
 
@@ -412,15 +408,7 @@ void CGprsLink::OnGprsPortChoice()
 
 void CGprsLink::OpenPortAndStart(const QString& choice)
 {
-    bool opened = false;
-    if (isDigitText(choice)) {
-        int number = 0;
-        MathOperation::CStringToInt(choice, &number);
-        opened = m_gprsPort.Open(number);
-    } else {
-        opened = m_gprsPort.Open(choice);
-    }
-    if (!opened) {
+    if (!m_gprsPort.Open(CGprsComPort::DeviceOf(choice))) {
         AfxMessageBox(QStringLiteral("打开串口失败"));
         return;
     }

@@ -1,10 +1,7 @@
 #include "acquisition/gprsportdialog.h"
 
+#include "acquisition/netlib/portorder.h"
 #include "platform/prompt.h"
-
-#include <QSerialPortInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -21,11 +18,8 @@ void CGPRSPort::SetPortLister(PortLister l) { lister() = std::move(l); }
 
 QStringList CGPRSPort::SystemPorts()
 {
-    auto ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(),
-              [](const QSerialPortInfo& a, const QSerialPortInfo& b) { return a.portName() < b.portName(); });
     QStringList paths;
-    for (const QSerialPortInfo& p : ports) paths << p.systemLocation();
+    for (const QSerialPortInfo& p : netlib::PortsInNumberOrder()) paths << p.systemLocation();
     return paths;
 }
 

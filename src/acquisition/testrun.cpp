@@ -113,6 +113,8 @@ private:
     bool LevelEnded(Data_Struct& r, LevelEnd& end);
     void TakeLevelReferences(const float* mean);
     LevelEnd NextLevel(bool fastForm);
+    // The next-level prompt; "否" holds the box and suspends the run until it is resumed.
+    void AskForNextLevel(bool fastForm);
 
     // ---- unloading phase and end
     void Unload();
@@ -438,10 +440,16 @@ void TestRun::TakeLevelReferences(const float* mean)
 TestRun::LevelEnd TestRun::NextLevel(bool fastForm)
 {
     if (d.m_nLevelLoad >= static_cast<int>(s.m_fMaxLoad)) return LevelEnd::kUnload;
+    if (!d.m_bAutomatic) AskForNextLevel(fastForm);
+    // Stepped only once the run goes on, so that a next load entered while the run was held
+    // after "否" is the load of the next level, as one entered during the level is.
     const bool unclamped = d.m_bStepUnclamped.exchange(false);
     d.m_nTargetLoad = testrun::NextTarget(d.m_nTargetLoad, s.m_fLoadStep, s.m_fMaxLoad, unclamped);
-    if (d.m_bAutomatic) return LevelEnd::kNext;
+    return LevelEnd::kNext;
+}
 
+void TestRun::AskForNextLevel(bool fastForm)
+{
     const int answer = gate.CallOnWindowThread(
         [] {
             CEnterNextLoad dlg;
@@ -451,14 +459,13 @@ TestRun::LevelEnd TestRun::NextLevel(bool fastForm)
         IDCANCEL);
     Checkpoint();
     if (answer & kChoiceBit) d.m_bAutomatic = 1;
-    if ((answer & ~kChoiceBit) == IDOK) return LevelEnd::kNext;
+    if ((answer & ~kChoiceBit) == IDOK) return;
     const int held = box.SendControl(kCodeHold, false);
-    if (fastForm && held != 0) return LevelEnd::kNext;
+    if (fastForm && held != 0) return;
     d.m_tPauseStart = clock.TimeOfDay();
     gate.Suspend();
     d.m_bTestRunning = false;
     gate.Pass();
-    return LevelEnd::kNext;
 }
 
 void TestRun::Unload()

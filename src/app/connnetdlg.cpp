@@ -64,6 +64,7 @@ CConnNetDlg::CConnNetDlg(QWidget* parent) : CDialogExt(IDD, parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(portRow);
+    layout->addWidget(netform::MakeDeviceLine(this, m_comboPort));
     layout->addLayout(netform::MakeOkCancelRow(this, [this] { accept(); }));
 
     connect(m_checkPoint, &QCheckBox::clicked, this, &CConnNetDlg::OnCheckClicked);

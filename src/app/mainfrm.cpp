@@ -758,6 +758,11 @@ void CMainFrame::OnFactoryReset()
         AfxMessageBox(QStringLiteral("找不到出厂设置文件FactoryAccounts.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;
     }
+    const CUserAccounts::FactoryAccounts factory = CUserAccounts::Factory();
+    if (factory.user1.isEmpty() || factory.user2.isEmpty()) {
+        AfxMessageBox(QStringLiteral("出厂设置文件FactoryAccounts.ini中没有用户账户，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
+        return;
+    }
     if (!CUserAccounts().FactoryReset()) {
         AfxMessageBox(QStringLiteral("无法写入Config.ini，系统未能恢复到出厂设置!"), MB_OK | MB_ICONERROR);
         return;
@@ -826,10 +831,19 @@ void CMainFrame::OnProgressPos(int, int lParam)
 
 void CMainFrame::OnSensorState(const QString& pileId, int state, int sensorNo)
 {
+    QStringList& alarms = *m_wndStatusBar->GetTextArray(1);
+    const QString overRange = pileId + cnum::qformat("号桩,%d号超值", sensorNo);
     switch (state) {
-    case 0: m_wndStatusBar->GetTextArray(1)->append(pileId + cnum::qformat("号桩,%d号超值", sensorNo)); break;
+    case 0:
+        if (!alarms.contains(overRange)) alarms.append(overRange);
+        break;
     case 1: m_wndStatusBar->SetPaneText(2, pileId + cnum::qformat("号桩,%d号连接中断", sensorNo)); break;
-    case 2: m_wndStatusBar->SetPaneText(1, QStringLiteral("传感器测量正常")); break;
+    case 2:
+        // A gauge measuring normally again leaves the rotation; gauge 0 stands for every
+        // gauge of the pile.
+        alarms.removeIf([&](const QString& a) { return sensorNo == 0 ? a.startsWith(pileId + QStringLiteral("号桩,")) : a == overRange; });
+        m_wndStatusBar->SetPaneText(1, QStringLiteral("传感器测量正常"));
+        break;
     case 3: m_wndStatusBar->SetPaneText(2, QStringLiteral("传感器连接正常")); break;
     default: break;
     }

@@ -62,19 +62,28 @@ BYTE OpenLibrary(const QString& port, bool wired)
     return NetGetOpenState() == 1 ? kNetDone : kNetNotOpen;
 }
 
+struct NodeList {
+    BYTE answer = kNetDone;
+    int count = 0;
+};
+
 // The node list: the library's own table in wired mode; the coordinator's list, whose
 // first entry carries the coordinator's state, in network mode.
-int ReadNodeList(std::vector<NodeStat_Struct>& nodes)
+NodeList ReadNodeList(std::vector<NodeStat_Struct>& nodes)
 {
-    int count = 0;
+    NodeList list;
     std::lock_guard<std::mutex> lock(g_csNetwork);
     const int capacity = int(nodes.size());
     if (NetIsWiredMode()) {
-        NetGetNodeTable(&count, nodes.data(), 0, capacity);
-        return count;
+        NetGetNodeTable(&list.count, nodes.data(), 0, capacity);
+        return list;
     }
-    const BYTE answer = Poll([&] { return NetQueryNodes(&count, nodes.data(), 0, capacity); }, 10);
-    return answer == kNetDone ? count : 0;
+    // A coordinator that has only announced itself (not yet formed) gives its list once the
+    // forming has shaken hands with it; it is there, so formation goes on.
+    if (NetGetPhase() == kPhaseAnnounced) return NodeList{kNetDone, 1};
+    list.answer = Poll([&] { return NetQueryNodes(&list.count, nodes.data(), 0, capacity); }, 10);
+    if (list.answer != kNetDone) list.count = 0;
+    return list;
 }
 
 void CloseLibrary()
@@ -183,13 +192,18 @@ CNetForm::FormResult CNetForm::Form(int nodeNum, bool reform)
 
     if (reform) qDebug("Start zuwang!");
     else qDebug("In startnet!");
-    int count = ReadNodeList(result.nodes);
+    NodeList list = ReadNodeList(result.nodes);
     ++nodeNum;   // the coordinator's entry
     if (!reform) {
         qDebug("Start zuwang!");
-        count = ReadNodeList(result.nodes);
+        list = ReadNodeList(result.nodes);
     }
-    if (count <= 0) {
+    // No answer, or an empty list: no module. Any other failure is told by its answer.
+    if (list.answer != kNetDone && list.answer != kNetTimeout) {
+        result.answer = list.answer;
+        return result;
+    }
+    if (list.count <= 0) {
         qDebug("UnSet Error!");
         result.noModule = true;
         return result;
@@ -219,7 +233,7 @@ CNetForm::FormResult CNetForm::Form(int nodeNum, bool reform)
             if (NetAddNode(id) == kNetDone) ++have;
         }
         result.answer = have < nodeNum ? BYTE(kNetTimeout) : BYTE(kNetDone);
-        if (result.answer == kNetDone) result.count = std::min(ReadNodeList(result.nodes), nodeNum);
+        if (result.answer == kNetDone) result.count = std::min(ReadNodeList(result.nodes).count, nodeNum);
         return result;
     }
     if (NetGetPhase() == kPhaseReady) {

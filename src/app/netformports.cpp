@@ -1,5 +1,6 @@
 #include "app/netformports.h"
 
+#include "acquisition/netlib/portorder.h"
 #include "platform/prompt.h"
 #include "settings/ui/touchentry.h"
 
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -77,12 +79,14 @@ void SetPortLister(PortLister l) { lister() = std::move(l); }
 
 QList<PortItem> ListPorts()
 {
-    if (lister()) return lister()();
-    auto ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(),
-              [](const QSerialPortInfo& a, const QSerialPortInfo& b) { return a.portName() < b.portName(); });
     QList<PortItem> items;
-    for (const QSerialPortInfo& p : ports) items.append({p.systemLocation(), p.description()});
+    if (lister()) {
+        items = lister()();
+    } else {
+        for (const QSerialPortInfo& p : netlib::PortsInNumberOrder()) items.append({p.systemLocation(), p.description()});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PortItem& a, const PortItem& b) { return netlib::PortNameBefore(a.path, b.path); });
     return items;
 }
 
@@ -122,6 +126,15 @@ QString ResolvePort(const QString& text)
     if (n == 0) return trimmed;
     const QList<PortItem> ports = ListPorts();
     return n <= ports.size() ? ports[n - 1].path : QString();
+}
+
+QLabel* MakeDeviceLine(QWidget* parent, QComboBox* port)
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(QStringLiteral("portDevice"));
+    QObject::connect(port, &QComboBox::currentTextChanged, line,
+                     [line](const QString& text) { line->setText(netlib::DeviceLine(text, ResolvePort(text))); });
+    return line;
 }
 
 QComboBox* MakeEditableList(QWidget* parent, int id)

@@ -11,6 +11,7 @@
 class QComboBox;
 class QDialog;
 class QHBoxLayout;
+class QLabel;
 class QWidget;
 
 namespace netform {
@@ -34,6 +35,10 @@ void FillList(QComboBox* combo, const QStringList& items, const QString& current
 // The device path a port text names: a bare number n is the n-th listed port, anything
 // else is taken as a path. Empty when a number names no listed port.
 QString ResolvePort(const QString& text);
+
+// A line that says which device the port list's text opens, kept up to date as the text
+// changes: "打开设备：<path>", or "没有第n个串口" for a number that names no listed port.
+QLabel* MakeDeviceLine(QWidget* parent, QComboBox* port);
 
 // An editable drop-down list with a control id: a value may be typed, or entered on the
 // keypad in touch mode.

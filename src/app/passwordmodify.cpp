@@ -140,6 +140,20 @@ bool CPasswordModify::Saved(bool ok)
     return ok;
 }
 
+bool CPasswordModify::NameAllowed(const QString& name, const QString& otherKey)
+{
+    // An empty name, or the other account's, could never log in to this account again.
+    if (name.trimmed().isEmpty()) {
+        AfxMessageBox(QStringLiteral("用户名不可为空，请重新输入!"), MB_OK);
+        return false;
+    }
+    if (CUserAccounts::NameMatches(m_accounts.Read(otherKey), name)) {
+        AfxMessageBox(QStringLiteral("该用户名已被另一用户使用，请重新输入!"), MB_OK);
+        return false;
+    }
+    return true;
+}
+
 void CPasswordModify::OnOK()
 {
     const int level = AfxGetAppContext().m_nUserLevel;
@@ -158,10 +172,11 @@ void CPasswordModify::OnOK()
             return;
         }
         const bool higher = level == 2;
+        const QString name = Edit(IDC_USER)->text();
+        if (m_bChangeName && !NameAllowed(name, higher ? CUserAccounts::kName1 : CUserAccounts::kName2)) return;
         bool ok = true;
         if (m_bChangeName)
-            ok = m_accounts.Write(higher ? CUserAccounts::kName2 : CUserAccounts::kName1,
-                                  CUserAccounts::EncodeName(Edit(IDC_USER)->text()));
+            ok = m_accounts.Write(higher ? CUserAccounts::kName2 : CUserAccounts::kName1, CUserAccounts::EncodeName(name));
         ok = m_accounts.SetPassword(higher ? CUserAccounts::kPassword2 : CUserAccounts::kPassword1,
                                     m_strNewPassword) && ok;
         if (!Saved(ok)) return;

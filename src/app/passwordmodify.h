@@ -51,6 +51,8 @@ private:
     QMetaObject::Connection m_focusNotice;
     void OnChangeName(bool on);
     bool Saved(bool ok);
+    // A new name that keeps the account reachable; says what is wrong with another.
+    bool NameAllowed(const QString& name, const QString& otherKey);
 
     QCheckBox* m_changeName;
 };

@@ -32,6 +32,7 @@ CSingleWire::CSingleWire(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    layout->addWidget(netform::MakeDeviceLine(this, m_comboPort));
     layout->addLayout(netform::MakeOkCancelRow(this, [this] { OnOK(); }));
     netform::InstallTouchKeypad(this, {m_comboPort});
 }

@@ -121,8 +121,10 @@ void CVOK_QKIVApp::InstallHooks()
     // Every library reads touch mode from the frame's switch.
     touch::setSoftKeyboardSource([] { return AfxGetAppContext().m_bSoftKeyboard != 0; });
 
-    // The settings dialogs' drop-down lists use the touch picker; it has room for 16 items.
+    // The settings dialogs' drop-down lists use the touch picker; it has room for 16 items, so
+    // a longer list is offered whole in a plain list.
     touchentry::setPicker([](QWidget* field, const QString& title, const QStringList& items) {
+        if (items.size() > CDlg_Select::kItems) return touchentry::pickFromList(field, title, items);
         CDlg_Select picker(field ? field->window() : nullptr);
         picker.m_szCaption = title;
         for (int i = 0; i < CDlg_Select::kItems && i < items.size(); ++i) picker.m_strItems[size_t(i)] = items[i];

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -210,33 +211,35 @@ void CDlg_Mark::OnSettleChanged()
         UpdateMarkData(false);
         return;
     }
+    // Displacements are compared by size: a test may record them negative, and the mark is
+    // typed with or without the sign.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQs;
     const size_t n = P.size();
+    const auto y = [&P](size_t i) { return std::fabs(P[i].y); };
     float sMax = 0.0f;
-    for (const Dot_Struct& p : P)
-        if (sMax - p.y < 0.001f) sMax = p.y;
-    if (sMax < m_fSettle) {
+    for (size_t i = 0; i < n; ++i) sMax = std::max(sMax, y(i));
+    if (sMax < std::fabs(m_fSettle)) {
         AfxMessageBox(QStringLiteral("您输入的标记位移超出累计位移,请重新选择！"), MB_OK);
         m_fSettle = 0.0f;
         UpdateMarkData(false);
     }
-    const float s = m_fSettle;
+    const float s = std::fabs(m_fSettle);
     if (s > m_pChart->m_fSettleAxisMax || s <= 0.0f) {
         m_fLoad = 0.0f;
         m_fRatio = 0.0f;
-    } else if (n > 0 && P[0].y > s) {
-        m_fRatio = ratioOf(P[0].y, P[0].x);
+    } else if (n > 0 && y(0) > s) {
+        m_fRatio = ratioOf(y(0), P[0].x);
         m_fLoad = m_fRatio != 0.0f ? s / m_fRatio : 0.0f;
     } else {
         bool found = false;
         for (size_t i = 0; i + 1 < n && !found; ++i) {
-            if (std::fabs(s - P[i].y) < 0.001f) {
-                m_fRatio = ratioOf(P[i].y, P[i].x);
+            if (std::fabs(s - y(i)) < 0.001f) {
+                m_fRatio = ratioOf(y(i), P[i].x);
                 m_fLoad = P[i].x;
                 found = true;
-            } else if (P[i].y < s && s < P[i + 1].y) {
-                const float k = ratioOf(P[i + 1].y - P[i].y, P[i + 1].x - P[i].x);
-                m_fLoad = k != 0.0f ? P[i].x + (s - P[i].y) / k : P[i].x;
+            } else if (y(i) < s && s < y(i + 1)) {
+                const float k = ratioOf(y(i + 1) - y(i), P[i + 1].x - P[i].x);
+                m_fLoad = k != 0.0f ? P[i].x + (s - y(i)) / k : P[i].x;
                 m_fRatio = ratioOf(s, m_fLoad);
                 found = true;
             }

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -418,9 +419,10 @@ private:
     // ---- renderer frame (graph_render.cpp)
     enum Frame { kUpward, kDownward, kTwoSided };
     enum Ladder { kUpLadder, kDownLadder, kLowerHalf, kUpperHalf };
-    // Ladder label values: min + i*(max-min)/5n (negated under the reversed sign), the
-    // distance i*(max-min)/5n, or i*max/5n.
-    enum LabelRule { kOneSided, kRange, kMaxOnly };
+    // Ladder label values: the displacement a point at the tick has, min + i*(max-min)/5n,
+    // negated under the reversed sign (one-sided) or not (two-sided halves and the
+    // equivalent curve).
+    enum LabelRule { kOneSided, kRange };
     struct WalkRule {
         Frame frame = kDownward;
         bool upper = false;          // the upper curve of the two-sided frame
@@ -464,7 +466,7 @@ private:
             float v;
             if (logarithmic) {
                 if (!(q > 0.0f) || !(max > 0.0f)) return false;
-                v = left + std::log10(q) * lenX / max;
+                v = left + onAxis(std::log10(q)) * lenX / max;
             } else {
                 if (max == 0.0f) return false;
                 v = left + q * lenX / max;
@@ -475,8 +477,10 @@ private:
         bool fromLog(float lg, int& x) const
         {
             if (std::isnan(lg) || !(max > 0.0f)) return false;
-            return screenPixel(left + lg * lenX / max, x);
+            return screenPixel(left + onAxis(lg) * lenX / max, x);
         }
+        // The logarithmic axis starts at load 1: a smaller load stands on the vertical axis.
+        static float onAxis(float lg) { return std::max(lg, 0.0f); }
         float left, lenX, unit;
         float max;  // the load axis maximum, its logarithm on a logarithmic axis
         bool logarithmic;

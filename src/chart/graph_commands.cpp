@@ -402,7 +402,7 @@ void CGraph::savePicture()
         return;
     }
     m_bSavePicture = 1;
-    if (file.right(3) != QLatin1String("bmp")) file += QStringLiteral(".bmp");
+    if (!file.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) file += QStringLiteral(".bmp");
     m_strPictureFile = file;
     OnPaint();
     m_bSavePicture = 0;

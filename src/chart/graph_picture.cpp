@@ -175,10 +175,11 @@ void CGraphPicture::linearScale(Form form, Run run, int stepCount, const char* f
         const bool major = i % 5 == 0;
         QString label;
         if (major) {
-            // Every scale counts from the axis minimum, as the curves are placed.
+            // Every scale counts from the axis minimum, as the curves are placed; elapsed time
+            // has no sign.
             const float value = negative ? -min - float(N - i) * (max - min) / float(N)
                                          : min + float(i) * (max - min) / float(N);
-            label = cnum::qformat(format, double(value));
+            label = cnum::qformat(format, double(g.m_nControlId == CGraph::kQt ? std::fabs(value) : value));
         }
         tick(y, major, label);
     }
@@ -207,7 +208,7 @@ bool CGraphPicture::loadX(float load, bool logarithmic, int& x) const
         x = m_plot.left;
         return true;
     }
-    return toPixel(float(m_plot.left) + std::log10(q) * W / std::log10(g.m_fLoadAxisMax), x);
+    return toPixel(float(m_plot.left) + CGraph::LoadMap::onAxis(std::log10(q)) * W / std::log10(g.m_fLoadAxisMax), x);
 }
 
 int CGraphPicture::settleBase(Form form, bool negative) const

@@ -141,15 +141,10 @@ void CGraph::printTicks(CDC* dc, PrintLayout layout, bool upper, const Env& e)
         dc->MoveTo(L, y);
         dc->LineTo(L - (major ? 5 : 3), y);
         if (!major) continue;
-        float value;
-        if (!estimated) {
-            value = e.reversed ? -smin - float(steps - i) * (smax - smin) / float(steps)
-                               : smin + float(i) * (smax - smin) / float(steps);
-        } else if (centred && m_nControlId == kSlgt) {
-            value = float(i) * smax / float(steps);
-        } else {
-            value = float(i) * (smax - smin) / float(steps);
-        }
+        // Each label reads the displacement a point at its tick has; elapsed time has no sign.
+        float value = smin + float(i) * (smax - smin) / float(steps);
+        if (!estimated && e.reversed) value = -smin - float(steps - i) * (smax - smin) / float(steps);
+        if (m_nControlId == kQt) value = std::fabs(value);
         const QString label = cnum::qformat(format, double(value));
         const int x = estimated ? L - (int(label.size()) * charWidth + 5)
                                 : L - dc->GetTextExtent(label).cx - 10;

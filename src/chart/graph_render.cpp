@@ -174,9 +174,10 @@ void CGraph::drawLadder(CDC* dc, Ladder ladder, LabelRule rule, const char* form
             value = reversed ? -min - float(5 * n - i) * (max - min) / float(5 * n)
                              : min + float(i) * (max - min) / float(5 * n);
             break;
-        case kRange: value = float(i) * (max - min) / float(5 * n); break;
-        case kMaxOnly: value = float(i) * max / float(5 * n); break;
+        case kRange: value = min + float(i) * (max - min) / float(5 * n); break;
         }
+        // Elapsed time has no sign, whichever way the axis runs.
+        if (m_nControlId == kQt) value = std::fabs(value);
         const QString label = cnum::qformat(format, double(value));
         const int x = fixedLabelX != 0 ? fixedLabelX : L - 5 - int(label.size()) * w;
         dc->TextOut(x, y - 8, label);

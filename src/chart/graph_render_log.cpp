@@ -89,7 +89,7 @@ void CGraph::renderLgQLgs(CDC* dc, const Env& e)
             const float s = std::fabs(p.y);
             if (!(s >= 1.0f) || !(lgQ > 0.0f) || !(lgS > 0.0f)) continue;
             if (std::isnan(logs[i])) continue;
-            const float X = float(L) + logs[i] * float(m_nAxisLenX) / lgQ;
+            const float X = float(L) + LoadMap::onAxis(logs[i]) * float(m_nAxisLenX) / lgQ;
             const float d = std::log10(s) * float(lenY) / lgS;
             float Y;
             if (frame == kDownward) Y = float(T) + d;

@@ -108,9 +108,9 @@ void CGraph::drawTimeAxes(CDC* dc, Frame frame, const QString& timeCaption)
         DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
         textOut(dc, 0, R - 69, B - 18, timeCaption);
     } else {
-        drawLadder(dc, kLowerHalf, kMaxOnly, "%.1f");
+        drawLadder(dc, kLowerHalf, kRange, "%.1f");
         textOut(dc, 0, L - 20, B + 2, QStringLiteral("s(mm)"));
-        drawLadder(dc, kUpperHalf, kMaxOnly, "%.1f");
+        drawLadder(dc, kUpperHalf, kRange, "%.1f");
         textOut(dc, 0, L - 20, T - 18, QStringLiteral("s(mm)"));
         DrawXScale(dc, m_rcPlot, 1, 1, 0x00FF00, 0);
         textOut(dc, 0, R - 69, M + 1, timeCaption);

@@ -239,6 +239,7 @@ public:
     int m_nStartCorrection = 0;          // kN, load correction at the first start
     std::atomic<unsigned char> m_bLevelLoadSet{0};
     float m_fGaugeZero[16] = {};         // readings at connection
+    bool m_bGaugeOverRange[16] = {};     // the run thread's last over-range report per gauge
     unsigned char m_bBoxConnected = 0;
     int m_nReadFailures = 0;             // failed readings exchanges in a row
     std::atomic<unsigned char> m_bAutomatic{1};

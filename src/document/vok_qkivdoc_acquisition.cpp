@@ -653,7 +653,11 @@ bool CVOK_QKIVDoc::CheckSensors(char present[16], float values[16], bool checkLo
         const float start = g.m_fSensorValue[ch];
         values[ch] = g.m_bSettlement[ch] ? m_fGaugeZero[ch] - values[ch] + start
                                          : values[ch] - m_fGaugeZero[ch] + start;
-        if (values[ch] > g.m_fOverRange) ReportSensorState(SensorState_Struct::kOverRange, ch);
+        // A gauge back within range is reported once, so that its alarm goes.
+        const bool over = values[ch] > g.m_fOverRange;
+        if (over) ReportSensorState(SensorState_Struct::kOverRange, ch);
+        else if (m_bGaugeOverRange[ch]) ReportSensorState(SensorState_Struct::kMeasuringNormal, ch);
+        m_bGaugeOverRange[ch] = over;
     }
     return true;
 }

@@ -37,13 +37,20 @@ QString existingCaseVariant(const QString& path)
     return path;
 }
 
-// The file a save of the path writes: the path itself when it ends in ".VOK" in any case, else
-// the path up to its last "." followed by ".VOK"; empty when no "." follows the first character.
+// The file a save under a chosen name writes: the name itself when it ends in ".VOK" in any
+// case, else the name with ".VOK" appended.
+QString vokNameOfChosen(const QString& chosen)
+{
+    return existingCaseVariant(endsInVok(chosen) ? chosen : chosen + QStringLiteral(".VOK"));
+}
+
+// The file a save of the test's own file writes: a test opened from an ".ORG" record lives on
+// in the ".VOK" file beside it.
 QString vokNameOf(const QString& path)
 {
-    if (endsInVok(path)) return existingCaseVariant(path);
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? existingCaseVariant(path.left(dot) + QStringLiteral(".VOK")) : QString();
+    const QFileInfo info(path);
+    if (info.suffix().compare(QStringLiteral("ORG"), Qt::CaseInsensitive) != 0) return vokNameOfChosen(path);
+    return existingCaseVariant(info.dir().filePath(info.completeBaseName() + QStringLiteral(".VOK")));
 }
 
 // The characters of a text that a file name may hold on the systems the files travel to.
@@ -277,9 +284,10 @@ void CVOK_QKIVDoc::TakeGaugesFromRecord()
         m_bRunGaugeInUse[i] = inUse;
         if (m_WorkRecord.m_gaugeKind[i] == '2') m_dlgSensorSet.m_bSettlement[i] = true;
         else if (m_WorkRecord.m_gaugeKind[i] == '3') m_dlgSensorSet.m_bSettlement[i] = false;
-        // Older layouts store no direction codes: a settlement gauge reads downward.
-        m_dlgSensorSet.m_nDirection[i] = m_dlgSensorSet.m_bSettlement[i] ? CSensorSetDlg::kDownward
-                                                                         : CSensorSetDlg::kUpward;
+        // Older layouts store no direction codes: a settlement gauge in use reads downward;
+        // one not in use has none, as a stored file gives it.
+        m_dlgSensorSet.m_nDirection[i] = inUse && m_dlgSensorSet.m_bSettlement[i] ? CSensorSetDlg::kDownward
+                                                                                  : CSensorSetDlg::kUpward;
     }
 }
 
@@ -288,7 +296,6 @@ bool CVOK_QKIVDoc::OnSaveDocument(const QString& pathName)
     if (m_bAcquisition && !m_bStarted) UpdateRecordHeader();
     UpdateRecordHeader();
     const QString name = vokNameOf(pathName);
-    if (name.isEmpty()) return false;
     if (m_FileORG.SaveORG(name, this, true) != CFileORG::kSaved) {
         AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
         return false;
@@ -321,9 +328,10 @@ void CVOK_QKIVDoc::OnFileSave()
         FileChoice choice;
         choice.filter = kVokFilter;
         choice.defaultExt = QStringLiteral("VOK");
+        choice.confirmOverwrite = false;
         choice.fileName = AfxGetAppContext().TestFolder();
         const QString chosen = prompt().GetSaveFileName(choice);
-        if (!chosen.isEmpty() && OnSaveDocument(chosen)) RefreshSavedData();
+        if (!chosen.isEmpty()) SaveAsChosen(chosen);
     }
     if (!m_bGenerated) osk::close();
 }
@@ -345,7 +353,7 @@ void CVOK_QKIVDoc::OnFileSaveAs()
 
 void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 {
-    const QString path = existingCaseVariant(endsInVok(chosen) ? chosen : chosen + QStringLiteral(".VOK"));
+    const QString path = vokNameOfChosen(chosen);
     if (QFileInfo::exists(path)
         && AfxMessageBox(QStringLiteral("文件已存在,是否要覆盖文件: %1 ?是=保存,否=不保存").arg(path),
                          MB_YESNO | MB_ICONQUESTION) != IDYES)

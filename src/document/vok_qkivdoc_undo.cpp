@@ -71,11 +71,13 @@ void conversionFields(To& a, From& b, F&& f)
     f(a.m_nMethod, b.m_nMethod);
 }
 
-// The compared and restored fields of the loading scheme (the load unit and the command
-// variant are kept beside the record in the snapshot).
+// The compared and restored fields of the loading scheme, the standard first (the load unit
+// and the command variant are kept beside the record in the snapshot).
 template <class To, class From, class F>
 void setFields(To& a, From& b, F&& f)
 {
+    f(a.m_nStandard, b.m_nStandard);
+    f(a.m_bCustomStandard, b.m_bCustomStandard);
     f(a.m_nUnloadTime, b.m_nUnloadTime);
     f(a.m_nUnloadLevels, b.m_nUnloadLevels);
     f(a.m_bFastLoad, b.m_bFastLoad);

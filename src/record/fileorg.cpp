@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -136,6 +137,19 @@ QString bcdText(const unsigned char* b, const char* sep)
         out += cnum::qformat("%d%d", b[i] >> 4, b[i] & 0x0F);
     }
     return out;
+}
+
+// The gauges whose columns the writer marks as holding no reading: a gauge not present whose
+// every value is 0 or the mark already. A value a gauge has read, however small, is kept.
+std::array<bool, kGauges> gaugesWithoutReadings(const ReadingArray& readings, const CSensorSetDlg& gauges)
+{
+    std::array<bool, kGauges> unread{};
+    for (int g = 0; g < kGauges; ++g)
+        unread[size_t(g)] = !gauges.m_bPresent[g]
+                         && std::all_of(readings.begin(), readings.end(), [g](const Data_Struct& d) {
+                                return d.gauge[g] == 0.0f || d.gauge[g] == kNoReading;
+                            });
+    return unread;
 }
 
 } // namespace
@@ -501,10 +515,10 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
 
     // ---- what the record and the document take over
     for (int i = 0; i < kGauges; ++i) {
-        const bool on = gauges.m_bPresent[i];
+        const bool on = gauges.m_bPresent[i] && gauges.m_bEnable[i];
         rec.m_gaugeFlag[i] = on ? 'T' : 'F';
         rec.m_inUse[i] = on;
-        rec.m_hasData[i] = on;
+        rec.m_hasData[i] = gauges.m_bPresent[i];
         rec.m_gaugeEnable[i] = on ? 1 : 0;
         doc->m_bRunGaugeInUse[i] = on;
         if (settle[i] == 1)
@@ -984,7 +998,7 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
     w.u8(uint8_t(init.m_nLoadUnitChoice));
     w.zeros(kZero1374Size);
     for (int i = 0; i < kGauges; ++i)
-        w.u8(uint8_t(gauges.m_bEnable[i]));
+        w.u8(gauges.m_bPresent[i] ? 1 : 0);
     for (int i = 0; i < kGauges; ++i)
         w.u8(gauges.m_bSettlement[i] ? 1 : 0);
     for (int i = 0; i < kGauges; ++i)
@@ -1025,6 +1039,7 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
         ByteWriter::le32(column, ByteWriter::floatToBits(v));
         column += 4;
     };
+    const std::array<bool, kGauges> unread = gaugesWithoutReadings(saveData, gauges);
     for (const Data_Struct& d : saveData) {
         put(control, d.control);
         putText(times, d.time, kTimeText);
@@ -1034,7 +1049,7 @@ QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)
         for (int g = 0; g < kGauges; ++g) {
             const float v = d.gauge[g];
             char* at = gauge + (qsizetype(g) * n) * 4;
-            put(at, !gauges.m_bPresent[g] && std::fabs(v) < 0.01f ? kNoReading : v);
+            put(at, unread[size_t(g)] ? kNoReading : v);
         }
         gauge += 4;
     }

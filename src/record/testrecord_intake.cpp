@@ -93,8 +93,11 @@ void CTestRecord::leaveFilteredView()
 
 bool CTestRecord::AddReading(const bool inUse[16], Data_Struct reading, bool append)
 {
+    // Written only when a gauge comes or goes: the window thread reads the set between
+    // readings to lay out its tables and commands.
     for (int i = 0; i < 16; ++i)
-        m_inUse[i] = inUse[i];
+        if (m_inUse[i] != inUse[i])
+            m_inUse[i] = inUse[i];
     if (m_bFiltered)
         leaveFilteredView();
 

@@ -218,9 +218,12 @@ std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
     };
     QString* head = pDoc->m_WorkRecord.m_head;
     std::vector<BM_valueStruct> values;
+    // The test-kind line carries the pressure coefficient after the kind: the cover shows the kind.
+    constexpr int kKindLine = 12;
     for (const auto& e : kEntries) {
         head[e.line] = head[e.line].trimmed();
-        values.emplace_back(QString::fromLatin1(e.key), head[e.line]);
+        values.emplace_back(QString::fromLatin1(e.key),
+                            e.line == kKindLine ? head[e.line].section(QLatin1Char(' '), 0, 0) : head[e.line]);
     }
     return values;
 }

@@ -111,9 +111,9 @@ void CVOK_QKIVView::CreateControls()
         case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
         default: break;
         }
-        const int pos = m_scrollZoom->sliderPosition();
-        // The view keeps the position itself, as the bar of the form does not move on its own.
-        QMetaObject::invokeMethod(this, [this, code, pos] { OnHScroll(code, pos); }, Qt::QueuedConnection);
+        // Handled at once, while the bar's value is still the one before the action: the handler
+        // takes its own step from there and its result replaces the bar's.
+        OnHScroll(code, m_scrollZoom->sliderPosition());
     });
     connect(m_scrollPan, &QScrollBar::actionTriggered, this, [this](int action) {
         int code = SB_THUMBPOSITION;
@@ -127,8 +127,7 @@ void CVOK_QKIVView::CreateControls()
         case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
         default: break;
         }
-        const int pos = m_scrollPan->sliderPosition();
-        QMetaObject::invokeMethod(this, [this, code, pos] { OnVScroll(code, pos); }, Qt::QueuedConnection);
+        OnVScroll(code, m_scrollPan->sliderPosition());
     });
 
     m_comboGauge = new QComboBox(this);

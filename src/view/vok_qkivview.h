@@ -146,6 +146,9 @@ public:
     // ---- summary table
     void BuildSummaryTable();
     void AddSummaryGroupColumns();
+    // Six columns for one gauge group, eight for two, with the headings of the groups.
+    void ShapeSummaryColumns(bool two);
+    QString SummaryDisplacementHeading() const;
     // Sizes the summary table to its texts; the two columns under a merged heading share
     // its width, so neither of them is squeezed away when the table is fitted or printed.
     void AutoSizeSummaryTable();
@@ -323,7 +326,7 @@ public:
     void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
-    void OnGraphReadout(float x, float y);
+    void OnGraphReadout(int chart, float x, float y);
     void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).
@@ -473,7 +476,14 @@ public:
     bool m_bReboundBothGroups = false; // the printed summary table carries three extra rows
     // First-page reserves of the tables before a tall header block enlarged them (-1 none).
     int m_nDetailReserve = -1, m_nSummaryReserve = -1;
+    // The summary table's rows the job added for its rebound line (first -1: none). While
+    // they are in the table the live refresh leaves the table alone, so that no level is
+    // written into them and none of them is left behind among the levels.
+    int m_nReboundRowFirst = -1, m_nReboundRowCount = 0;
     void AppendReboundRows();
+    void RemoveReboundRows();
+    // The tables follow the live run (a started acquisition, not a manual record).
+    bool TablesFollowTheRun() const;
 
     // ---- accessors for the shell and the tests
     CGridCtrl* DetailGrid() const { return m_pDetailGrid; }

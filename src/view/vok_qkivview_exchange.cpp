@@ -197,13 +197,7 @@ void CVOK_QKIVView::FillDetailBody(int count, bool dbj)
 
 void CVOK_QKIVView::FillSummary(bool twoGroups)
 {
-    if (twoGroups) {
-        AddSummaryGroupColumns();
-    } else if (m_pSummaryGrid->GetColumnCount() == 8) {
-        m_pSummaryGrid->SetColumnCount(6);
-        AutoSizeSummaryTable();
-        m_pSummaryGrid->FitColumnsToWidth();
-    }
+    ShapeSummaryColumns(twoGroups);
     FillSummaryRows(twoGroups);
 }
 
@@ -275,7 +269,7 @@ void CVOK_QKIVView::RefreshLiveDetailRows()
 
 void CVOK_QKIVView::RefreshLiveSummaryRows()
 {
-    if (!m_pDocument || !m_pSummaryGrid) return;
+    if (!m_pDocument || !m_pSummaryGrid || m_nReboundRowFirst >= 0) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
     if (int(rec.m_ztable.size()) > m_pSummaryGrid->GetRowCount() - 3)

@@ -170,9 +170,13 @@ BOOL CVOK_QKIVView::OnPreparePrinting(CPrintInfo* pInfo)
     // missing; the check says so).
     if (!doc->CheckReportHeads()) return FALSE;
 
-    FillGaugeList();
-    OnSelchangeGauge();
-    SetSummaryColumnWidths();
+    {
+        // A running test goes on storing its readings meanwhile.
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        FillGaugeList();
+        OnSelchangeGauge();
+        SetSummaryColumnWidths();
+    }
     if (m_pDetailGrid) m_pDetailGrid->ScrollToRow(0);
 
     if (m_bHasPrinted) {
@@ -200,6 +204,8 @@ void CVOK_QKIVView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
     CVOK_QKIVDoc* doc = m_pDocument;
     const PrintStyle& s = m_pPrintSet->m_applied;
     const CPrintSetDlg& own = *m_pPrintSet;
+    // The job's rows and pages are taken from the record as it stands: a running test waits.
+    std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
 
     CViewFrame* frame = CViewFrame::MainFrame();
     m_bPrintHidToolbar = false;
@@ -353,6 +359,8 @@ void CVOK_QKIVView::AppendReboundRows()
         return std::array<QString, 3>{cnum::qformat("%-.2f mm", double(m)), cnum::qformat("%-.2f mm", double(r)),
                                       cnum::qformat("%-.2f %%", double(p))};
     };
+    m_nReboundRowFirst = g->GetRowCount();
+    m_nReboundRowCount = both ? 3 : 1;
     auto writeRow = [g](const std::array<QString, 6>& cells) {
         const int row = g->InsertRow(QString());
         for (int c = 0; c < 6 && c < g->GetColumnCount(); ++c) g->SetItemText(row, c, cells[size_t(c)]);
@@ -380,6 +388,16 @@ void CVOK_QKIVView::AppendReboundRows()
     const auto main = figures(rec.m_ztable);
     const int row = writeRow({first, main[0], QStringLiteral("最大回弹量："), main[1], QStringLiteral("回弹率："), main[2]});
     for (int c = 0; c < 6 && c < g->GetColumnCount(); ++c) g->SetItemFormat(row, c, c % 2 ? kLeftFormat : kCentreFormat);
+}
+
+void CVOK_QKIVView::RemoveReboundRows()
+{
+    if (m_nReboundRowFirst < 0) return;
+    for (int i = 0; i < m_nReboundRowCount; ++i) m_pSummaryGrid->DeleteRow(m_nReboundRowFirst);
+    m_nReboundRowFirst = -1;
+    m_nReboundRowCount = 0;
+    // The levels that came during the job.
+    if (TablesFollowTheRun()) RefreshLiveSummaryRows();
 }
 
 void CVOK_QKIVView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
@@ -495,12 +513,9 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
     }
     if (m_pSummaryGrid && s.m_bPrintSummaryTable) {
         m_pSummaryGrid->EndPrinting(dc, pInfo);
-        if (own.m_bReboundLine) {
-            const int rows = m_bReboundBothGroups ? 3 : 1;
-            for (int i = 0; i < rows; ++i) m_pSummaryGrid->DeleteRow(m_pSummaryGrid->GetRowCount() - 1);
-        }
         if (m_nSummaryReserve >= 0) m_pSummaryGrid->SetFirstPageReserve(m_nSummaryReserve);
     }
+    RemoveReboundRows();
     m_nDetailReserve = m_nSummaryReserve = -1;
     m_bReboundBothGroups = false;
     m_pPrintSet->m_nFirstCurvePage = -1;

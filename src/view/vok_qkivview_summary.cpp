@@ -15,9 +15,7 @@ void CVOK_QKIVView::BuildSummaryTable()
     const CTestRecord& rec = doc->m_WorkRecord;
     int down = 0, up = 0;
     const bool two = rec.CountUpDownGauges(down, up);
-    const bool sbName = doc->m_dlgInitSet.m_strTestType == QStringLiteral("自平衡");
-    const QString displacement = up > 0 ? (sbName ? QStringLiteral("向上位移(mm)") : QStringLiteral("上拔(mm)"))
-                                        : (sbName ? QStringLiteral("向下位移(mm)") : QStringLiteral("沉降(mm)"));
+    const QString displacement = SummaryDisplacementHeading();
     if (!m_pSummaryGrid) {
         CRect r = m_rectTableTab;
         r.left += 5;
@@ -82,6 +80,31 @@ void CVOK_QKIVView::BuildSummaryTable()
     m_pSummaryGrid->FitColumnsToWidth();
     m_pSummaryGrid->hide();
     SetSummaryColumnWidths();
+}
+
+QString CVOK_QKIVView::SummaryDisplacementHeading() const
+{
+    int down = 0, up = 0;
+    m_pDocument->m_WorkRecord.CountUpDownGauges(down, up);
+    const bool sbName = m_pDocument->m_dlgInitSet.m_strTestType == QStringLiteral("自平衡");
+    return up > 0 ? (sbName ? QStringLiteral("向上位移(mm)") : QStringLiteral("上拔(mm)"))
+                  : (sbName ? QStringLiteral("向下位移(mm)") : QStringLiteral("沉降(mm)"));
+}
+
+void CVOK_QKIVView::ShapeSummaryColumns(bool two)
+{
+    if (!m_pSummaryGrid || !m_pDocument) return;
+    if (two) {
+        AddSummaryGroupColumns();
+        return;
+    }
+    if (m_pSummaryGrid->GetColumnCount() == 8) {
+        m_pSummaryGrid->SetColumnCount(6);
+        AutoSizeSummaryTable();
+        m_pSummaryGrid->FitColumnsToWidth();
+    }
+    // The one group's heading follows the kind and the gauges in use.
+    WriteHeader(m_pSummaryGrid, 0, 4, SummaryDisplacementHeading());
 }
 
 void CVOK_QKIVView::AddSummaryGroupColumns()

@@ -174,7 +174,7 @@ void CVOK_QKIVView::ConnectNotifications()
     connect(&m_timer111, &QTimer::timeout, this, [this] { OnTimer(kTimerMouseTick); });
     for (CGraph* g : m_graph) {
         connect(g, &CGraph::graphPointClick, this, &CVOK_QKIVView::OnGraphPointClick);
-        connect(g, &CGraph::graphReadout, this, &CVOK_QKIVView::OnGraphReadout);
+        connect(g, &CGraph::graphReadout, this, [this, g](float x, float y) { OnGraphReadout(g->GetDlgCtrlID(), x, y); });
     }
     if (CViewFrame* frame = CViewFrame::MainFrame())
         connect(frame, &CViewFrame::accessLevelChanged, this, &CVOK_QKIVView::OnUserLevelChanged);
@@ -217,6 +217,13 @@ std::pair<size_t, int> CVOK_QKIVView::ReadingsShape() const
     return {data.size(), longest};
 }
 
+bool CVOK_QKIVView::TablesFollowTheRun() const
+{
+    const CVOK_QKIVDoc* doc = m_pDocument;
+    // A manual record's generator refreshes its charts and tables itself.
+    return doc && doc->m_bAcquisition && doc->m_bStarted && !doc->m_bManualTest;
+}
+
 void CVOK_QKIVView::OnTimer(int id)
 {
     CVOK_QKIVDoc* doc = m_pDocument;
@@ -225,8 +232,7 @@ void CVOK_QKIVView::OnTimer(int id)
         OnTimer0();
         if (doc && doc->m_bAcquisition && doc->m_bStarted) {
             SetChartData(&doc->m_WorkRecord);
-            // A manual record's generator refreshes its charts and tables itself.
-            if (!doc->m_bManualTest) {
+            if (TablesFollowTheRun()) {
                 RepaintCharts();
                 RefreshLiveDetailRows();
                 RefreshLiveSummaryRows();
@@ -515,18 +521,30 @@ void CVOK_QKIVView::OnGraphPointClick(int table, int index)
     }
 }
 
-void CVOK_QKIVView::OnGraphReadout(float x, float y)
+void CVOK_QKIVView::OnGraphReadout(int chart, float x, float y)
 {
     m_groupReadout->setTitle(QStringLiteral("鼠标指针"));
     const bool kPa = LoadInKPa();
     const double px = x, py = y;
+    // The units follow the chart that reads, whichever tab shows it.
     QString text;
-    if (m_bCurveTabShown[0] || m_bCurveTabShown[1] || m_bCurveTabShown[5])
+    switch (chart) {
+    case CGraph::kQs:
+    case CGraph::kSlgQ:
+    case CGraph::kLgQLgs:
+    case CGraph::kEquivQs:
         text = cnum::qformat(kPa ? "%.1f (kPa)\n\r%.2f (mm)" : "%.1f (kN)\n\r%.2f (mm)", px, py);
-    else if (m_bCurveTabShown[2] || m_bCurveTabShown[3])
+        break;
+    case CGraph::kSlgt:
+    case CGraph::kSt:
         text = cnum::qformat("%.0f (min)\n\r%.2f (mm)", px, py);
-    else if (m_bCurveTabShown[4])
+        break;
+    case CGraph::kQt:
         text = cnum::qformat(kPa ? "%.1f (kPa)\n\r%.0f (min)" : "%.1f (kN)\n\r%.0f (min)", px, py);
+        break;
+    default:
+        break;
+    }
     m_readout->setText(text);
 }
 

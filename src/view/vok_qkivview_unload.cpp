@@ -59,7 +59,8 @@ void CVOK_QKIVView::OnAddUnloadingData()
     if (data.empty()) return;
 
     int D = 0;
-    float M = 0;
+    // A record that starts at its first level has loaded up to it from zero.
+    float M = data[0].control > 0.1f ? data[0].control : 0.0f;
     if (doc->m_bOpened)
         for (size_t n = data.size() - 1; n >= 1; --n) {
             const float d = data[n].control - data[n - 1].control;

@@ -88,6 +88,14 @@ TEST_F(SensorTest, DisplacementsByDirectionAndOverRangeReports)
     EXPECT_EQ(reports(), QStringList{QStringLiteral("OnSensorState P7 0 2")});
     EXPECT_TRUE(m_prompt.shown.empty());
     EXPECT_FALSE(view.offThread);
+
+    // Back within range the gauge is reported normal once; the next reading says nothing.
+    for (int round = 0; round < 2; ++round) {
+        float within[16] = {18.0f, 10.0f};
+        char on[16] = {1, 1};
+        ASSERT_TRUE(doc->CheckSensors(on, within, true));
+    }
+    EXPECT_EQ(reports(), (QStringList{QStringLiteral("OnSensorState P7 0 2"), QStringLiteral("OnSensorState P7 2 2")}));
 }
 
 TEST_F(SensorTest, ALostGaugeAsksOnceAndLeavesTheRunOnYes)

@@ -168,6 +168,27 @@ TEST_F(NetFormTest, WirelessFormationFillsTheNodeTableAndFlipsTheCommands)
     EXPECT_EQ(peer.Frames().size(), frames);
 }
 
+// A coordinator that has not formed yet (state 0 or 1) has only announced itself: the
+// formation shakes hands, collects its list and completes, as from a joining one (state 2).
+TEST_F(NetFormTest, WirelessFormationRunsFromACoordinatorNotYetFormed)
+{
+    for (BYTE state : {BYTE(0), BYTE(1), BYTE(2)}) {
+        SCOPED_TRACE(int(state));
+        answers.shown.clear();
+        Coordinator coordinator(peer);
+        coordinator.Set(state, {{0x05, 0x0A0B0C0D}, {0x06, 0x0A0B0C0E}});
+        WirelessSettings(QStringLiteral("2"));
+        m_frame->OnCommand(netcmd::ID_NET_WIRELESS);
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("组网成功,共获取了2个子节点")});
+        ASSERT_EQ(Nodes().size(), 2u);
+        EXPECT_EQ(Nodes()[1].nDeviceNo, 0x0A0B0C0E);
+        EXPECT_EQ(NetGetPhase(), kPhaseReady);
+        NetClose(1);
+        g_bNetworkFormed = false;
+        Nodes().clear();
+    }
+}
+
 TEST_F(NetFormTest, FormationWithoutTheCountAsksForAHundredNodesAndFails)
 {
     Coordinator coordinator(peer);

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace res;
@@ -225,6 +227,48 @@ TEST_F(NetDialogs, SingleWireOffersTheLastPortAndWantsOne)
     EXPECT_TRUE(dlg.m_comboPort->currentText().isEmpty());
     EXPECT_EQ(netform::ResolvePort(QStringLiteral("1")), QString());
     EXPECT_EQ(netform::ResolvePort(QStringLiteral(" /dev/pts/3 ")), QStringLiteral("/dev/pts/3"));
+}
+
+// A typed port number names the port of that number in number order, and both network
+// dialogs say which device they open.
+TEST_F(NetDialogs, TypedPortNumberNamesThePortOfThatNumberAndTheDialogsShowIt)
+{
+    netform::SetPortLister([] {
+        QList<netform::PortItem> ports;
+        for (const char* name : {"ttyS0", "ttyS1", "ttyS10", "ttyS11", "ttyS2", "ttyS3", "ttyUSB0"})
+            ports.append({QStringLiteral("/dev/") + QLatin1String(name), QString()});
+        return ports;
+    });
+    struct Case {
+        const char* typed;
+        const char* device;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"3", "/dev/ttyS2", "打开设备：/dev/ttyS2"},
+        {"4", "/dev/ttyS3", "打开设备：/dev/ttyS3"},
+        {"5", "/dev/ttyS10", "打开设备：/dev/ttyS10"},
+        {"7", "/dev/ttyUSB0", "打开设备：/dev/ttyUSB0"},
+        {"8", "", "没有第8个串口"},
+        {"/dev/ttyS11", "/dev/ttyS11", "打开设备：/dev/ttyS11"},
+    };
+    CSingleWire wire;
+    wire.OnInitDialog();
+    EXPECT_EQ(wire.m_comboPort->itemText(4), QStringLiteral("/dev/ttyS10"));
+    CConnNetDlg net;
+    net.OnInitDialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(netform::ResolvePort(QString::fromUtf8(c.typed)), QString::fromUtf8(c.device));
+        for (QDialog* dlg : {static_cast<QDialog*>(&wire), static_cast<QDialog*>(&net)}) {
+            QComboBox* port = dlg == &wire ? wire.m_comboPort : net.m_comboPort;
+            port->lineEdit()->selectAll();
+            QTest::keyClicks(port->lineEdit(), QString::fromUtf8(c.typed));
+            auto* line = dlg->findChild<QLabel*>(QStringLiteral("portDevice"));
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text(), QString::fromUtf8(c.line));
+        }
+    }
 }
 
 TEST_F(NetDialogs, TouchModeOpensTheKeypadOverAList)

@@ -77,9 +77,18 @@ TEST_F(ShellTest, SensorReportsGoToTheirPanes)
     EXPECT_EQ(shown[0], shown[2]);
     EXPECT_EQ(shown[1], shown[3]);
 
+    // A gauge over range at every reading is listed once; back to normal, it leaves the list
+    // and the rotation shows only what is still over range.
+    m_frame->OnSensorState(QStringLiteral("12"), 0, 3);
+    m_frame->OnSensorState(QStringLiteral("12"), 0, 3);
+    EXPECT_EQ(bar.GetTextArray(1)->size(), 2);
     m_frame->OnSensorState(QStringLiteral("12"), 2, 3);
     EXPECT_EQ(bar.GetPaneText(1), QStringLiteral("传感器测量正常"));
-    EXPECT_EQ(bar.GetTextArray(1)->size(), 2);
+    EXPECT_EQ(*bar.GetTextArray(1), QStringList{"7号桩,1号超值"});
+    EXPECT_EQ(rotate(bar, 1, 2), (QStringList{"7号桩,1号超值", "7号桩,1号超值"}));
+    m_frame->OnSensorState(QStringLiteral("7"), 2, 0);
+    EXPECT_TRUE(bar.GetTextArray(1)->isEmpty());
+    EXPECT_EQ(rotate(bar, 1, 2), (QStringList{"传感器测量正常", "传感器测量正常"}));
     m_frame->OnSensorState(QStringLiteral("12"), 1, 5);
     EXPECT_EQ(bar.GetPaneText(2), QStringLiteral("12号桩,5号连接中断"));
     m_frame->OnSensorState(QStringLiteral("12"), 3, 5);

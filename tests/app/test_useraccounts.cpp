@@ -422,6 +422,38 @@ TEST_F(UserAccountsTest, PasswordChangeAtLevelOne)
     EXPECT_EQ(accounts.Read(CUserAccounts::kPassword2), CCrypt::Encode(QStringLiteral("TWO")));
 }
 
+// A rename to an empty name or to the other account's name would lock the account out: it
+// is refused and nothing is written.
+TEST_F(UserAccountsTest, ARenameThatWouldLockTheAccountOutIsRefused)
+{
+    WriteLegacyAccounts("KLOB", "one", "PIRTZ", "two");
+    const QByteArray before = [this] {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ScriptedPrompt prompt;
+    AfxGetAppContext().m_nUserLevel = 1;
+    CPasswordModify dlg;
+    dlg.m_accounts = Accounts();
+    dlg.show();
+    dlg.findChild<QCheckBox*>(QString::number(CPasswordModify::IDC_CHANGE_NAME))->setChecked(true);
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"", u"用户名不可为空，请重新输入!"}, {"  ", u"用户名不可为空，请重新输入!"},
+        {"pirtz", u"该用户名已被另一用户使用，请重新输入!"}};
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        Type(&dlg, CPasswordModify::IDC_USER, QString::fromLatin1(name));
+        Type(&dlg, CPasswordModify::IDC_OLD_PASSWORD, QStringLiteral("one"));
+        Type(&dlg, CPasswordModify::IDC_NEW_PASSWORD, QStringLiteral("Fresh1"));
+        Click(&dlg, IDOK);
+        EXPECT_EQ(prompt.lastText(), QString::fromUtf16(message));
+        EXPECT_TRUE(dlg.isVisible());
+        QFile f(m_path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
 TEST_F(UserAccountsTest, UnlockPasswordChangeFollowsTheFocusAtLevelTwo)
 {
     WriteLegacyAccounts("KLOB", "one", "PIRTZ", "two");

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -142,6 +143,25 @@ TEST_F(WiringTest, SettingsListsPickThroughTheTouchPicker)
     ASSERT_NE(script.seen, nullptr);
     EXPECT_EQ(script.title, QStringLiteral("规范"));
     EXPECT_EQ(chosen, QStringLiteral("JGJ106-2014"));
+}
+
+// A list longer than the picker's sixteen buttons is offered whole.
+TEST_F(WiringTest, ALongSettingsListIsOfferedWhole)
+{
+    Start();
+    QLineEdit field(m_frame);
+    QStringList items;
+    for (int i = 1; i <= 20; ++i) items << QStringLiteral("项目%1").arg(i);
+    QStringList offered;
+    ModalScript script([&offered](QWidget* w) {
+        auto* list = qobject_cast<QInputDialog*>(w);
+        if (!list) return closeModal(w);  // the picker, which cannot show them all
+        offered = list->comboBoxItems();
+        list->setTextValue(QStringLiteral("项目18"));
+        list->accept();
+    });
+    EXPECT_EQ(touchentry::pick(&field, QStringLiteral("规范"), items), QStringLiteral("项目18"));
+    EXPECT_EQ(offered, items);
 }
 
 // ---------------------------------------------------------------- About
@@ -338,18 +358,35 @@ TEST_F(WiringTest, FactoryResetAsksRewritesTheAccountsAndReportsAFailedWrite)
         EXPECT_EQ(answers.lastText(), QStringLiteral("系统已恢复到出厂设置!"));
         EXPECT_TRUE(CUserAccounts().CheckPassword(CUserAccounts::kPassword2, QStringLiteral("pirtz")));
     }
+    // The reset with another program folder: what it said.
+    const auto resetIn = [this](const QString& home) {
+        const QByteArray saved = qgetenv("VOK_QKIV_HOME");
+        qputenv("VOK_QKIV_HOME", home.toLocal8Bit());
+        ScriptedPrompt answers;
+        trigger(m_frame, ID_FACTORY_RESET);
+        qputenv("VOK_QKIV_HOME", saved);
+        return answers.texts();
+    };
     {
         // A Config.ini that cannot be written: said so, never reported as done.
         QTemporaryDir home;
         ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Config.ini")));
-        const QByteArray saved = qgetenv("VOK_QKIV_HOME");
-        qputenv("VOK_QKIV_HOME", home.path().toLocal8Bit());
-        ScriptedPrompt answers;
-        trigger(m_frame, ID_FACTORY_RESET);
-        qputenv("VOK_QKIV_HOME", saved);
-        ASSERT_EQ(answers.shown.size(), 2u);
-        EXPECT_NE(answers.lastText(), QStringLiteral("系统已恢复到出厂设置!"));
-        EXPECT_TRUE(answers.lastText().contains(QStringLiteral("Config.ini")));
+        const QStringList said = resetIn(home.path());
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_NE(said.last(), QStringLiteral("系统已恢复到出厂设置!"));
+        EXPECT_TRUE(said.last().contains(QStringLiteral("Config.ini")));
+    }
+    {
+        // Factory settings without accounts: said so, and the accounts stay.
+        QTemporaryDir home;
+        QFile factory(QDir(home.path()).filePath(QStringLiteral("FactoryAccounts.ini")));
+        ASSERT_TRUE(factory.open(QIODevice::WriteOnly));
+        factory.write("[UserInfo]\n");
+        factory.close();
+        const QStringList said = resetIn(home.path());
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said.last(), QStringLiteral("出厂设置文件FactoryAccounts.ini中没有用户账户，系统未能恢复到出厂设置!"));
+        EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("Config.ini"))));
     }
     EXPECT_TRUE(QFileInfo(config).isFile());
 }

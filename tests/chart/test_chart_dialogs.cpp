@@ -204,6 +204,33 @@ TEST(MarkDialog, LinkedFieldsFollowTheLevelPoints)
     EXPECT_EQ(text->text().size(), 20);
 }
 
+// A test recorded with negative displacements is marked by the size of the displacement,
+// typed with or without its sign.
+TEST(MarkDialog, MarkBySettleTakesTheSizeOfNegativeDisplacements)
+{
+    InteractionHost host;
+    CGraph& g = levelChart(host, {{100, -1.0f}, {200, -3.0f}, {300, -6.0f}}, 400.0f);
+    ScriptedPrompt prompt;
+    CDlg_Mark dlg(&g);
+    dlg.OnInitDialog();
+    dlg.OnMarkType(CDlg_Mark::IDC_BY_SETTLE);
+    QLineEdit* settle = edit(dlg, CDlg_Mark::IDC_SETTLE);
+    for (const char* typed : {"4.5", "-4.5"}) {
+        SCOPED_TRACE(typed);
+        prompt.shown.clear();
+        settle->setText(QString::fromLatin1(typed));
+        EXPECT_TRUE(prompt.shown.empty());
+        EXPECT_FLOAT_EQ(dlg.m_fLoad, 250.0f);
+    }
+    settle->setText(QStringLiteral("3"));  // a level point
+    EXPECT_FLOAT_EQ(dlg.m_fLoad, 200.0f);
+    settle->setText(QStringLiteral("0.5"));  // below the first level: its ratio
+    EXPECT_FLOAT_EQ(dlg.m_fLoad, 50.0f);
+    settle->setText(QStringLiteral("-7"));
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("您输入的标记位移超出累计位移,请重新选择！"));
+    EXPECT_EQ(dlg.m_fLoad, 0.0f);
+}
+
 TEST(MarkDialog, KPaFieldsShowPressuresAndKeepKilonewtons)
 {
     InteractionHost host;

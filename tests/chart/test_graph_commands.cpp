@@ -468,7 +468,7 @@ TEST(ChartPictures, SavedBitmapNameAndSize)
     EXPECT_EQ(saved.size(), QSize(400, 600));
 
     g.OnSaveSlgQPicture();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.BMP.bmp"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.BMP"))));
     // Cancel writes nothing and clears the flag.
     g.OnSaveSlgQPicture();
     EXPECT_EQ(g.m_bSavePicture, 0);
@@ -519,4 +519,21 @@ TEST(ChartPictures, AFolderThatCannotTakeThePictureIsTold)
     g.OnSaveQsPicture();   // a folder that takes it: nothing more is said
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("qs.bmp"))));
     EXPECT_EQ(prompt.texts().size(), 1);
+}
+
+// A picture name that ends in ".bmp" in any case keeps its name; another gets ".bmp" added.
+TEST(ChartPictures, APictureNameKeepsItsBitmapEndingInAnyCase)
+{
+    InteractionHost host;
+    host.compressionTest();
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    CGraph& g = host.chart(CGraph::kQs);
+    const std::pair<const char*, const char*> cases[] = {{"x.BMP", "x.BMP"}, {"y.Bmp", "y.Bmp"}, {"z", "z.bmp"}, {"w.png", "w.png.bmp"}};
+    for (const auto& [typed, written] : cases) {
+        prompt.fileAnswers = {dir.filePath(QString::fromLatin1(typed))};
+        g.OnSaveQsPicture();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(written)))) << typed;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }

@@ -327,6 +327,24 @@ TEST(ChartRender, TimeChartsDrawEachLevelFromItsSecondReading)
     EXPECT_TRUE(hasText(*dc, "300 (kN)"));
 }
 
+// On a logarithmic load axis a level below 1 kN stands on the vertical axis, not left of it.
+TEST(ChartRender, LoadsBelowOneStayOnTheLogarithmicAxis)
+{
+    for (const int id : {int(CGraph::kSlgQ), int(CGraph::kLgQLgs)}) {
+        SCOPED_TRACE(id);
+        ChartHost host;
+        host.setReadings({{0.5f, 2.0f}, {100, 4.0f}, {200, 8.0f}});
+        CGraph& g = host.chart(id);
+        g.SetData(&host.record());
+        auto dc = host.record(id);
+        const std::vector<GdiRecord> markers = dc->ofKind(GdiRecord::Ellipse);
+        ASSERT_EQ(markers.size(), 3u);
+        for (const GdiRecord& m : markers) EXPECT_GE(m.box.CenterPoint().x, g.m_rcPlot.left);
+        EXPECT_EQ(markers.front().box.CenterPoint().x, g.m_rcPlot.left);
+        for (const GdiRecord& l : dc->ofKind(GdiRecord::Line)) EXPECT_GE(std::min(l.from.x, l.to.x), g.m_rcPlot.left - 5);
+    }
+}
+
 TEST(ChartRender, DoubleLogChartSkipsSettlementsBelowOneMillimetre)
 {
     ChartHost host;

@@ -185,3 +185,16 @@ TEST(PictureQt, PolylinePensAndFamilies)
     EXPECT_EQ(segs[0].to.x, 40 + 100 * 352 / 300);
     EXPECT_EQ(textRecord(*dc, "p(kPa)")->from, CPoint(351 + 10, mid + 3));
 }
+
+// The report picture of a test drawn under the reversed sign labels elapsed time without a sign.
+TEST(PictureQt, ElapsedTimeIsNeverLabelledNegative)
+{
+    PictureHost host;
+    twoLevels(host);
+    host.reverse = true;
+    CGraph& g = host.axes(CGraph::kQt, 300, 200.0f);
+    g.m_vecQt = dots({{100, -30}, {200, -60}});
+    auto dc = host.draw(CGraph::kQt);
+    EXPECT_NE(textRecord(*dc, "40"), nullptr);
+    for (const GdiRecord& r : dc->ofKind(GdiRecord::Text)) EXPECT_FALSE(r.text.startsWith(QLatin1Char('-'))) << r.text.toStdString();
+}

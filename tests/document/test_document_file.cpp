@@ -541,3 +541,61 @@ TEST_F(DocumentFileTest, OpenMessagesNameTheFileAndWhatIsWrongWithIt)
         EXPECT_TRUE(doc.m_WorkRecord.m_data.empty());
     }
 }
+
+// Save of a test without a file and Save As name the file alike: the typed name, with ".VOK"
+// appended unless it ends so, and a question before any file there is replaced.
+TEST_F(DocumentFileTest, SaveAndSaveAsNameTheFileAlikeAndAskBeforeReplacingAny)
+{
+    struct Case {
+        const char* typed;
+        const char* there;      // a test file beside, or null
+        int answer;             // to the overwrite question, 0 when none is expected
+        const char* written;    // null when nothing is written
+    };
+    const Case cases[] = {
+        {"a.VOK", nullptr, 0, "a.VOK"},
+        {"b.vok", "b.vok", IDYES, "b.vok"},
+        {"c.VOK", "c.VOK", IDNO, nullptr},
+        {"d.ORG", "d.VOK", 0, "d.ORG.VOK"},
+        {"e.org", "e.VOK", 0, "e.org.VOK"},
+        {"S3.2", "S3.VOK", 0, "S3.2.VOK"},
+        {"f", nullptr, 0, "f.VOK"},
+        {"g", "g.VOK", IDYES, "g.VOK"},
+        {"h.org", "h.org.VOK", IDNO, nullptr},
+    };
+    for (const bool saveAs : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(saveAs ? "Save As" : "Save", c.typed).toStdString());
+            // A folder whose name holds a dot, a fresh one for each case.
+            const QString folder = path(QStringLiteral("site.%1/%2").arg(saveAs).arg(QString::fromLatin1(c.typed)));
+            QDir().mkpath(folder);
+            const QString there = c.there ? QDir(folder).filePath(QString::fromLatin1(c.there)) : QString();
+            if (c.there) QFile::copy(savedTest(QStringLiteral("source.VOK")), there);
+            const QByteArray before = c.there ? readBytes(there) : QByteArray();
+
+            CVOK_QKIVDoc doc;
+            addReadings(doc);
+            doc.m_WorkRecord.m_data.edit()[1].gauge[0] = 9.0f;
+            m_prompt.shown.clear();
+            m_prompt.answers.clear();
+            if (c.answer) m_prompt.answers = {c.answer};
+            m_prompt.fileAnswers = {QDir(folder).filePath(QString::fromLatin1(c.typed))};
+            saveAs ? doc.OnFileSaveAs() : doc.OnFileSave();
+
+            EXPECT_FALSE(m_prompt.fileChoices.back().confirmOverwrite) << "the dialog would ask about another name";
+            ASSERT_EQ(int(m_prompt.shown.size()), c.answer ? 1 : 0);
+            if (c.answer) {
+                EXPECT_TRUE(m_prompt.shown[0].text.contains(there)) << m_prompt.shown[0].text.toStdString();
+            }
+            const QString written = c.written ? QDir(folder).filePath(QString::fromLatin1(c.written)) : QString();
+            if (c.there && written != there) {
+                EXPECT_EQ(readBytes(there), before) << "a file not named is left alone";
+            }
+            EXPECT_EQ(doc.GetPathName(), written);
+            if (!c.written) continue;
+            CVOK_QKIVDoc reopened;
+            ASSERT_TRUE(reopened.OnOpenDocument(written));
+            EXPECT_EQ(reopened.m_WorkRecord.m_data[1].gauge[0], 9.0f);
+        }
+    }
+}

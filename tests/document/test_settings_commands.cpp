@@ -637,3 +637,44 @@ TEST_F(SettingsCommandTest, OpeningAFileWithoutAFactorKeepsTheMeasuredRatio)
     EXPECT_EQ(reopened.m_fLoadFactor, 1.0f);
     EXPECT_EQ(reopened.m_dlgDataSet.m_conversion.m_fMeanRatio, 1.05f);
 }
+
+// Undo of a change of standard brings back the standard, its speed and its intervals, in the
+// settings and in the file saved afterwards.
+TEST_F(SettingsCommandTest, UndoOfAStandardChangeRestoresTheStandardAndItsSpeed)
+{
+    const int kind = CExp::kCompression;
+    doc->m_dlgInitSet.m_nTestType = kind;
+    const std::vector<CExpGuiFan>& standards = doc->m_vecExp[size_t(kind)].m_vecStandards;
+    const auto indexOf = [&standards](const QString& code) {
+        for (size_t i = 0; i < standards.size(); ++i)
+            if (standards[i].m_strCode == code) return int(i);
+        return -1;
+    };
+    const int slow = indexOf(QStringLiteral("TB10106-2010")), fast = indexOf(QStringLiteral("JGJ106-2014(快速法)"));
+    ASSERT_GE(slow, 0);
+    ASSERT_GE(fast, 0);
+    doc->SelectStandard(kind, slow);
+    const CDataSetDlg before = doc->m_dlgDataSet;
+
+    script([&](CVOK_QKIVDoc& d) {
+        CDataSetDlg& s = d.m_dlgDataSet;
+        s.m_nStandard = fast;
+        s.ApplyStandardBlock(d.m_vecExp[size_t(kind)], fast, true, false);
+        return int(IDOK);
+    });
+    run(doccmd::ID_DATA_SETTINGS);
+    ASSERT_EQ(doc->m_dlgDataSet.m_nStandard, fast);
+    ASSERT_NE(doc->m_dlgDataSet.m_bFastLoad, before.m_bFastLoad);
+    doc->OnUndo();
+
+    const QString file = path(QStringLiteral("undone.VOK"));
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CVOK_QKIVDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file));
+    for (const CDataSetDlg* s : {&doc->m_dlgDataSet, &reopened.m_dlgDataSet}) {
+        EXPECT_EQ(s->m_nStandard, slow);
+        EXPECT_EQ(s->m_bCustomStandard, before.m_bCustomStandard);
+        EXPECT_EQ(s->m_bFastLoad, before.m_bFastLoad);
+        for (int i = 0; i < CDataSetDlg::kIntervals; ++i) EXPECT_EQ(s->m_nLoadInterval[i], before.m_nLoadInterval[i]) << i;
+    }
+}

@@ -226,9 +226,11 @@ TEST_F(FileOrgTest, CurrentLayoutReadsEveryFieldIntoTheSettings)
         EXPECT_EQ(g.m_bPresent[i], present[i]);
         EXPECT_EQ(g.m_bEnable[i], enable[i]);
         EXPECT_EQ(g.m_nDirection[i], direction[i]);
-        EXPECT_EQ(rec().m_gaugeFlag[i], present[i] ? 'T' : 'F');
-        EXPECT_EQ(rec().m_inUse[i], present[i]);
-        EXPECT_EQ(doc->m_bRunGaugeInUse[i], present[i]);
+        // A gauge present but switched off keeps its readings and is not in use.
+        EXPECT_EQ(rec().m_gaugeFlag[i], enable[i] ? 'T' : 'F');
+        EXPECT_EQ(rec().m_inUse[i], enable[i] != 0);
+        EXPECT_EQ(rec().m_hasData[i], present[i]);
+        EXPECT_EQ(doc->m_bRunGaugeInUse[i], enable[i] != 0);
     }
     EXPECT_EQ(rec().m_gaugeKind[0], '2');
     EXPECT_EQ(rec().m_gaugeKind[1], '3');

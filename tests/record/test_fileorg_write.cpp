@@ -103,22 +103,30 @@ TEST_F(FileOrgTest, FastStandardIsStoredAsZeroWithTheFastByte)
     EXPECT_EQ(doc->m_FileORG.BuildORG(doc.get(), true).mid(1329, 40), QByteArray(40, ' '));
 }
 
-TEST_F(FileOrgTest, GaugesWithoutAChannelStoreNoReadingMarks)
+TEST_F(FileOrgTest, OnlyGaugesThatNeverReadStoreNoReadingMarks)
 {
+    // Gauge 1 is not present and never read, gauge 2 is not present but has read, gauge 3 is
+    // present and switched off: only gauge 1 is marked, every value read is kept.
     const float values[3] = {0.0f, 0.009f, 0.5f};
-    for (float v : values)
-        doc->m_FileRecord.m_data.push_back(reading(0, "08:00:00", v));
-    doc->m_dlgSensorSet.m_bPresent[0] = false;
-    doc->m_dlgSensorSet.m_bPresent[1] = true;
-    for (auto& d : doc->m_FileRecord.m_data.edit())
-        d.gauge[1] = d.gauge[0];
-    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
-    const int gauge0 = 1685 + 4 + 20 * 3, gauge1 = gauge0 + 12;
-    const float absent[3] = {-6666.0f, -6666.0f, 0.5f};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), absent[i]);
-        EXPECT_FLOAT_EQ(getF32(b, gauge1 + 4 * i), values[i]);
+    for (float v : values) {
+        Data_Struct d = reading(0, "08:00:00", 0.0f);
+        d.gauge[1] = d.gauge[2] = v;
+        doc->m_FileRecord.m_data.push_back(d);
     }
+    CSensorSetDlg& g = doc->m_dlgSensorSet;
+    g.m_bPresent[0] = g.m_bPresent[1] = false;
+    g.m_bPresent[2] = true;
+    g.m_bEnable[2] = FALSE;
+    const QByteArray b = doc->m_FileORG.BuildORG(doc.get(), true);
+    const int gauge0 = 1685 + 4 + 20 * 3;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 4 * i), -6666.0f);
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 12 + 4 * i), values[i]);
+        EXPECT_FLOAT_EQ(getF32(b, gauge0 + 24 + 4 * i), values[i]);
+    }
+    // Present and switched on are stored apart.
+    EXPECT_EQ(b.mid(1429, 3), QByteArray("\0\0\1", 3));
+    EXPECT_EQ(b[1461 + 2], '\0');
 }
 
 TEST_F(FileOrgTest, TextFieldsAreBlankFilledAndRepeatedFieldsMatch)

@@ -358,7 +358,8 @@ TEST_F(WordTables, BookmarkValuesComeFromTheHeaderLines)
     const auto values = CWordOffice::BuildBookmarkValues(doc.get());
     ASSERT_EQ(values.size(), 10u);
     EXPECT_EQ(values[0].name, QStringLiteral("TestType"));
-    EXPECT_EQ(values[0].value, u("单桩竖向抗压     0.07"));   // the whole test-kind line
+    EXPECT_EQ(values[0].value, u("单桩竖向抗压"));   // the kind alone, without the coefficient after it
+    EXPECT_EQ(doc->m_WorkRecord.m_head[12], u("单桩竖向抗压     0.07"));
     EXPECT_EQ(values[1].value, u("某大桥"));
     EXPECT_EQ(doc->m_WorkRecord.m_head[0], u("某大桥"));       // trimmed in the record too
     EXPECT_EQ(values[4].value, u("1200"));

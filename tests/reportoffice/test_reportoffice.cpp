@@ -234,7 +234,7 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
         const char* file;
         scenario::TestFile test;
         int layout, format;           // curve layout, 0 BMP / 1 EMF
-        const char* kindLine;         // the cover's test-kind line
+        const char* kindLine;         // the cover's test kind
         const char* headings[3];      // of the detail table
         const char* captions[3];      // of the curves' axes
     };
@@ -269,9 +269,9 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
         const QString stem = QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0);
         // Texts without the line breaks and gaps the layout puts in.
         const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
-        // The cover: every value beside its name, the whole test-kind line.
+        // The cover: every value beside its name, the test kind without the coefficient after it.
         EXPECT_TRUE(flat.contains(u("工程名称：滨江大桥") + stem)) << text.left(400).toStdString();
-        EXPECT_TRUE(flat.contains(QRegularExpression(u("检测项目：") + u(c.kindLine) + u("\\d+\\.\\d\\d工程名称"))));
+        EXPECT_TRUE(flat.contains(u("检测项目：") + u(c.kindLine) + u("工程名称"))) << text.left(400).toStdString();
         EXPECT_TRUE(flat.contains(u("试桩编号：1检测日期：")));
         EXPECT_TRUE(flat.contains(u("桩长(m)：24.50")));
         EXPECT_TRUE(flat.contains(u("千斤顶编号：JD-07")));

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 TEST(ViewClock, TwoDigitMonthsDaysAndTimes)
@@ -90,6 +92,89 @@ TEST_F(ViewTest, TableOnlyModeZoomAndPan)
     // Below position 10 the plot keeps its natural size rather than shrinking to nothing.
     view->OnHScroll(SB_THUMBTRACK, 0);
     EXPECT_FLOAT_EQ(view->Graph(0).m_fStretchY, 1.0f);
+}
+
+// One user action on a bar moves it by the view's own step, whether it comes as a bar action
+// (keys, the mouse wheel, the scenario driver) or as a real click on an arrow or the trough.
+TEST_F(ViewTest, ZoomAndPanBarsMoveOneStepPerAction)
+{
+    setKind(0, {{0, 1}, {1, 1}});
+    setLevels(3, 3);
+    open();
+    view->resize(1200, 700);
+    view->show();
+    QScrollBar* zoom = view->ZoomBar();
+    QScrollBar* pan = view->PanBar();
+    auto settle = [] { QApplication::processEvents(); };
+    auto zoomTo = [&](int p) {
+        zoom->setSliderPosition(p);
+        zoom->triggerAction(QAbstractSlider::SliderMove);
+        settle();
+    };
+
+    struct ZoomCase {
+        int from;
+        QAbstractSlider::SliderAction action;
+        int to;
+    };
+    const ZoomCase zoomCases[] = {
+        {10, QAbstractSlider::SliderSingleStepAdd, 11}, {10, QAbstractSlider::SliderPageStepAdd, 20},
+        {20, QAbstractSlider::SliderSingleStepSub, 19}, {20, QAbstractSlider::SliderPageStepSub, 10},
+        {80, QAbstractSlider::SliderSingleStepAdd, 80}, {5, QAbstractSlider::SliderPageStepSub, 0},
+    };
+    for (const ZoomCase& c : zoomCases) {
+        SCOPED_TRACE(testing::Message() << c.from << " action " << int(c.action));
+        zoomTo(c.from);
+        zoom->triggerAction(c.action);
+        settle();
+        EXPECT_EQ(zoom->value(), c.to);
+        EXPECT_FLOAT_EQ(view->Graph(0).m_fStretchY, c.to < 10 ? 1.0f : c.to / 10.0f);
+    }
+
+    // Position 11, where the pan bar appears, is reached with the arrow from 10.
+    zoomTo(10);
+    EXPECT_FALSE(pan->isVisibleTo(view.get()));
+    zoom->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    settle();
+    EXPECT_TRUE(pan->isVisibleTo(view.get()));
+    EXPECT_EQ(pan->maximum(), 11);
+
+    // Zoom 2.0: the pan bar's range is 0..20, one line is one position, a page is 10.
+    zoomTo(20);
+    pan->setValue(0);
+    pan->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    settle();
+    EXPECT_EQ(pan->value(), 1);
+    EXPECT_FLOAT_EQ(view->Graph(0).m_fScrollY, 0.05f);
+    pan->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    settle();
+    EXPECT_EQ(pan->value(), 10);  // not past max - min - page
+    pan->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    settle();
+    EXPECT_EQ(pan->value(), 9);
+
+    // Real clicks on the zoom bar's right arrow and in its trough right of the handle.
+    auto click = [&](QStyle::SubControl part) {
+        QStyleOptionSlider opt;
+        opt.initFrom(zoom);
+        opt.orientation = Qt::Horizontal;
+        opt.minimum = zoom->minimum();
+        opt.maximum = zoom->maximum();
+        opt.sliderPosition = opt.sliderValue = zoom->value();
+        opt.singleStep = zoom->singleStep();
+        opt.pageStep = zoom->pageStep();
+        opt.subControls = QStyle::SC_All;
+        const QRect r = zoom->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, zoom);
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(zoom, Qt::LeftButton, {}, r.center());
+        settle();
+    };
+    zoomTo(10);
+    click(QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(zoom->value(), 11);
+    click(QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(zoom->value(), 21);
+    EXPECT_FLOAT_EQ(view->Graph(0).m_fStretchY, 2.1f);
 }
 
 TEST_F(ViewTest, RenderedViewOfOpenedTests)

@@ -231,6 +231,30 @@ TEST_F(ViewTest, SummaryTableShapes)
     EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("向下位移(mm)"));
 }
 
+// The summary's displacement heading follows a change of kind or of gauge groups, as the
+// detail table's does.
+TEST_F(ViewTest, SummaryDisplacementHeadingFollowsKindAndGaugeGroups)
+{
+    setKind(0, {{0, 1}});
+    setLevels(2, 2);
+    open();
+    ASSERT_EQ(cell(summary(), 0, 4), QStringLiteral("沉降(mm)"));
+    setKind(1, {{0, 1}});
+    view->ApplyTestKind();
+    EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("上拔(mm)"));
+
+    doc = std::make_unique<CVOK_QKIVDoc>();
+    setKind(3, {{0, 0}, {1, 1}});
+    setLevels(3, 2);
+    open();
+    ASSERT_EQ(cell(summary(), 0, 4), QStringLiteral("向上位移(mm)"));
+    setKind(3, {{1, 1}});  // the upward gauge is no longer in use
+    doc->m_WorkRecord.RecalculateAll();
+    view->ApplyTestKind();
+    EXPECT_EQ(summary().GetColumnCount(), 6);
+    EXPECT_EQ(cell(summary(), 0, 4), QStringLiteral("向下位移(mm)"));
+}
+
 TEST_F(ViewTest, SummaryColoursKeepAFirstLevelAboveTheSecondBlue)
 {
     setKind(0, {{0, 1}});

@@ -219,7 +219,9 @@ TEST_F(ViewNoticeTest, RowHighlightOfTheLastLevelOfARunningTestClearsBothLoadCha
     EXPECT_EQ(view->Graph(1).m_bPointSelected, 0);
 }
 
-TEST_F(ViewNoticeTest, ReadoutTextFollowsTheShownChart)
+// The read-out's units are those of the chart that reads, whichever tab shows it: on the
+// self-balanced four-tab layout the equivalent Q-s chart stands at the fourth tab.
+TEST_F(ViewNoticeTest, ReadoutTextFollowsTheChartThatReads)
 {
     openRunningOrNot(false);
     auto* readout = view->findChild<QLabel*>(QString::number(CVOK_QKIVView::IDC_READOUT));
@@ -231,14 +233,16 @@ TEST_F(ViewNoticeTest, ReadoutTextFollowsTheShownChart)
     const std::vector<Case> cases = {
         {0, 0, "1234.6 (kN)\n\r5.68 (mm)"}, {1, 1, "1234.6 (kPa)\n\r5.68 (mm)"}, {5, 0, "1234.6 (kN)\n\r5.68 (mm)"},
         {2, 0, "1235 (min)\n\r5.68 (mm)"},  {3, 1, "1235 (min)\n\r5.68 (mm)"},  {4, 0, "1234.6 (kN)\n\r6 (min)"},
-        {4, 1, "1234.6 (kPa)\n\r6 (min)"},  {6, 0, ""},
+        {4, 1, "1234.6 (kPa)\n\r6 (min)"},  {6, 0, "1234.6 (kN)\n\r5.68 (mm)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chart);
-        doc->m_dlgInitSet.m_nLoadUnit = c.loadUnit;
-        view->ShowCurveTab(c.chart);
-        view->OnGraphReadout(1234.56f, 5.678f);
-        EXPECT_EQ(readout->text(), u(c.text));
+    for (const int tab : {0, 3}) {
+        view->ShowCurveTab(tab);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chart);
+            doc->m_dlgInitSet.m_nLoadUnit = c.loadUnit;
+            emit view->Graph(c.chart).graphReadout(1234.56f, 5.678f);
+            EXPECT_EQ(readout->text(), u(c.text));
+        }
     }
 }
 

@@ -201,6 +201,34 @@ TEST_F(UnloadTest, RefusalsLeaveTheRecordAndTheUndoStackAlone)
     }
 }
 
+// A record of one loading level that starts at its first reading gets its unloading data;
+// custom loads above that level are still refused.
+TEST_F(UnloadTest, ARecordOfOneLevelFromItsFirstReadingIsUnloaded)
+{
+    setKind(0, {{0, 1}});
+    setRows({{500, {1}}, {500, {2}}, {500, {2.5f}}});
+    doc->m_dlgDataSet.m_nUnloadLevels = 2;
+    doc->m_dlgDataSet.m_bCustomLoads = 0;
+    openEditing();
+    answerUnloading({});
+    view->OnCommand(V::ID_ADD_UNLOADING);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.lastText().toStdString();
+    std::vector<float> unloading;
+    for (size_t i = 3; i < doc->m_WorkRecord.m_data.size(); ++i) unloading.push_back(doc->m_WorkRecord.m_data[i].control);
+    ASSERT_FALSE(unloading.empty());
+    EXPECT_EQ(unloading.front(), 250.0f);
+    EXPECT_EQ(unloading.back(), 0.0f);
+
+    doc->OnUndo();
+    doc->m_dlgDataSet.m_bCustomLoads = 1;
+    doc->m_dlgDataSet.m_fCustomUnload[0] = 600;
+    view->m_bCanAddUnload = true;
+    view->OnCommand(V::ID_ADD_UNLOADING);
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("您自定义卸载的首级卸载值大于当前数据加载的最大值，不能完成此操作，请补全加载级数据！"));
+    EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 3u);
+}
+
 TEST_F(UnloadTest, RetimingFollowsTheScheduleFromEachLevelsFirstTime)
 {
     setKind(0, {{0, 1}});

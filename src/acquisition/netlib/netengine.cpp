@@ -1,6 +1,7 @@
 // The master thread, the request slot and the command entry points of the library.
 #include "acquisition/netlib/netframe.h"
 #include "acquisition/netlib/netstate.h"
+#include "acquisition/netlib/portorder.h"
 #include "acquisition/netlib/serialport.h"
 
 #include <QDebug>
@@ -419,6 +420,8 @@ BYTE PollCommand(std::unique_lock<std::mutex>&, BYTE command, const BYTE* data, 
     Request& r = lib.req;
     if (r.inProgress && r.command != command) r.inProgress = false;
     if (!r.inProgress) {
+        // A reply timer ends with its own request: the one it replaces may have left one running.
+        KillTimer(lib);
         r.command = command;
         if (data) std::memcpy(r.data, data, size_t(std::clamp(dataLength, 0, kRequestDataSize)));
         r.dataLength = dataLength;
@@ -553,9 +556,7 @@ BYTE NetOpen(const char* port, int baud, int parity, int dataBits, int stopBits)
 const char* NetPortName(int port)
 {
     static std::string name;
-    auto ports = QSerialPortInfo::availablePorts();
-    std::sort(ports.begin(), ports.end(),
-              [](const QSerialPortInfo& a, const QSerialPortInfo& b) { return a.portName() < b.portName(); });
+    const QList<QSerialPortInfo> ports = PortsInNumberOrder();
     name = port >= 1 && port <= ports.size() ? ports[port - 1].systemLocation().toStdString() : std::string();
     return name.c_str();
 }

@@ -49,7 +49,8 @@ constexpr int kCoordinatorDevice = 0x43000000;
 // mode. 0 at once (the port opens in the background; when that fails later calls answer
 // 8), 2 when the master thread cannot start.
 BYTE NetOpen(const char* port, int baud, int parity, int dataBits, int stopBits);
-// The same on the n-th serial port of the system (1-based, in name order).
+// The same on the n-th serial port of the system (1-based, in number order: ttyS2 before
+// ttyS10).
 BYTE NetOpen(int port, int baud, int parity, int dataBits, int stopBits);
 // Device path of the n-th serial port of the system, empty when there is none.
 const char* NetPortName(int port);

@@ -2,6 +2,8 @@
 
 #include "acquisition/gprsportdialog.h"
 #include "acquisition/ui/gprsdialogbuttons.h"
+#include "acquisition/gprscomport.h"
+#include "acquisition/netlib/portorder.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,6 +25,13 @@ CGprsPortDialog::CGprsPortDialog(CGPRSPort& record, QWidget* parent) : QDialog(p
     QDialogButtonBox* buttons = MakeGprsDialogButtons(this, QStringLiteral("确定"), [this] { OnOK(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    // A bare number opens the system's port of that number, whatever the list shows.
+    auto* device = new QLabel(this);
+    device->setObjectName(QStringLiteral("portDevice"));
+    connect(m_comboPort, &QComboBox::currentTextChanged, device, [device](const QString& text) {
+        device->setText(netlib::DeviceLine(text, CGprsComPort::DeviceOf(text)));
+    });
+    layout->addWidget(device);
     layout->addWidget(buttons);
     FillPortList();
 }

@@ -28,20 +28,6 @@ bool keypadEntry(QWidget* field, const QString& title, QString* value)
     return true;
 }
 
-// A plain list choice until the touch picker is installed.
-
-QString plainPicker(QWidget* field, const QString& title, const QStringList& items)
-{
-    QStringList offer;
-    for (const QString& item : items)
-        if (!item.isEmpty())
-            offer << item;
-    bool ok = false;
-    const QString text = QInputDialog::getItem(field ? field->window() : nullptr, title, title,
-                                               offer, 0, false, &ok);
-    return ok ? text : QString();
-}
-
 NumberEntry& numberEntry()
 {
     static NumberEntry entry;
@@ -80,7 +66,19 @@ bool enterNumber(QWidget* field, QString* value, const QString& title)
 
 QString pick(QWidget* field, const QString& title, const QStringList& items)
 {
-    return picker() ? picker()(field, title, items) : plainPicker(field, title, items);
+    return picker() ? picker()(field, title, items) : pickFromList(field, title, items);
+}
+
+QString pickFromList(QWidget* field, const QString& title, const QStringList& items)
+{
+    QStringList offer;
+    for (const QString& item : items)
+        if (!item.isEmpty())
+            offer << item;
+    bool ok = false;
+    const QString text = QInputDialog::getItem(field ? field->window() : nullptr, title, title,
+                                               offer, 0, false, &ok);
+    return ok ? text : QString();
 }
 
 } // namespace touchentry

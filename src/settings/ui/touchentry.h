@@ -28,5 +28,7 @@ Picker setPicker(Picker picker);
 
 bool enterNumber(QWidget* field, QString* value, const QString& title = QString());
 QString pick(QWidget* field, const QString& title, const QStringList& items);
+// The plain list choice, for lists of any length.
+QString pickFromList(QWidget* field, const QString& title, const QStringList& items);
 
 } // namespace touchentry

@@ -310,7 +310,9 @@ void CWizardDialog::OnFinish()
     if (m_nCurPage == 2) {
         m_pDataPage->FillEmptyFields();
         m_pDataPage->UpdateLoads(true);
-        const QString message = CheckLoadingPageAtFinish(w.m_dataPage);
+        // The loading page was never left forward: what Next refuses there is refused here too.
+        QString message = CheckLoadingPageAtFinish(w.m_dataPage);
+        if (message.isEmpty()) message = CheckLoadingPage(w.m_dataPage);
         if (!message.isEmpty()) {
             AfxMessageBox(message);
             return;

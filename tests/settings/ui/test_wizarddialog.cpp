@@ -11,6 +11,7 @@
 #include "settings/ui/wizarddialog.h"
 #include "settings/ui/test_settingsdialog_helpers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,13 @@ protected:
         QDir::setCurrent(m_dir.path());
         AfxSetAppContext(&m_app);
         m_app.m_bManualRecord = 1;
+        enableGauges(m_wizard);
+    }
+    static void enableGauges(CWizard& wizard)
+    {
         for (int i = 0; i < 16; ++i) {
-            m_wizard.m_sensorPage.m_bEnable[i] = i < 8;
-            m_wizard.m_sensorPage.m_bPresent[i] = true;
+            wizard.m_sensorPage.m_bEnable[i] = i < 8;
+            wizard.m_sensorPage.m_bPresent[i] = true;
         }
     }
     void TearDown() override
@@ -254,6 +259,54 @@ TEST_F(WizardTest, FinishOnPageOneUsesTheShorterLimits)
     EXPECT_FLOAT_EQ(m_wizard.m_dataPage.m_fMaxLoad, 4000.0f);
     EXPECT_FLOAT_EQ(m_wizard.m_dataPage.m_fLoadStep, 100.0f);
     EXPECT_EQ(prompt.lastText(), QStringLiteral("加载分级太多，请重新输入最大荷载值、首级荷载或单级加荷值！"));
+}
+
+// Finish pressed on page 1 refuses whatever Next would refuse on page 2, and stays there.
+TEST_F(WizardTest, FinishOnPageOneRunsTheChecksOfNext)
+{
+    struct Field {
+        int id;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        bool custom;
+        std::vector<Field> fields;
+        const char* message;
+    };
+    using D = CDataSetDialog;
+    const Case cases[] = {
+        {"custom loads falling", true,
+         {{D::IDC_MAX_LOAD, "300"}, {D::IDC_CUSTOM_LOAD_FIRST, "100"}, {D::IDC_CUSTOM_LOAD_FIRST + 1, "200"},
+          {D::IDC_CUSTOM_LOAD_FIRST + 2, "150"}},
+         "第3级的加载值不大于第2级的加载值，请重新输入自定义加载第2级的加载值或第3级的加载值！"},
+        {"first load 0", false, {{D::IDC_FIRST_LOAD, "0"}}, "首级荷载值异常，请输入大于零的数！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWizard wizard;
+        enableGauges(wizard);
+        W w(wizard);
+        showActive(&w);
+        ASSERT_TRUE(w.OnNext());
+        if (c.custom) {
+            child<QAbstractButton>(w.DataPage(), D::IDC_CUSTOM_LOADS)->click();
+            ASSERT_TRUE(wizard.m_dataPage.m_bCustomLoads);
+            for (int i = 0; i < CDataSetDlg::kLoadEntries; ++i) edit(w.DataPage(), D::IDC_CUSTOM_LOAD_FIRST + i)->clear();
+        }
+        for (const Field& f : c.fields) {
+            type(edit(w.DataPage(), f.id), QString::fromUtf8(f.text));
+            leave(edit(w.DataPage(), f.id));
+        }
+        ScriptedPrompt prompt;
+        w.Button(W::IDC_BACK)->click();
+        w.Button(W::IDC_FINISH)->click();
+        EXPECT_NE(w.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.m_nCurPage, 2);
+        EXPECT_TRUE(w.DataPage()->isVisible());
+        EXPECT_EQ(prompt.lastText(), QString::fromUtf8(c.message));
+    }
 }
 
 TEST_F(WizardTest, FinishNeedsANodeOutsideManualRecording)
