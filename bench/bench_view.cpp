@@ -100,13 +100,11 @@ void BM_LiveRefresh2000(benchmark::State& state)
     doc->m_bStarted = true;
     auto view = std::make_unique<CVOK_QKIVView>(doc.get());
     view->OnInitialUpdate();
-    const int n = int(doc->m_WorkRecord.m_data.size());
     for (auto _ : state) {
-        // A reading arrived since the last tick: every gauge and leading cell is rewritten.
-        view->m_nLiveRowCount = n - 1;
+        // One tick of the clock timer: both tables filled again from the record.
         view->RefreshLiveDetailRows();
         view->RefreshLiveSummaryRows();
-        benchmark::DoNotOptimize(view->m_nLiveRowCount);
+        benchmark::DoNotOptimize(view->DetailGrid()->GetRowCount());
     }
 }
 BENCHMARK(BM_LiveRefresh2000)->Unit(benchmark::kMillisecond);

@@ -65,6 +65,13 @@ private:
                                        IDCANCEL);
     }
     qint64 Now() { return clock.NowMs(); }
+    // A share of the readings, taken under the record lock: the window thread may be
+    // editing them meanwhile, and the next sample copies them only while this is held.
+    ReadingArray StoredReadings()
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
+        return d.m_WorkRecord.m_allData;
+    }
     QString TimeText()
     {
         const QTime t = clock.TimeOfDay();
@@ -154,13 +161,13 @@ void TestRun::CheckSensors()
 int TestRun::Run()
 {
     if (d.m_bRestore) {
-        if (d.m_WorkRecord.m_allData.empty()) return RunGate::kStopExitCode;
+        if (StoredReadings().empty()) return RunGate::kStopExitCode;
         while (true) {
             Checkpoint();
             if (box.ReadReadings(present, values, &load, true) == 0) break;
             Pause(g_nRunPause);
         }
-        const Data_Struct last = d.m_WorkRecord.m_allData.back();
+        const Data_Struct last = StoredReadings().back();
         for (int g = 0; g < 16; ++g) {
             if (!d.m_bRunGaugeInUse[size_t(g)]) continue;
             if (!present[g]) {
@@ -191,7 +198,7 @@ TestRun::LevelEnd TestRun::LevelCycle()
 {
     bool due = false;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
-        const ReadingArray& data = d.m_WorkRecord.m_allData;
+        const ReadingArray data = StoredReadings();
         const size_t n = data.size();
         if (n >= 2 && std::fabs(data[n - 1].control - data[n - 2].control) <= 0.5f) {
             // The test stopped inside this level: its schedule goes on where it was.
@@ -339,11 +346,7 @@ bool TestRun::Holding(bool& due)
 
 void TestRun::AlarmChecks()
 {
-    // A share of the readings: the next sample copies them only while this is held.
-    const ReadingArray data = [&] {
-        std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
-        return d.m_WorkRecord.m_allData;
-    }();
+    const ReadingArray data = StoredReadings();
     const int p = testrun::PreviousLevelLast(data.vector());
     static const float kZero[16] = {};
     const float* previous = p >= 0 ? data[size_t(p)].gauge : kZero;
@@ -394,11 +397,7 @@ bool TestRun::LevelEnded(Data_Struct& r, LevelEnd& end)
         end = NextLevel(true);
         return true;
     }
-    ReadingArray data;
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.m_recordLock);
-        data = d.m_WorkRecord.m_allData;
-    }
+    const ReadingArray data = StoredReadings();
     if (data.size() <= 2) return false;
     d.m_levelReadings.clear();
     for (size_t i = data.size(); i > 0; --i) {
@@ -490,7 +489,7 @@ void TestRun::Unload()
     int x = 0;
     if (d.m_bRestore && d.m_bRestoreFixPending) {
         // A restored test goes on with the unloading level after the one it stood in.
-        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(d.m_WorkRecord.m_allData.vector());
+        const testrun::UnloadPlace place = testrun::RestoredUnloadPlace(StoredReadings().vector());
         w = place.load;
         step = place.step;
         x = std::min(place.level, n);

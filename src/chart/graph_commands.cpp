@@ -280,12 +280,17 @@ void CGraph::OnMoveTo()
 {
     const int id = m_nControlId;
     if (id != kQs && id != kSlgQ && id != kSlgt) return;
-    std::vector<Dot_Struct>& list = (id == kQs ? m_vecQs : id == kSlgQ ? m_vecQsLoading : m_vecTimeSettle).edit();
+    const auto series = [this, id]() -> SharedSeries<Dot_Struct>& {
+        return id == kQs ? m_vecQs : id == kSlgQ ? m_vecQsLoading : m_vecTimeSettle;
+    };
     const int L = m_nSelIndex;
-    if (L < 0 || L >= int(list.size())) return;
-    const float old = list[size_t(L)].y;
+    if (L < 0 || L >= int(series().size())) return;
+    const float old = series()[size_t(L)].y;
     CDlg_Move_To dlg(old, this);
     if (runDialog(dlg) != IDOK) return;
+    // While the dialog was open a running test's refresh may have given the chart new points.
+    std::vector<Dot_Struct>& list = series().edit();
+    if (L >= int(list.size())) return;
     float v = dlg.m_fSettle;
     RecordEdit edit(*this);
     CVOK_QKIVDoc* doc = GetDocument();

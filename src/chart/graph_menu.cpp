@@ -56,14 +56,16 @@ bool CGraph::BuildContextMenu(std::vector<MenuItem>& items) const
     const bool over = m_bOverSelection != 0;
     const bool loadChart = id == kQs || id == kSlgQ;
     const bool curveChart = !equivalent;
+    // What removes or rewrites readings is greyed by the rule the table's popup follows.
+    const bool mayRewrite = !(e.doc && e.doc->RunHoldsReadings());
     items = {
-        {ID_DELETE_LEVEL, QStringLiteral("删除本级"), loadChart && over},
-        {ID_DELETE_READING, QStringLiteral("删除本次读数"), id == kSlgt && over},
-        {ID_CHANGE_LOAD, QStringLiteral("更改荷载值"), loadChart && over},
+        {ID_DELETE_LEVEL, QStringLiteral("删除本级"), loadChart && over && mayRewrite},
+        {ID_DELETE_READING, QStringLiteral("删除本次读数"), id == kSlgt && over && mayRewrite},
+        {ID_CHANGE_LOAD, QStringLiteral("更改荷载值"), loadChart && over && mayRewrite},
         {ID_MOVE_TO, QStringLiteral("移动到..."), curveChart && over},
         {0, QString(), true},
-        {ID_REVERSE_CURVE, QStringLiteral("曲线反向"), curveChart && e.testKind != 3},
-        {ID_SHIFT_CURVE, QStringLiteral("曲线平移"), curveChart},
+        {ID_REVERSE_CURVE, QStringLiteral("曲线反向"), curveChart && e.testKind != 3 && mayRewrite},
+        {ID_SHIFT_CURVE, QStringLiteral("曲线平移"), curveChart && mayRewrite},
         {ID_MARK, QStringLiteral("标记"), id == kQs},
         {ID_CLEAR_MARKS, QStringLiteral("清除标记"), id == kQs && !m_marks.empty()},
     };

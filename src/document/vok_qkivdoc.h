@@ -132,6 +132,13 @@ public:
     void OnExportLog();
 
     // ---- undo
+    // The readings of an acquisition test that was started or restored belong to its run:
+    // the popups of the tables and charts offer nothing that removes or rewrites them.
+    bool RunHoldsReadings() const;
+    // The run may still store readings (it runs, is paused, or was restored and not yet
+    // ended): a snapshot of the readings would take back what it stored since, so the data
+    // kinds are neither taken nor undone meanwhile.
+    bool RunMayStoreReadings() const;
     // 0 when a snapshot of the kind was pushed, 1 when the state equals the kind's newest
     // snapshot and nothing was pushed.
     int SaveUndo(int kind);
@@ -140,6 +147,8 @@ public:
     // Undoes the ticket's snapshot if it is still the newest entry; true when it did.
     bool WithdrawUndo(const CUndoTicket& ticket);
     void OnUndo();
+    // Undo is offered: a snapshot is there and taking it back cannot touch the run's readings.
+    bool CanUndo() const;
     void OnUpdateUndo(CCmdUI* ui);
     void OnRedo();
     void OnUpdateRedo(CCmdUI* ui);

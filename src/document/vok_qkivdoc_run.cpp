@@ -105,6 +105,11 @@ void CVOK_QKIVDoc::OnStartTest()
         dlg.m_nProtection = m_bProtection ? 0 : 1;
         const bool confirmed = dlg.DoModal() == IDOK;
         if (confirmed) {
+            // Nothing taken before the run may come back over the readings it stores.
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+                m_undo = CUndoStack_Struct{};
+            }
             m_bGaugesFixed = true;
             m_bProtection = dlg.m_nProtection != 1;
             if (dlg.m_nStartType) StartAutomatic();

@@ -136,6 +136,9 @@ struct Assign {
     template <class T> void operator()(T& a, const T& b) { a = b; }
 };
 
+// Kinds whose undo leaves the readings and the settings the run works by alone.
+bool leavesReadingsAlone(int kind) { return kind == kUndoGraph || kind == kUndoMark; }
+
 std::vector<float> valuesOf(const CTestRecord& record, float Data_Struct::*field)
 {
     std::vector<float> out;
@@ -145,6 +148,12 @@ std::vector<float> valuesOf(const CTestRecord& record, float Data_Struct::*field
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the run's readings
+
+bool CVOK_QKIVDoc::RunHoldsReadings() const { return m_bAcquisition && (m_bStarted || m_bRestore); }
+
+bool CVOK_QKIVDoc::RunMayStoreReadings() const { return RunHoldsReadings() && !m_bTestEnded; }
 
 // ---------------------------------------------------------------- snapshots
 
@@ -335,6 +344,12 @@ int CVOK_QKIVDoc::SaveUndo(int kind)
 {
     // The snapshots copy the working record, which a run thread may be appending to.
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
+    if (RunMayStoreReadings() && !leavesReadingsAlone(kind)) {
+        // Pressures shown but not recorded still become values before an edit changes one.
+        if (kind == kUndoData || kind == kUndoView)
+            if (IDocView* view = GetFirstView()) view->StoreShownOilPressures();
+        return 1;
+    }
     switch (kind) {
     case kUndoData: return IsDataUndoCurrent() ? 1 : PushDataUndo();
     case kUndoProjectInfo: return IsProjectInfoUndoCurrent() ? 1 : PushProjectInfoUndo();
@@ -373,7 +388,7 @@ void CVOK_QKIVDoc::OnUndo()
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     IDocView* view = GetFirstView();
     std::vector<int>& order = m_undo.m_vecOrder;
-    if (order.empty()) return;
+    if (!CanUndo()) return;
     const int kind = order.back();
 
     switch (kind) {
@@ -516,7 +531,13 @@ void CVOK_QKIVDoc::OnUndo()
     }
 }
 
-void CVOK_QKIVDoc::OnUpdateUndo(CCmdUI* ui) { ui->Enable(!m_undo.m_vecOrder.empty()); }
+bool CVOK_QKIVDoc::CanUndo() const
+{
+    const std::vector<int>& order = m_undo.m_vecOrder;
+    return !order.empty() && (!RunMayStoreReadings() || leavesReadingsAlone(order.back()));
+}
+
+void CVOK_QKIVDoc::OnUpdateUndo(CCmdUI* ui) { ui->Enable(CanUndo()); }
 
 void CVOK_QKIVDoc::OnRedo() {}
 

@@ -160,6 +160,13 @@ public:
     void SetChartsDrawEnabled(bool enabled) override;
     void RefreshLiveDetailRows();
     void RefreshLiveSummaryRows();
+    // The fill of the detail body (`count` rows of readings) and of the summary table, which
+    // the exchange and the live refresh share.
+    void FillDetailBody(int count, bool dbj);
+    void FillSummary(bool twoGroups);
+    // Locks the live row (the newest of `readings`) and what is below it in the editable
+    // columns; the rows above stay editable.
+    void LockLiveRow(int readings);
     void SetDetailColumnWidths();
     void SetSummaryColumnWidths();
     void SetGaugeHeaderCell(int row, int col, GridItem_Struct item, int number);
@@ -497,7 +504,6 @@ public:
 
     // ---- members, in the order of the form view
     bool m_bHasPrinted = false;
-    int m_nLiveRowCount = 0;
     CTabCtrl* m_tabTables = nullptr;
     bool m_bLoadFromCellEdit = false;
     CTabCtrl* m_tabCurves = nullptr;

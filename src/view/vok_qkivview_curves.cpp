@@ -356,14 +356,17 @@ bool CVOK_QKIVView::UpdateCommand(int id, CommandState& state)
         state.enabled = !m_bTableOnly;
         state.checked = m_bAuxCurves ? 1 : 0;
         return true;
-    case ID_EQUIV_LOAD:
+    case ID_EQUIV_LOAD: {
         m_nTestKind = GetTestKindIndex();
+        // A run writes the gauges in use with every reading it stores.
+        std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
         state.enabled = m_nTestKind == 3 && m_pDocument->m_WorkRecord.HasUpAndDownGauges();
         // The item names the load method and is ticked while it is the one drawn; unticked,
         // the curve comes from the balance points (the displacement method).
         state.text = QStringLiteral("等效荷载法");
         state.checked = m_bEquivLoadMethod ? 1 : 0;
         return true;
+    }
     case ID_AXIS_SIZE:
         state.enabled = !m_bTableOnly;
         return true;

@@ -162,7 +162,11 @@ void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells, const QList<Refused
     g_bCellEditIdle = false;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    auto isReadingRow = [&](const CCellID& cell) { return cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1; };
+    // A running test stores readings meanwhile.
+    auto isReadingRow = [&](const CCellID& cell) {
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        return cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1;
+    };
 
     // Every text is taken before the first value is stored: the refill at the end shows the
     // record again in every cell. A text that is the one shown is no edit: the stored value

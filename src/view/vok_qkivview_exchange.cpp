@@ -132,19 +132,8 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
     if (m_pDetailGrid->GetRowCount() < 10) m_pDetailGrid->SetRowCount(23);
 
     if (fill) {
-        UngroupDetailRows();
-        // The body shows the record through the source; what cells held of their own goes.
-        CaptureDetailSource(std::min(n, int(rec.m_xtable.size())), dbj);
-        for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c) m_pDetailGrid->SetColumnCellFormat(c, kCellFormat);
-        m_pDetailGrid->ReturnBodyCellsToSource();
-        m_pDetailGrid->SetCellSource(m_pDetailSource.get());
-        m_pDetailGrid->Invalidate();
-        GroupDetailRows();
-
-        if (m_pSummaryGrid) {
-            ShapeSummaryColumns(two);
-            FillSummaryRows(two);
-        }
+        FillDetailBody(std::min(n, int(rec.m_xtable.size())), dbj);
+        if (m_pSummaryGrid) FillSummary(two);
     } else {
         const int count = std::min(n, int(rec.m_xtable.size()));
         std::vector<Xtable_Struct>& shown = two ? rec.m_upXtable : rec.m_xtable;
@@ -186,11 +175,42 @@ void CVOK_QKIVView::ExchangeTableData(bool fill)
             }
         }
     }
+    // The live row stays the run's while it may replace it.
+    if (doc->RunMayStoreReadings()) LockLiveRow(n);
     // Averages and every column right of them are read-only, as are the interval and the
     // oil pressure, in every row the table now has.
     m_pDetailGrid->LockColumns(L + G, m_pDetailGrid->GetColumnCount() - 1);
     m_pDetailGrid->LockColumns(lead.interval, lead.interval);
     if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
+}
+
+void CVOK_QKIVView::FillDetailBody(int count, bool dbj)
+{
+    UngroupDetailRows();
+    // The body shows the record through the source; what cells held of their own goes.
+    CaptureDetailSource(count, dbj);
+    for (int c = 0; c < m_pDetailGrid->GetColumnCount(); ++c) m_pDetailGrid->SetColumnCellFormat(c, kCellFormat);
+    m_pDetailGrid->ReturnBodyCellsToSource();
+    m_pDetailGrid->SetCellSource(m_pDetailSource.get());
+    m_pDetailGrid->Invalidate();
+    GroupDetailRows();
+}
+
+void CVOK_QKIVView::FillSummary(bool twoGroups)
+{
+    ShapeSummaryColumns(twoGroups);
+    FillSummaryRows(twoGroups);
+}
+
+void CVOK_QKIVView::LockLiveRow(int readings)
+{
+    // Every reading row but the newest stays editable; the newest and the empty rows below
+    // it are locked. Rows the table gains later take their column's state, so each fill of
+    // a running test locks again once the table has grown.
+    const int L = LeadCount(m_nColumnMode);
+    const int G = m_nGaugeColumns;
+    m_pDetailGrid->LockColumns(0, L + G + 2);
+    m_pDetailGrid->UnlockColumns(0, L + G + 1, readings + 1);
 }
 
 void CVOK_QKIVView::PutSummaryRow(GridItem_Struct& item, int k, const Ztable_Struct& level,
@@ -232,104 +252,31 @@ void CVOK_QKIVView::FillSummaryRows(bool twoGroups)
 void CVOK_QKIVView::RefreshLiveDetailRows()
 {
     if (!m_pDocument || !m_pDetailGrid) return;
-    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const CTestRecord& rec = m_pDocument->m_WorkRecord;
-    const ReadingArray& data = rec.m_data;
-    const std::vector<Ztable_Struct>& z = rec.m_ztable;
-    const int n = int(data.size());
-    const int L = LeadCount(m_nColumnMode);
+    CVOK_QKIVDoc* doc = m_pDocument;
+    std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+    const CTestRecord& rec = doc->m_WorkRecord;
+    const int n = int(rec.m_data.size());
     const LeadColumns lead = Lead(m_nColumnMode);
-    const int G = m_nGaugeColumns;
-    const int s = m_nLiveRowCount;
-    if (n + 1 >= m_pDetailGrid->GetRowCount()) m_pDetailGrid->SetRowCount(n + 10);
-    const bool allEqual = StoredPressuresAllEqual();
-    GridItem_Struct item;
-    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
-    item.nFormat = kCellFormat;
-    auto colour = [&](int j, int from) {
-        if (j >= from && data[size_t(j - 1)].control - data[size_t(j)].control > 0.1) {
-            item.crFgClr = kUnloadingColour;
-            // A first level above the second is not the start of unloading.
-            if (z.size() > 2 && z[2].load + 0.1 > z[1].load && data[size_t(j)].control > z[1].load - 0.1
-                && data[size_t(j)].control < z[1].load + 0.1)
-                item.crFgClr = kLoadingColour;
-        }
-    };
-    auto leading = [&](int j) {
-        const Data_Struct& d = data[size_t(j)];
-        const int row = j + 2;
-        PutCell(m_pDetailGrid, item, row, 0, cnum::qformat("%.0f", double(ShownLoad(d.control))));
-        if (lead.time >= 0) PutCell(m_pDetailGrid, item, row, lead.time, d.time);
-        PutCell(m_pDetailGrid, item, row, lead.interval, d.time);
-        if (lead.pressure >= 0)
-            PutCell(m_pDetailGrid, item, row, lead.pressure, cnum::qformat("%.2f", double(OilPressureOf(j, allEqual))));
-        PutCell(m_pDetailGrid, item, row, lead.load, cnum::qformat("%.0f", double(ShownLoad(d.load))));
-        if (size_t(j) < rec.m_xtable.size()) {
-            const Xtable_Struct& x = rec.m_xtable[size_t(j)];
-            PutCell(m_pDetailGrid, item, row, L + G, cnum::qformat("%.2f", double(x.increment)));
-            PutCell(m_pDetailGrid, item, row, L + G + 1, cnum::qformat("%.2f", double(x.average)));
-            PutCell(m_pDetailGrid, item, row, L + G + 2, cnum::qformat("%.2f", double(x.inLevel)));
-        }
-    };
-    auto gauges = [&](int j) {
-        for (int k = 0; k < int(m_detailOrder.size()); ++k)
-            PutCell(m_pDetailGrid, item, j + 2, L + k,
-                    cnum::qformat("%.2f", double(data[size_t(j)].gauge[m_detailOrder[size_t(k)]])));
-    };
-    if (s >= 0 && s < n) {
-        for (int k = 0; k < int(m_detailOrder.size()); ++k) {
-            item.crFgClr = kLoadingColour;
-            for (int j = 0; j < n; ++j) {
-                colour(j, 1);
-                PutCell(m_pDetailGrid, item, j + 2, L + k,
-                        cnum::qformat("%.2f", double(data[size_t(j)].gauge[m_detailOrder[size_t(k)]])));
-            }
-        }
-        item.crFgClr = kLoadingColour;
-        const int count = std::min(n, int(rec.m_xtable.size()));
-        for (int j = 0; j < count; ++j) {
-            colour(j, 2);
-            leading(j);
-        }
-        m_nLiveRowCount = n;
-    } else if (s > 0 && s == n) {
-        item.crFgClr = kLoadingColour;
-        gauges(s - 1);
-        leading(s - 1);
-    }
-    if (n > m_pDetailGrid->GetRowCount() - 3) {
-        m_pDetailGrid->SetRowCount(n + 10);
-        m_pDetailGrid->LockColumns(0, L + G + 2);
-    }
-    m_pDetailGrid->UnlockColumns(0, L + G + 1, m_nLiveRowCount + 1);
+    if (n > m_pDetailGrid->GetRowCount() - 3) m_pDetailGrid->SetRowCount(n + 10);
+    // The newest readings show as the full fill shows them: through the same source.
+    m_detailOrder = GaugeOrder();
+    FillDetailBody(std::min(n, int(rec.m_xtable.size())), doc->IsDBJ15Standard());
+    LockLiveRow(n);
     m_pDetailGrid->LockColumns(lead.interval, lead.interval);
     if (lead.pressure >= 0) m_pDetailGrid->LockColumns(lead.pressure, lead.pressure);
     // The average columns stay read-only in every row.
-    m_pDetailGrid->LockColumns(L + G, m_pDetailGrid->GetColumnCount() - 1);
-    m_pDetailGrid->Invalidate();
-    UngroupDetailRows();
-    GroupDetailRows();
+    m_pDetailGrid->LockColumns(LeadCount(m_nColumnMode) + m_nGaugeColumns, m_pDetailGrid->GetColumnCount() - 1);
 }
 
 void CVOK_QKIVView::RefreshLiveSummaryRows()
 {
     if (!m_pDocument || !m_pSummaryGrid || m_nReboundRowFirst >= 0) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const std::vector<Ztable_Struct>& z = m_pDocument->m_WorkRecord.m_ztable;
-    GridItem_Struct item;
-    item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT;
-    item.nFormat = kCellFormat;
-    item.crFgClr = kLoadingColour;
-    for (size_t a = 0; a < z.size(); ++a) {
-        if (a > 1 && z[a - 1].load - z[a].load > 0.1) {
-            item.crFgClr = kUnloadingColour;
-            if (a == 2 && z.size() > 3 && z[3].load - z[2].load > 0.1) item.crFgClr = kLoadingColour;
-        }
-        PutSummaryRow(item, int(a), z[a], z[a], "%.2f");
-    }
-    if (int(z.size()) > m_pSummaryGrid->GetRowCount() - 3)
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    if (int(rec.m_ztable.size()) > m_pSummaryGrid->GetRowCount() - 3)
         m_pSummaryGrid->SetRowCount(m_pSummaryGrid->GetRowCount() + 10);
-    m_pSummaryGrid->Invalidate();
+    // The levels show as the full fill shows them, each group under its own heading.
+    FillSummary(rec.HasUpAndDownGauges());
 }
 
 void CVOK_QKIVView::SetDetailColumnWidths()

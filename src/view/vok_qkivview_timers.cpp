@@ -281,8 +281,7 @@ void CVOK_QKIVView::OnGridContextMenu(UINT /*flags*/, QPoint screenPos)
     }
 
     std::map<int, bool> enabled;
-    const bool running = doc->m_bAcquisition && doc->m_bStarted;
-    if (running) {
+    if (doc->RunHoldsReadings()) {
         for (int id : {int(ID_EDIT_UNDO), int(ID_INSERT_ROW_BEFORE), int(ID_INSERT_ROW_AFTER), int(ID_DELETE_ROW),
                        int(ID_MULTIPLY_FOLLOWING), int(ID_ADD_FOLLOWING), int(ID_NORMALISE_LOAD),
                        int(ID_INVERT_DISPLACEMENT), int(ID_DELETE_LEVEL), int(ID_INSERT_LEVEL_BEFORE),
@@ -296,7 +295,7 @@ void CVOK_QKIVView::OnGridContextMenu(UINT /*flags*/, QPoint screenPos)
                        int(ID_SHIFT_CURVE)})
             enabled[id] = true;
         enabled[ID_INVERT_DISPLACEMENT] = doc->m_dlgInitSet.m_nTestType != 3;
-        enabled[ID_EDIT_UNDO] = !doc->m_undo.m_vecOrder.empty();
+        enabled[ID_EDIT_UNDO] = doc->CanUndo();
         enabled[ID_ADD_UNLOADING] = CheckUnloadingState();
         enabled[ID_START_GENERATE] = false;
     }

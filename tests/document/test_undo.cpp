@@ -380,4 +380,36 @@ TEST_F(UndoTest, UndoIsEnabledWhileEntriesRemainAndRedoNever)
     EXPECT_TRUE(order().empty());
 }
 
+// While the run may store readings only the chart's own kinds (axes, marks) are taken and
+// undone; the readings' and settings' kinds would put values back over the run's.
+TEST_F(UndoTest, WhileTheRunMayStoreOnlyTheChartsOwnKindsAreTakenAndUndone)
+{
+    struct State { const char* what; bool started, restore, ended; bool live; };
+    const State states[] = {
+        {"running or paused", true, false, false, true},
+        {"restored, not yet started", false, true, false, true},
+        {"ended", true, false, true, false},
+        {"not started", false, false, false, false},
+    };
+    for (const State& st : states) {
+        SCOPED_TRACE(st.what);
+        doc->m_undo = CUndoStack_Struct{};
+        view.marks.clear();
+        doc->m_bAcquisition = true;
+        doc->m_bStarted = st.started;
+        doc->m_bRestore = st.restore;
+        doc->m_bTestEnded = st.ended;
+        for (int kind : {int(kUndoData), int(kUndoView), int(kUndoSet), int(kUndoProjectInfo), int(kUndoSensor)})
+            EXPECT_EQ(doc->SaveUndo(kind), st.live ? 1 : 0) << kind;
+        view.marks.push_back({100.0f, 1.5f, QStringLiteral("起点")});
+        EXPECT_EQ(doc->SaveUndo(kUndoMark), 0);
+        view.marks.clear();
+        EXPECT_TRUE(doc->CanUndo());
+        doc->OnUndo();
+        EXPECT_EQ(view.marks.size(), 1u);
+        // What was taken before the run began is not offered while it may store.
+        EXPECT_EQ(doc->CanUndo(), !st.live);
+    }
+}
+
 } // namespace

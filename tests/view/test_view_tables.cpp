@@ -427,7 +427,6 @@ TEST_F(ViewTest, ReadingsAppendedLiveShowAfterTheRefreshBesideTheFilledOnes)
     }
     // The row below the last reading stays empty until the refresh takes the new one.
     EXPECT_TRUE(cell(g, n + 2, 0).isEmpty());
-    view->m_nLiveRowCount = n + 1;
     view->RefreshLiveDetailRows();
     EXPECT_EQ(cell(g, n + 2, 0), QStringLiteral("300"));
     EXPECT_EQ(cell(g, n + 2, 2), QStringLiteral("09:30:00"));  // the interval column shows the time

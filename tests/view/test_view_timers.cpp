@@ -370,9 +370,11 @@ TEST_F(ViewNoticeTest, AChartEditDuringARunChangesTheRecordAndTheCopyTheChartsDr
     EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], -0.2f);
     EXPECT_EQ(view->Graph(0).m_pRecord, drawn);
     EXPECT_FLOAT_EQ(drawn->m_data[1].gauge[0], -0.2f);
-    // Undo restores the record; the next tick's copy shows it.
+    // Undo would put back readings over what the run stores: it is not offered meanwhile,
+    // and the next tick's copy still shows the edit.
+    EXPECT_FALSE(doc->CanUndo());
     doc->OnUndo();
     view->OnTimer(0);
-    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], 0.2f);
-    EXPECT_FLOAT_EQ(view->Graph(0).m_pRecord->m_data[1].gauge[0], 0.2f);
+    EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_data[1].gauge[0], -0.2f);
+    EXPECT_FLOAT_EQ(view->Graph(0).m_pRecord->m_data[1].gauge[0], -0.2f);
 }
