@@ -243,17 +243,26 @@ TEST_F(NetNodes, DiscoveryAmidDenseBoxFramesNeverDeadlocksTheMasterThread)
     peer.SetHandler([](PtyPeer& p, const Bytes& f) {
         if (f[1] == 0x43) p.Write(Identification(f[2], {0, 0, 0, f[2]}));
     });
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer reports two locks taken in both orders the first time it sees them, and
+    // it slows the master thread until an unpaced flood buries every reply: there the frames
+    // come paced and a few rounds show the fault.
+    constexpr auto kFloodPause = std::chrono::milliseconds(20);
+    constexpr int kRounds = 20;
+#else
+    constexpr auto kFloodPause = std::chrono::microseconds(100);
+    constexpr int kRounds = 400;
+#endif
     std::atomic<bool> flooding{true};
     std::thread flood([&] {
         while (flooding) {
             for (BYTE id = 2; id < 22; ++id) peer.Write(Identification(id, {0, 0, 0, id}));
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(kFloodPause);
         }
     });
     // A deadlock is a call that never returns: the calls are counted, and only a count that
     // stops moving for the hang limit ends the program. A slow machine only takes longer.
     std::atomic<int> returned{0};
-    constexpr int kRounds = 400;
     constexpr int kCalls = kRounds + kRounds / 20;
     std::thread discovery([&returned] {
         for (int round = 0; round < kRounds; ++round) {
