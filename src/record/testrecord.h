@@ -229,6 +229,7 @@ private:
     void deriveView();
     std::vector<Data_Struct>& editFullSet();
     void changeRange(size_t from, size_t to, const ReadingEdit& edit);
+    void insertAt(size_t at, const std::vector<Data_Struct>& readings);
     void computeScheduleDurations();
     void computeObservedDurations();
     void fixLiveRow();

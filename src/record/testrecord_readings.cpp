@@ -73,20 +73,21 @@ void CTestRecord::ChangeLevel(size_t first, size_t last, const ReadingEdit& edit
     changeRange(LevelStartIndex(first), FullIndex(last) + 1, edit);
 }
 
-void CTestRecord::InsertReadings(size_t row, bool after, const std::vector<Data_Struct>& readings)
+void CTestRecord::insertAt(size_t at, const std::vector<Data_Struct>& readings)
 {
-    const size_t at = row < m_data.size() ? FullIndex(row) + (after ? 1 : 0) : m_allData.size();
     std::vector<Data_Struct>& all = editFullSet();
     all.insert(all.begin() + std::ptrdiff_t(at), readings.begin(), readings.end());
     deriveView();
 }
 
+void CTestRecord::InsertReadings(size_t row, bool after, const std::vector<Data_Struct>& readings)
+{
+    insertAt(row < m_data.size() ? FullIndex(row) + (after ? 1 : 0) : m_allData.size(), readings);
+}
+
 void CTestRecord::InsertLevel(size_t row, const std::vector<Data_Struct>& readings)
 {
-    const size_t at = row < m_data.size() ? LevelStartIndex(row) : m_allData.size();
-    std::vector<Data_Struct>& all = editFullSet();
-    all.insert(all.begin() + std::ptrdiff_t(at), readings.begin(), readings.end());
-    deriveView();
+    insertAt(row < m_data.size() ? LevelStartIndex(row) : m_allData.size(), readings);
 }
 
 void CTestRecord::RemoveReadings(size_t first, size_t last)
