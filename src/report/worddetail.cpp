@@ -60,18 +60,14 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
 
     // Leading headings, each over both heading rows.
     int k = 1;
-    int timeColumn = 0;
-    int intervalColumn = 0;
     const auto leading = [&](bool present, const QString& text) {
         if (!present) return 0;
         headingText(1, k, text, 2, k);
         return k++;
     };
     const int controlColumn = leading(layout.control, u("控载") + layout.unit);
-    timeColumn = leading(layout.time, u("观测时间"));
-    if (timeColumn && !layout.v9) m_cell.setWidth(55);
-    intervalColumn = leading(layout.interval, u("间隔时间(min)"));
-    if (intervalColumn && layout.v9) m_cell.setWidth(70);
+    const int timeColumn = leading(layout.time, u("观测时间"));
+    const int intervalColumn = leading(layout.interval, u("间隔时间(min)"));
     const int pressureColumn = leading(layout.pressure, u("油压(MPa)"));
     const int loadColumn = leading(layout.load, u("荷载") + layout.unit);
     if (layout.remark)
@@ -116,16 +112,16 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             }
             headingText(2, column++, u(kFigureNames[fig]));
         }
-    if (R == 0) return;
+    if (R == 0) {
+        fitDetailToPage();
+        return;
+    }
 
     // The prototype row: every reading cell is Calibri 10.5 through a paragraph style, so that
-    // the many reading cells carry their text only; the time (or, for Word 2000, the
-    // interval) column keeps its width.
+    // the many reading cells carry their text only.
     for (int c = 1; c <= K; ++c) dataText(3, c, QString());
     m_document->AddParagraphStyle(QString::fromLatin1(kReadingStyle), m_table.cell(3, 1));
     for (int c = 1; c <= K; ++c) m_table.cell(3, c).setStyle(QString::fromLatin1(kReadingStyle));
-    if (timeColumn && !layout.v9) m_table.cell(3, timeColumn).setWidth(55);
-    if (intervalColumn && layout.v9) m_table.cell(3, intervalColumn).setWidth(70);
 
     // Reading rows; the control-load cells of a load level are one merged cell.
     std::vector<office::WordBulkRows::Merge> merges(size_t(R), office::WordBulkRows::kNone);
@@ -168,6 +164,23 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         reportvalues::ExportStepEvery(i);
     }
     m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));
+    fitDetailToPage();
+}
+
+void CWordOffice::fitDetailToPage()
+{
+    // The padding of a table that needs room: 0.1 cm each side.
+    constexpr double kNarrowPaddingPoints = 2.85;
+    // An upright page takes type down to 9 points for 10.5 before the table turns.
+    constexpr double kUprightSmallest = 9.0 / 10.5;
+    const office::WordRange at = m_table.range();
+    m_table.autoFitContent();
+    if (m_table.width() <= m_document->TextWidthAt(at)) return;
+    m_table.setCellPadding(kNarrowPaddingPoints);
+    m_table.autoFitContent();
+    if (m_table.shrinkToWidth(m_document->TextWidthAt(at), kUprightSmallest)) return;
+    m_document->SetLandscapePages(at);
+    m_table.shrinkToWidth(m_document->TextWidthAt(at), 0.0);
 }
 
 namespace {

@@ -136,6 +136,9 @@ public:
 private:
     void writeSummary(const std::vector<Ztable_Struct>& rows, const QString& bookmarkName,
                       CVOK_QKIVDoc* pDoc, bool v9);
+    // The detail table's columns take the widths their texts need; a table too wide for the
+    // page goes on landscape pages, and one too wide for those gets smaller type.
+    void fitDetailToPage();
     void writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
                      const QString& bookmarkName, CVOK_QKIVDoc* pDoc);
     // Table.Cell(row, column) into m_cell, merged with (row2, column2) when given.

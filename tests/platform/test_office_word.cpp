@@ -6,6 +6,8 @@
 #include "platform/office/dispatcherror.h"
 #include "platform/office/worddocument.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -331,6 +334,187 @@ TEST_F(WordDocumentTest, WidthOfAVerticallyMergedCellHoldsForTheWholeColumn)
     }
     EXPECT_EQ(count(xml, "//w:tblGrid/w:gridCol"), 3);
     EXPECT_EQ(count(xml, "//w:gridSpan"), 0);
+}
+
+// The widths of the table's cells in the saved document, row by row, in twips.
+std::vector<std::vector<int>> cellWidths(pugi::xml_node tbl)
+{
+    std::vector<std::vector<int>> rows;
+    for (pugi::xml_node tr : tbl.children("w:tr")) {
+        rows.emplace_back();
+        for (pugi::xml_node tc : tr.children("w:tc"))
+            rows.back().push_back(tc.child("w:tcPr").child("w:tcW").attribute("w:w").as_int());
+    }
+    return rows;
+}
+
+// Twips a text takes on one line in a font the office suite draws the report with.
+double drawnTwips(const QString& family, double points, const QString& text)
+{
+    QFont font(family);
+    font.setPixelSize(1000);
+    return QFontMetricsF(font).horizontalAdvance(text) / 1000.0 * points * 20.0;
+}
+
+// A detail-like table: a heading over two columns, a heading row, and bulk reading rows in
+// Calibri 10.5 with one wide reading among many narrow ones.
+WordTable readingTable(WordDocument& doc, int readings)
+{
+    WordDocument::Selection& sel = doc.selection();
+    sel.EndKey();
+    sel.TypeParagraph();
+    WordTable t = doc.AddTable(sel.Range(), 3, 3);
+    t.cell(1, 1).merge(t.cell(2, 1));
+    t.cell(1, 1).setText(u("间隔时间(min)"));
+    t.cell(1, 2).merge(t.cell(1, 3));
+    t.cell(1, 2).setText(u("平均向上位移(mm)"));
+    t.cell(2, 2).setText(u("本次"));
+    t.cell(2, 3).setText(u("累计"));
+    for (int c = 1; c <= 3; ++c) t.cell(3, c).setFont({QStringLiteral("Calibri"), 10.5, false, 0u});
+    WordBulkRows rows(3);
+    for (int i = 0; i < readings; ++i) {
+        rows.add(QString::number(i % 60));
+        rows.add(i == readings / 2 ? QStringLiteral("-1234.56") : QStringLiteral("0.1"));
+        rows.add(QStringLiteral("1.00"));
+    }
+    doc.ReplaceLastRowByBulkRows(t, std::move(rows));
+    return t;
+}
+
+TEST_F(WordDocumentTest, ColumnsTakeTheWidthsTheirTextsNeedInTheFontsTheyAreDrawnIn)
+{
+    auto doc = fromTemplate();
+    WordTable t = readingTable(*doc, 2000);
+    t.setCellPadding(2.85);
+    t.autoFitContent();
+    pugi::xml_document xml;
+    ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+    const pugi::xml_node tbl = xml.select_node("//w:tbl").node();
+    const std::vector<std::vector<int>> w = cellWidths(tbl);
+    ASSERT_GE(w.size(), 3u);
+    constexpr double padding = 2 * 57;
+    // Readings on one line in Carlito (Calibri's widths): the one wide reading sets its column.
+    const std::vector<int>& reading = w.back();
+    EXPECT_GE(reading[1], drawnTwips(QStringLiteral("Carlito"), 10.5, QStringLiteral("-1234.56")) + padding);
+    EXPECT_GE(reading[2], drawnTwips(QStringLiteral("Carlito"), 10.5, QStringLiteral("1.00")) + padding);
+    EXPECT_LT(reading[2], reading[1]);
+    // A heading on at most two lines, its unit not broken from its parenthesis, in the
+    // template's fonts (Times New Roman and SimSun, drawn as Liberation Serif and Noto CJK).
+    const double unit = drawnTwips(QStringLiteral("Liberation Serif"), 10.5, QStringLiteral("(min)"));
+    EXPECT_GE(w[0][0], unit + padding);
+    EXPECT_GE(w[0][0], std::max(unit, 3 * 210.0) + padding);
+    // The heading over two columns is as wide as both, and wide enough for its text on two lines.
+    EXPECT_EQ(w[0][1], reading[1] + reading[2]);
+    EXPECT_EQ(w[1][1] + w[1][2], w[0][1]);
+    EXPECT_GE(w[0][1], 5 * 210.0 + padding);
+    // Every row is as wide as the table, and the grid holds the columns.
+    for (const std::vector<int>& row : w) EXPECT_EQ(std::accumulate(row.begin(), row.end(), 0), int(t.width() * 20));
+    EXPECT_EQ(count(tbl, "w:tblGrid/w:gridCol"), 3);
+    EXPECT_EQ(count(xml, "//w:tbl/w:tr"), 2 + 2000);
+}
+
+TEST_F(WordDocumentTest, ShrinkingTypeFitsTheTableOrLeavesItAsItWas)
+{
+    auto doc = fromTemplate();
+    WordTable t = readingTable(*doc, 50);
+    t.autoFitContent();
+    const double natural = t.width();
+    // Not even at half the size: every size and width as it was.
+    EXPECT_FALSE(t.shrinkToWidth(natural * 0.3, 0.5));
+    EXPECT_EQ(t.width(), natural);
+    {
+        pugi::xml_document xml;
+        ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+        for (pugi::xpath_node x : xml.select_nodes("//w:tbl//w:sz")) EXPECT_EQ(x.node().attribute("w:val").as_int(), 21);
+    }
+    // Within reach: every size smaller alike, the table within the width.
+    ASSERT_TRUE(t.shrinkToWidth(natural * 0.85, 0.5));
+    EXPECT_LE(t.width(), natural * 0.85);
+    pugi::xml_document xml;
+    ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+    std::set<int> sizes;
+    for (pugi::xpath_node x : xml.select_nodes("//w:tbl//w:r/w:rPr/w:sz")) sizes.insert(x.node().attribute("w:val").as_int());
+    ASSERT_FALSE(sizes.empty());
+    for (int size : sizes) EXPECT_TRUE(size < 21 && size >= 10) << size;
+    EXPECT_EQ(count(xml, "//w:tbl//w:r[not(w:rPr/w:sz)]"), 0);
+}
+
+QString paragraphText(pugi::xml_node paragraph)
+{
+    QString text;
+    for (pugi::xpath_node t : paragraph.select_nodes(".//w:t")) text += QString::fromUtf8(t.node().text().get());
+    return text;
+}
+
+// A report-like body: a cover page, a block with a table, and a page of curves.
+struct Blocks {
+    WordTable table;
+    WordRange curves;
+};
+
+Blocks reportBody(WordDocument& doc, bool curvesAfter)
+{
+    WordDocument::Selection& sel = doc.selection();
+    sel.TypeText(u("封面"));
+    sel.InsertBreak(7);
+    sel.TypeParagraph();
+    sel.TypeText(u("记录表"));
+    sel.TypeParagraph();
+    doc.AddBookmark(QStringLiteral("XTable0002"), sel.Range());
+    Blocks b;
+    b.table = doc.AddTable(doc.BookmarkRange(QStringLiteral("XTable0002")), 2, 2);
+    if (curvesAfter) {
+        sel.EndKey();
+        sel.InsertBreak(7);
+        sel.TypeParagraph();
+        sel.TypeText(u("曲线"));
+        b.curves = sel.Range();
+    }
+    return b;
+}
+
+TEST_F(WordDocumentTest, LandscapePagesAreASectionOfTheirOwnBetweenThePageBreaksAroundThem)
+{
+    for (const bool curvesAfter : {true, false}) {
+        SCOPED_TRACE(curvesAfter);
+        auto doc = WordDocument::blank();
+        const Blocks b = reportBody(*doc, curvesAfter);
+        // The texts stay; the page breaks go (a break reads as a line end).
+        const auto withoutBreaks = [&] { return QString(doc->bodyText()).remove(QLatin1Char('\n')); };
+        const QString text = withoutBreaks();
+        EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.table.range()), (11906 - 3600) / 20.0);
+        doc->SetLandscapePages(b.table.range());
+        EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.table.range()), (16838 - 3600) / 20.0);
+        if (curvesAfter) EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.curves), (11906 - 3600) / 20.0);
+        // The page numbers and the bottom margin hold for every section.
+        doc->SeekView(10);
+        doc->selection().TypeText(QStringLiteral("1"));
+        doc->SeekView(0);
+        doc->SetBottomMargin(28.35);
+        EXPECT_EQ(withoutBreaks(), text);
+
+        pugi::xml_document xml;
+        ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+        const pugi::xpath_node_set sections = xml.select_nodes("//w:sectPr");
+        ASSERT_EQ(sections.size(), curvesAfter ? 3u : 2u);
+        std::vector<bool> landscape;
+        for (pugi::xpath_node sect : sections) {
+            const pugi::xml_node size = sect.node().child("w:pgSz");
+            landscape.push_back(size.attribute("w:w").as_int() > size.attribute("w:h").as_int());
+            EXPECT_EQ(landscape.back(), !std::strcmp(size.attribute("w:orient").as_string(), "landscape"));
+            EXPECT_TRUE(sect.node().child("w:footerReference"));
+            EXPECT_EQ(sect.node().child("w:pgMar").attribute("w:bottom").as_int(), 567);
+        }
+        const std::vector<bool> expected =
+            curvesAfter ? std::vector<bool>{false, true, false} : std::vector<bool>{false, true};
+        EXPECT_EQ(landscape, expected);
+        // The section breaks stand where the page breaks were: none doubles a page. The cover
+        // ends the first section, the table's block the landscape one.
+        EXPECT_EQ(count(xml, "//w:br"), 0);
+        EXPECT_EQ(paragraphText(sections[0].node().parent().parent()), u("封面"));
+        if (curvesAfter)
+            EXPECT_TRUE(sections[1].node().parent().parent().child("w:bookmarkStart"));
+    }
 }
 
 TEST_F(WordDocumentTest, PicturesAreEmbeddedAtTheirOwnSizeOrFittedToTheirCell)

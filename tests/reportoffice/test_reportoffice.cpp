@@ -82,6 +82,17 @@ bool convert(const QStringList& files, const QString& format, const QString& out
 
 bool toPdf(const QStringList& files, const QString& outDir) { return convert(files, QStringLiteral("pdf"), outDir); }
 
+// The reports converted to PDF in a new folder; their PDFs in order, none when a conversion failed.
+QStringList pdfsOf(const QStringList& reports, const QString& outDir)
+{
+    QDir().mkpath(outDir);
+    if (!toPdf(reports, outDir)) return {};
+    QStringList pdfs;
+    for (const QString& r : reports)
+        pdfs << QDir(outDir).filePath(QFileInfo(r).completeBaseName() + QStringLiteral(".pdf"));
+    return pdfs;
+}
+
 QString pdfText(const QString& pdf) { return run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}); }
 
 // One picture of a PDF: its pixels and the size it is drawn at, in points.
@@ -256,15 +267,13 @@ TEST_F(ReportOffice, WordReportsOfEveryKindAndLayoutOpenWithTheirValuesAndWholeC
         reports << exportReport(kWordReport, c.layout, c.format);
         s.closeActive();
     }
-    ASSERT_EQ(reports.size(), int(std::size(cases)));
-    const QString out = s.path(QStringLiteral("pdf"));
-    QDir().mkpath(out);
-    ASSERT_TRUE(toPdf(reports, out));
+    const QStringList pdfs = pdfsOf(reports, s.path(QStringLiteral("pdf")));
+    ASSERT_EQ(pdfs.size(), int(std::size(cases)));
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.file);
-        const QString pdf = QDir(out).filePath(QFileInfo(reports[int(i)]).completeBaseName() + QStringLiteral(".pdf"));
+        const QString& pdf = pdfs[int(i)];
         const QString text = pdfText(pdf);
         const QString stem = QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0);
         // Texts without the line breaks and gaps the layout puts in.
@@ -327,6 +336,131 @@ TEST_F(ReportOffice, WordReportOfSeventyLevelsWithControlBytesInItsNameOpens)
     EXPECT_TRUE(flat.contains(u("工程名称：滨江大桥levels70"))) << text.left(400).toStdString();
     for (const char* load : {"100", "3500", "3600", "7000"})
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(load))))) << load;
+}
+
+// One word of a PDF page as pdftotext places it, in points from the page's top left.
+struct PdfWord {
+    QString text;
+    double left = 0, right = 0;
+};
+
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<PdfWord> words;
+    bool has(const QString& text) const
+    {
+        return std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+    }
+};
+
+std::vector<PdfPage> pdfPages(const QString& pdf)
+{
+    std::vector<PdfPage> pages;
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    pugi::xml_document doc;
+    const QByteArray bytes = html.toUtf8();
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()))) return pages;
+    for (pugi::xpath_node p : doc.select_nodes("//page")) {
+        PdfPage page;
+        page.width = p.node().attribute("width").as_double();
+        page.height = p.node().attribute("height").as_double();
+        for (pugi::xml_node w : p.node().children("word"))
+            page.words.push_back({QString::fromUtf8(w.text().get()), w.attribute("xMin").as_double(),
+                                  w.attribute("xMax").as_double()});
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+// The texts of the reading cells of a saved Word report's detail table (the table whose
+// heading holds "间隔时间(min)"), the two heading rows left out.
+QStringList detailReadingTexts(const QString& docx)
+{
+    auto parts = officetest::readZip(docx);
+    pugi::xml_document doc;
+    officetest::parseXml(doc, parts[QStringLiteral("word/document.xml")]);
+    QStringList texts;
+    for (pugi::xpath_node t : doc.select_nodes("//w:tbl")) {
+        QString all;
+        for (pugi::xpath_node x : t.node().select_nodes(".//w:t")) all += QString::fromUtf8(x.node().text().get());
+        if (!all.contains(u("间隔时间(min)"))) continue;
+        int row = 0;
+        for (pugi::xml_node tr : t.node().children("w:tr")) {
+            if (++row <= 2) continue;
+            for (pugi::xml_node tc : tr.children("w:tc")) {
+                QString text;
+                for (pugi::xpath_node x : tc.select_nodes(".//w:t")) text += QString::fromUtf8(x.node().text().get());
+                if (!text.isEmpty()) texts << text;
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
+{
+    // Displacements of six characters ("-12.34"): the widest a gauge column holds.
+    const auto wide = [](int i, Data_Struct& d) {
+        for (int c = 0; c < 16; ++c) d.gauge[c] = -(10.0f + 0.37f * float(i) + float(c) * 0.01f);
+    };
+    struct Case {
+        const char* file;
+        scenario::TestFile test;
+        bool landscape;   // the detail table's pages
+    };
+    const Case cases[] = {
+        {"plain.VOK", {.kind = 0, .levels = 4, .gauges = 2, .reading = wide}, false},
+        {"plain4.VOK", {.kind = 0, .levels = 4, .gauges = 4, .reading = wide}, false},
+        {"plain8.VOK", {.kind = 0, .levels = 4, .gauges = 8, .reading = wide}, true},
+        {"balanced10.VOK", {.kind = 3, .levels = 5, .gauges = 10, .reading = wide}, true},
+        {"balanced16.VOK", {.kind = 3, .levels = 5, .gauges = 16, .reading = wide}, true},
+    };
+    QStringList reports;
+    for (const Case& c : cases) {
+        ASSERT_NE(openTest(u(c.file), c.test), nullptr) << c.file;
+        reports << exportReport(kWordReport, 3, 0);
+        s.closeActive();
+    }
+    const QStringList pdfs = pdfsOf(reports, s.path(QStringLiteral("pdfwide")));
+    ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const std::vector<PdfPage> pages = pdfPages(pdfs[int(i)]);
+        ASSERT_GE(pages.size(), 3u);
+        // Every reading cell's text is one word on the pages: a number broken over two lines
+        // would come out as two.
+        QHash<QString, int> inTable, onPages;
+        for (const QString& text : detailReadingTexts(reports[int(i)])) ++inTable[text];
+        ASSERT_FALSE(inTable.isEmpty());
+        for (const PdfPage& page : pages)
+            for (const PdfWord& w : page.words) ++onPages[w.text];
+        for (auto it = inTable.cbegin(); it != inTable.cend(); ++it)
+            EXPECT_GE(onPages.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(onPages.value(QStringLiteral(")")), 0) << "a unit broken from its parenthesis";
+        // The detail pages lie as the table needs, their words within the page; the cover
+        // stays upright.
+        EXPECT_LT(pages.front().width, pages.front().height);
+        int detailPages = 0;
+        static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        for (const PdfPage& page : pages) {
+            // The observation times are the detail table's own.
+            if (std::none_of(page.words.begin(), page.words.end(),
+                             [](const PdfWord& w) { return clock.match(w.text).hasMatch(); }))
+                continue;
+            ++detailPages;
+            EXPECT_EQ(page.width > page.height, c.landscape);
+            for (const PdfWord& w : page.words) {
+                EXPECT_GE(w.left, 0.0) << w.text.toStdString();
+                EXPECT_LE(w.right, page.width) << w.text.toStdString();
+            }
+        }
+        EXPECT_GE(detailPages, 1);
+        // Every page keeps its page number in the footer.
+        for (size_t k = 0; k < pages.size(); ++k)
+            EXPECT_TRUE(pages[k].has(QString::number(k + 1)) || pages[k].has(u("第%1页").arg(k + 1))) << k;
+    }
 }
 
 } // namespace

@@ -194,13 +194,107 @@ pugi::xml_node WordDocument::finalSectPr() const
     return sect;
 }
 
-int WordDocument::textWidth() const
+namespace {
+
+int textWidthOf(pugi::xml_node sect)
 {
-    pugi::xml_node sect = finalSectPr();
     const int page = sect.child("w:pgSz").attribute("w:w").as_int(11906);
     const int left = sect.child("w:pgMar").attribute("w:left").as_int(1800);
     const int right = sect.child("w:pgMar").attribute("w:right").as_int(1800);
     return std::max(720, page - left - right);
+}
+
+bool isParagraph(pugi::xml_node n) { return !std::strcmp(n.name(), "w:p"); }
+
+pugi::xml_node pageBreakOf(pugi::xml_node paragraph)
+{
+    for (pugi::xml_node r : paragraph.children("w:r"))
+        for (pugi::xml_node br : r.children("w:br"))
+            if (!std::strcmp(br.attribute("w:type").as_string(), "page"))
+                return br;
+    return {};
+}
+
+bool endsSection(pugi::xml_node n) { return isParagraph(n) && n.child("w:pPr").child("w:sectPr"); }
+
+bool isPageBoundary(pugi::xml_node n) { return endsSection(n) || (isParagraph(n) && pageBreakOf(n)); }
+
+// The paragraph ends a section of these properties; a page break it held gives way to the
+// section break, which starts the next page itself.
+void endSectionAt(pugi::xml_node paragraph, pugi::xml_node sectPr)
+{
+    if (endsSection(paragraph)) return;
+    if (pugi::xml_node br = pageBreakOf(paragraph)) {
+        pugi::xml_node run = br.parent();
+        run.remove_child(br);
+        if (!run.first_child() || (!run.first_child().next_sibling() && run.child("w:rPr")))
+            paragraph.remove_child(run);
+    }
+    pugi::xml_node copy = wordxml::properties(paragraph, "w:pPr").append_copy(sectPr);
+    copy.remove_child("w:type");
+}
+
+void turnLandscape(pugi::xml_node sectPr)
+{
+    pugi::xml_node size = wordxml::ensure(sectPr, "w:pgSz");
+    const int w = size.attribute("w:w").as_int(11906);
+    const int h = size.attribute("w:h").as_int(16838);
+    if (w > h) return;
+    size.remove_attributes();
+    size.append_attribute("w:w") = h;
+    size.append_attribute("w:h") = w;
+    size.append_attribute("w:orient") = "landscape";
+}
+
+} // namespace
+
+int WordDocument::textWidth() const { return textWidthOf(finalSectPr()); }
+
+std::vector<pugi::xml_node> WordDocument::sectionProperties() const
+{
+    std::vector<pugi::xml_node> sections;
+    for (pugi::xml_node n : body().children("w:p"))
+        if (pugi::xml_node sect = n.child("w:pPr").child("w:sectPr")) sections.push_back(sect);
+    sections.push_back(finalSectPr());
+    return sections;
+}
+
+pugi::xml_node WordDocument::sectionOf(pugi::xml_node bodyChild) const
+{
+    for (pugi::xml_node n = bodyChild; n; n = n.next_sibling())
+        if (endsSection(n)) return n.child("w:pPr").child("w:sectPr");
+    return finalSectPr();
+}
+
+pugi::xml_node WordDocument::bodyChildOf(const WordRange& range) const
+{
+    pugi::xml_node n = range.kind == WordRange::Table ? range.node : pointParagraph(range);
+    while (n && n.parent() != body()) n = n.parent();
+    if (!n) throw DispatchError(QStringLiteral("此命令无效。"));
+    return n;
+}
+
+double WordDocument::TextWidthAt(const WordRange& range) const
+{
+    return textWidthOf(sectionOf(bodyChildOf(range))) / 20.0;
+}
+
+void WordDocument::SetLandscapePages(const WordRange& range)
+{
+    const pugi::xml_node at = bodyChildOf(range);
+    pugi::xml_node before = at.previous_sibling();
+    while (before && !isPageBoundary(before)) before = before.previous_sibling();
+    pugi::xml_node after = at;
+    while (after && !isPageBoundary(after)) after = after.next_sibling();
+    const pugi::xml_node original = sectionOf(at);
+    if (before) endSectionAt(before, original);
+    // Without a page break behind them the pages run to the end, the last section.
+    if (!after || !isParagraph(after)) {
+        turnLandscape(original);
+        return;
+    }
+    endSectionAt(after, original);
+    turnLandscape(after.child("w:pPr").child("w:sectPr"));
 }
 
 pugi::xml_node WordDocument::bookmarkStart(const QString& name) const
@@ -482,9 +576,11 @@ void WordDocument::SeekView(int view)
         pugi::xml_node o = m_types.child("Types").append_child("Override");
         o.append_attribute("PartName") = ("/" + m_footerPart).toUtf8().constData();
         o.append_attribute("ContentType") = kFooterType;
-        pugi::xml_node ref = wordxml::ensure(finalSectPr(), "w:footerReference");
-        ref.append_attribute("w:type") = "default";
-        ref.append_attribute("r:id") = rel.toUtf8().constData();
+        for (pugi::xml_node sect : sectionProperties()) {
+            pugi::xml_node ref = wordxml::ensure(sect, "w:footerReference");
+            ref.append_attribute("w:type") = "default";
+            ref.append_attribute("r:id") = rel.toUtf8().constData();
+        }
     }
     m_selection.m_inFooter = true;
     m_selection.m_table = {};
@@ -497,9 +593,11 @@ void WordDocument::SeekView(int view)
 
 void WordDocument::SetBottomMargin(double points)
 {
-    pugi::xml_node mar = wordxml::ensure(finalSectPr(), "w:pgMar");
-    mar.remove_attribute("w:bottom");
-    mar.append_attribute("w:bottom") = int(std::lround(points * 20.0));
+    for (pugi::xml_node sect : sectionProperties()) {
+        pugi::xml_node mar = wordxml::ensure(sect, "w:pgMar");
+        mar.remove_attribute("w:bottom");
+        mar.append_attribute("w:bottom") = int(std::lround(points * 20.0));
+    }
 }
 
 void WordDocument::normalizeTables()
@@ -508,19 +606,7 @@ void WordDocument::normalizeTables()
     // cell spans the grid columns between its edges.
     for (pugi::xpath_node x : body().select_nodes(".//w:tbl")) {
         pugi::xml_node tbl = x.node();
-        std::vector<int> edges{0};
-        for (pugi::xml_node tr : tbl.children("w:tr")) {
-            int pos = 0;
-            for (pugi::xml_node tc : tr.children("w:tc")) {
-                pos += tc.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
-                edges.push_back(pos);
-            }
-        }
-        std::sort(edges.begin(), edges.end());
-        std::vector<int> merged;
-        for (int e : edges)
-            if (merged.empty() || e - merged.back() > 3)
-                merged.push_back(e);
+        const std::vector<int> merged = wordxml::columnEdges(tbl);
         pugi::xml_node grid = tbl.child("w:tblGrid");
         if (!grid)
             grid = tbl.insert_child_after("w:tblGrid", tbl.child("w:tblPr"));
@@ -528,13 +614,7 @@ void WordDocument::normalizeTables()
             grid.remove_child(grid.first_child());
         for (size_t i = 1; i < merged.size(); ++i)
             grid.append_child("w:gridCol").append_attribute("w:w") = merged[i] - merged[i - 1];
-        auto column = [&](int pos) {
-            size_t best = 0;
-            for (size_t i = 0; i < merged.size(); ++i)
-                if (std::abs(merged[i] - pos) < std::abs(merged[best] - pos))
-                    best = i;
-            return int(best);
-        };
+        auto column = [&](int pos) { return int(wordxml::nearestEdge(merged, pos)); };
         for (pugi::xml_node tr : tbl.children("w:tr")) {
             int pos = 0;
             for (pugi::xml_node tc : tr.children("w:tc")) {
@@ -550,6 +630,13 @@ void WordDocument::normalizeTables()
             }
         }
     }
+}
+
+const WordBulkRows* WordDocument::bulkRowsOf(pugi::xml_node row) const
+{
+    for (const Bulk& b : m_bulk)
+        if (b.prototype == row) return &b.rows;
+    return nullptr;
 }
 
 void WordDocument::ReplaceLastRowByBulkRows(const WordTable& table, WordBulkRows rows)

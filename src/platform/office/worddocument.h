@@ -18,7 +18,9 @@
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace office {
@@ -93,6 +95,8 @@ public:
     // of the cell's first paragraph (it replaces a style of that id). A document without
     // style definitions gets them.
     void AddParagraphStyle(const QString& id, const WordCell& like);
+    // Styles(id).Font.Size in points; throws when the document has no style of that id.
+    void SetStyleFontSize(const QString& id, double points);
 
     // InlineShapes.AddPicture(file, LinkToFile 0, SaveWithDocument 1): the picture is
     // embedded at its own size (times the scale), made smaller when it is wider than its table
@@ -102,9 +106,17 @@ public:
     void AddPicture(const WordRange& range, const QString& file, double widthScale = 1.0,
                     double heightScale = 1.0);
 
+    // PageSetup.PageWidth less the left and right margins of the section the range is in,
+    // in points.
+    double TextWidthAt(const WordRange& range) const;
+    // Range.PageSetup.Orientation = wdOrientLandscape: the pages that hold the range, from
+    // the page break before it to the page break after it, become a section of landscape
+    // pages; the two page breaks become the section breaks.
+    void SetLandscapePages(const WordRange& range);
+
     // View.SeekView: 10 the footer (created when the template has none), 0 the main story.
     void SeekView(int view);
-    // PageSetup.BottomMargin in points.
+    // PageSetup.BottomMargin of every section, in points.
     void SetBottomMargin(double points);
 
     // Document.SaveAs as a .docx; throws when the file cannot be written.
@@ -127,6 +139,16 @@ public:
     // 96 dots per inch over the text width. Throws for an empty range.
     QImage RenderRange(const WordRange& range) const;
 
+    // The bulk rows whose prototype is that row, or null.
+    const WordBulkRows* bulkRowsOf(pugi::xml_node row) const;
+    // Font sizes in half points: the document's default and each paragraph style's own.
+    struct FontSizes {
+        int byDefault = 20;
+        std::map<std::string, int> ofStyle;
+        int of(pugi::xml_node run, pugi::xml_node paragraph) const;
+    };
+    FontSizes fontSizes() const;
+
     // Texts for checks and tools.
     QString bodyText() const;
     QString footerText() const;
@@ -136,6 +158,9 @@ private:
     void loadPackage();
     pugi::xml_node body() const;
     pugi::xml_node finalSectPr() const;
+    std::vector<pugi::xml_node> sectionProperties() const;
+    pugi::xml_node sectionOf(pugi::xml_node bodyChild) const;
+    pugi::xml_node bodyChildOf(const WordRange& range) const;
     pugi::xml_node pointParagraph(const WordRange& range) const;
     pugi::xml_node bookmarkStart(const QString& name) const;
     QString addRelationship(const QString& type, const QString& target);

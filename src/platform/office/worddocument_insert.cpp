@@ -297,6 +297,36 @@ void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
     }
 }
 
+namespace {
+
+int halfPointsOf(pugi::xml_node rPr) { return rPr.child("w:sz").attribute("w:val").as_int(0); }
+
+} // namespace
+
+int WordDocument::FontSizes::of(pugi::xml_node run, pugi::xml_node paragraph) const
+{
+    if (const int own = halfPointsOf(run ? run.child("w:rPr") : paragraph.child("w:pPr").child("w:rPr")))
+        return own;
+    const auto style = ofStyle.find(paragraph.child("w:pPr").child("w:pStyle").attribute("w:val").as_string());
+    return style != ofStyle.end() ? style->second : byDefault;
+}
+
+WordDocument::FontSizes WordDocument::fontSizes() const
+{
+    FontSizes sizes;
+    pugi::xml_document styles;
+    const QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
+    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)))
+        return sizes;
+    pugi::xml_node root = styles.child("w:styles");
+    if (const int d = halfPointsOf(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr")))
+        sizes.byDefault = d;
+    for (pugi::xml_node st : root.children("w:style"))
+        if (const int own = halfPointsOf(st.child("w:rPr")))
+            sizes.ofStyle[st.attribute("w:styleId").as_string()] = own;
+    return sizes;
+}
+
 void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
 {
     QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
@@ -333,6 +363,23 @@ void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
     }
     if (rPr)
         style.append_copy(rPr);
+    std::ostringstream out;
+    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    m_package.setPart(part, QByteArray::fromStdString(out.str()));
+}
+
+void WordDocument::SetStyleFontSize(const QString& id, double points)
+{
+    const QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
+    pugi::xml_document styles;
+    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)))
+        throw DispatchError(QStringLiteral("集合所要求的成员不存在。"));
+    pugi::xml_node style = styleById(styles, xmlUtf8(id).constData());
+    if (!style)
+        throw DispatchError(QStringLiteral("集合所要求的成员不存在。"));
+    WordFont size;
+    size.size = points;
+    wordxml::applyFont(wordxml::properties(style, "w:rPr"), size);
     std::ostringstream out;
     styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     m_package.setPart(part, QByteArray::fromStdString(out.str()));

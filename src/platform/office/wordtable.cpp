@@ -34,31 +34,12 @@ std::vector<pugi::xml_node> cellsOf(pugi::xml_node row)
     return cells;
 }
 
-int widthOf(pugi::xml_node cell)
-{
-    return cell.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
-}
-
-void setWidthOf(pugi::xml_node cell, int twips)
-{
-    pugi::xml_node w = wordxml::ensure(wordxml::properties(cell, "w:tcPr"), "w:tcW");
-    w.remove_attributes();
-    w.append_attribute("w:w") = twips;
-    w.append_attribute("w:type") = "dxa";
-}
-
 int leftOf(pugi::xml_node cell)
 {
     int left = 0;
     for (pugi::xml_node c = cell.previous_sibling("w:tc"); c; c = c.previous_sibling("w:tc"))
-        left += widthOf(c);
+        left += wordxml::cellWidth(c);
     return left;
-}
-
-bool isContinue(pugi::xml_node cell)
-{
-    pugi::xml_node v = cell.child("w:tcPr").child("w:vMerge");
-    return v && std::strcmp(v.attribute("w:val").as_string(), "restart") != 0;
 }
 
 void setVMerge(pugi::xml_node cell, bool restart)
@@ -108,11 +89,11 @@ pugi::xml_node joinRange(pugi::xml_node row, int left, int right)
     std::vector<pugi::xml_node> rest;
     for (pugi::xml_node c : cellsOf(row)) {
         const int l = leftOf(c);
-        const int r = l + widthOf(c);
+        const int r = l + wordxml::cellWidth(c);
         if (l >= left - kTolerance && r <= right + kTolerance) {
             if (!first) first = c;
             else rest.push_back(c);
-            total += widthOf(c);
+            total += wordxml::cellWidth(c);
         }
     }
     if (!first)
@@ -121,7 +102,7 @@ pugi::xml_node joinRange(pugi::xml_node row, int left, int right)
         moveContent(c, first);
         row.remove_child(c);
     }
-    setWidthOf(first, total);
+    wordxml::setCellWidth(first, total);
     return first;
 }
 
@@ -220,7 +201,7 @@ void WordCell::merge(const WordCell& mergeTo)
         std::swap(rowA, rowB);
     }
     const int left = std::min(leftOf(a), leftOf(b));
-    const int right = std::max(leftOf(a) + widthOf(a), leftOf(b) + widthOf(b));
+    const int right = std::max(leftOf(a) + wordxml::cellWidth(a), leftOf(b) + wordxml::cellWidth(b));
     const auto rows = rowsOf(m_cell.parent().parent());
     pugi::xml_node top;
     for (int r = rowA; r <= rowB; ++r) {
@@ -246,11 +227,11 @@ void WordCell::split(int rows, int columns)
 {
     if (rows != 1 || columns < 1 || columns > 63)
         throw DispatchError(QStringLiteral("行数或列数必须介于 1 和 63 之间。"));
-    const int total = widthOf(m_cell);
+    const int total = wordxml::cellWidth(m_cell);
     const int each = total / columns;
     pugi::xml_node row = m_cell.parent();
     pugi::xml_node after = m_cell;
-    setWidthOf(m_cell, total - each * (columns - 1));
+    wordxml::setCellWidth(m_cell, total - each * (columns - 1));
     for (int i = 1; i < columns; ++i) {
         pugi::xml_node c = row.insert_child_after("w:tc", after);
         if (pugi::xml_node tcPr = m_cell.child("w:tcPr")) {
@@ -258,15 +239,15 @@ void WordCell::split(int rows, int columns)
             copy.remove_child("w:gridSpan");
             copy.remove_child("w:vMerge");
         }
-        setWidthOf(c, each);
+        wordxml::setCellWidth(c, each);
         pugi::xml_node p = c.append_child("w:p");
         if (pugi::xml_node pPr = m_cell.child("w:p").child("w:pPr"))
             p.append_copy(pPr);
         after = c;
     }
     // The first cell keeps the content and gives the others the same width.
-    setWidthOf(m_cell, each);
-    setWidthOf(after, widthOf(after) + (total - each * columns));
+    wordxml::setCellWidth(m_cell, each);
+    wordxml::setCellWidth(after, wordxml::cellWidth(after) + (total - each * columns));
 }
 
 void WordCell::setText(const QString& text)
@@ -328,8 +309,8 @@ void WordCell::setWidth(double points)
 {
     const int twips = int(std::lround(points * 20.0));
     const int left = leftOf(m_cell);
-    setWidthOf(m_cell, twips);
-    if (!m_cell.child("w:tcPr").child("w:vMerge") || isContinue(m_cell))
+    wordxml::setCellWidth(m_cell, twips);
+    if (!m_cell.child("w:tcPr").child("w:vMerge") || wordxml::continuesMerge(m_cell))
         return;
     for (pugi::xml_node row = m_cell.parent().next_sibling("w:tr"); row;
          row = row.next_sibling("w:tr")) {
@@ -337,13 +318,13 @@ void WordCell::setWidth(double points)
         for (pugi::xml_node c : cellsOf(row))
             if (std::abs(leftOf(c) - left) <= kTolerance)
                 below = c;
-        if (!below || !isContinue(below))
+        if (!below || !wordxml::continuesMerge(below))
             break;
-        setWidthOf(below, twips);
+        wordxml::setCellWidth(below, twips);
     }
 }
 
-double WordCell::width() const { return widthOf(m_cell) / 20.0; }
+double WordCell::width() const { return wordxml::cellWidth(m_cell) / 20.0; }
 
 void WordCell::setVerticalAlignment(int alignment)
 {

@@ -65,6 +65,22 @@ public:
     void setBordersEnabled(bool enabled);
     // Range.Cells.VerticalAlignment of the whole table (0 top, 1 centre, 3 bottom).
     void setCellsVerticalAlignment(int alignment);
+    // Table.LeftPadding and Table.RightPadding in points: the space between a cell's edges
+    // and its text.
+    void setCellPadding(double points);
+    // Table.AutoFitBehavior(wdAutoFitContent): every column as wide as its widest cell needs,
+    // a reading cell (of the bulk rows) on one line and any other text on at most two lines
+    // broken where a line may break; a cell over several columns widens them evenly when
+    // they are too narrow for it. Texts are measured by the kinds of their characters at
+    // their font sizes, so the widths do not depend on the fonts of the writing machine.
+    void autoFitContent();
+    // The width of the widest row, in points.
+    double width() const;
+    // Smaller type until the table fits the width in points (Range.Font.Size of the whole
+    // table, every size scaled alike and rounded down to half points), its columns fitted
+    // again; never below the smallest factor of the sizes it had. False, with the sizes and
+    // widths it had, when the table does not fit at that factor.
+    bool shrinkToWidth(double points, double smallestFactor);
     WordRange range() const;
 
 private:

@@ -2,7 +2,9 @@
 
 #include "platform/office/xmltext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -321,6 +323,44 @@ QString textOf(pugi::xml_node node)
         out += textOf(c);
     }
     return out;
+}
+
+int cellWidth(pugi::xml_node cell) { return cell.child("w:tcPr").child("w:tcW").attribute("w:w").as_int(); }
+
+void setCellWidth(pugi::xml_node cell, int twips)
+{
+    pugi::xml_node w = ensure(properties(cell, "w:tcPr"), "w:tcW");
+    w.remove_attributes();
+    w.append_attribute("w:w") = twips;
+    w.append_attribute("w:type") = "dxa";
+}
+
+bool continuesMerge(pugi::xml_node cell)
+{
+    pugi::xml_node v = cell.child("w:tcPr").child("w:vMerge");
+    return v && std::strcmp(v.attribute("w:val").as_string(), "restart") != 0;
+}
+
+std::vector<int> columnEdges(pugi::xml_node table)
+{
+    std::vector<int> edges{0};
+    for (pugi::xml_node tr : table.children("w:tr")) {
+        int pos = 0;
+        for (pugi::xml_node tc : tr.children("w:tc")) edges.push_back(pos += cellWidth(tc));
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> merged;
+    for (int e : edges)
+        if (merged.empty() || e - merged.back() > 3) merged.push_back(e);
+    return merged;
+}
+
+size_t nearestEdge(const std::vector<int>& edges, int pos)
+{
+    size_t best = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (std::abs(edges[i] - pos) < std::abs(edges[best] - pos)) best = i;
+    return best;
 }
 
 } // namespace office::wordxml

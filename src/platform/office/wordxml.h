@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <vector>
+
 namespace office::wordxml {
 
 // The child of that name, created at its place in the schema order of the parent's
@@ -39,6 +41,16 @@ bool removeAt(pugi::xml_node paragraph, int offset);
 pugi::xml_node appendTextRun(pugi::xml_node parent, const QString& text, pugi::xml_node rPr);
 // Its number of characters.
 int textAtoms(const QString& text);
+
+// A table cell's width in twips (w:tcW), and setting it.
+int cellWidth(pugi::xml_node cell);
+void setCellWidth(pugi::xml_node cell, int twips);
+// True for the lower parts of a vertically merged cell.
+bool continuesMerge(pugi::xml_node cell);
+// The column edges of a table in twips from its left: the union of every row's cell edges,
+// edges within 3 twips taken as one; and the index of the edge nearest to a position.
+std::vector<int> columnEdges(pugi::xml_node table);
+size_t nearestEdge(const std::vector<int>& edges, int pos);
 
 // The plain text of a paragraph, a cell or a whole story, paragraphs joined by '\n'.
 QString textOf(pugi::xml_node node);
