@@ -452,7 +452,9 @@ struct Blocks {
     WordRange curves;
 };
 
-Blocks reportBody(WordDocument& doc, bool curvesAfter)
+enum class After { Curves, TrailingBreak, Nothing };
+
+Blocks reportBody(WordDocument& doc, After after)
 {
     WordDocument::Selection& sel = doc.selection();
     sel.TypeText(u("封面"));
@@ -463,9 +465,9 @@ Blocks reportBody(WordDocument& doc, bool curvesAfter)
     doc.AddBookmark(QStringLiteral("XTable0002"), sel.Range());
     Blocks b;
     b.table = doc.AddTable(doc.BookmarkRange(QStringLiteral("XTable0002")), 2, 2);
-    if (curvesAfter) {
-        sel.EndKey();
-        sel.InsertBreak(7);
+    sel.EndKey();
+    if (after != After::Nothing) sel.InsertBreak(7);
+    if (after == After::Curves) {
         sel.TypeParagraph();
         sel.TypeText(u("曲线"));
         b.curves = sel.Range();
@@ -475,10 +477,11 @@ Blocks reportBody(WordDocument& doc, bool curvesAfter)
 
 TEST_F(WordDocumentTest, LandscapePagesAreASectionOfTheirOwnBetweenThePageBreaksAroundThem)
 {
-    for (const bool curvesAfter : {true, false}) {
-        SCOPED_TRACE(curvesAfter);
+    for (const After after : {After::Curves, After::TrailingBreak, After::Nothing}) {
+        SCOPED_TRACE(int(after));
+        const bool curvesAfter = after == After::Curves;
         auto doc = WordDocument::blank();
-        const Blocks b = reportBody(*doc, curvesAfter);
+        const Blocks b = reportBody(*doc, after);
         // The texts stay; the page breaks go (a break reads as a line end).
         const auto withoutBreaks = [&] { return QString(doc->bodyText()).remove(QLatin1Char('\n')); };
         const QString text = withoutBreaks();
@@ -492,6 +495,13 @@ TEST_F(WordDocumentTest, LandscapePagesAreASectionOfTheirOwnBetweenThePageBreaks
         doc->SeekView(0);
         doc->SetBottomMargin(28.35);
         EXPECT_EQ(withoutBreaks(), text);
+        // The export trims a trailing page break from the end.
+        if (after == After::TrailingBreak) {
+            WordDocument::Selection& sel = doc->selection();
+            sel.EndKey();
+            sel.MoveLeft(1);
+            sel.Delete(1);
+        }
 
         pugi::xml_document xml;
         ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));

@@ -234,6 +234,13 @@ void endSectionAt(pugi::xml_node paragraph, pugi::xml_node sectPr)
     copy.remove_child("w:type");
 }
 
+bool isLastContent(pugi::xml_node n)
+{
+    for (pugi::xml_node next = n.next_sibling(); next; next = next.next_sibling())
+        if (std::strcmp(next.name(), "w:sectPr") != 0) return false;
+    return true;
+}
+
 void turnLandscape(pugi::xml_node sectPr)
 {
     pugi::xml_node size = wordxml::ensure(sectPr, "w:pgSz");
@@ -288,8 +295,9 @@ void WordDocument::SetLandscapePages(const WordRange& range)
     while (after && !isPageBoundary(after)) after = after.next_sibling();
     const pugi::xml_node original = sectionOf(at);
     if (before) endSectionAt(before, original);
-    // Without a page break behind them the pages run to the end, the last section.
-    if (!after || !isParagraph(after)) {
+    // Without a page break behind them, or with the document's trailing one, the pages run
+    // to the end: the last section (the trailing break stays, for the end to be trimmed).
+    if (!after || !isParagraph(after) || isLastContent(after)) {
         turnLandscape(original);
         return;
     }
