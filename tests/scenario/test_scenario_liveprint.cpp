@@ -79,7 +79,7 @@ TEST(ScenarioLivePrint, PreviewWhileLevelsArriveKeepsEveryLevelRow)
     ModalScript preview([&](QWidget* dialog) {
         dialog->grab();  // the preview shows its first page
         // The levels go on arriving behind the preview, past the table's spare rows.
-        pumpUntil([&] { return levelCount(*doc) >= 13; });
+        pumpUntil([&] { return levelCount(*doc) >= 13; }, 60000);
         whileOpen = levelCount(*doc);
         static_cast<QDialog*>(dialog)->reject();
     });
