@@ -255,12 +255,15 @@ void CDlg_Mark::OnSettleChanged()
 void CDlg_Mark::OnRatioChanged()
 {
     if (!frontPart(m_editRatio)) return;
+    // Ratios are compared by size, as displacements are; the displacement found keeps the
+    // sign the test records.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQsLoading;
     const size_t n = P.size();
-    const float r = m_fRatio;
+    const float r = std::fabs(m_fRatio);
+    const auto ratioAt = [&P](size_t i) { return ratioOf(std::fabs(P[i].y), P[i].x); };
     bool found = false;
     for (size_t i = 0; i + 1 < n && !found; ++i) {
-        const float r1 = ratioOf(P[i].y, P[i].x), r2 = ratioOf(P[i + 1].y, P[i + 1].x);
+        const float r1 = ratioAt(i), r2 = ratioAt(i + 1);
         if (std::fabs(r - r1) < 0.0001f) {
             m_fLoad = P[i].x;
             m_fSettle = P[i].y;
@@ -273,7 +276,7 @@ void CDlg_Mark::OnRatioChanged()
             for (float L = std::trunc(P[i].x); L < P[i + 1].x && !found; L += 1.0f) {
                 if (L == 0.0f) continue;
                 const float sL = P[i].y + (L - P[i].x) * (P[i + 1].y - P[i].y) / (P[i + 1].x - P[i].x);
-                if (std::fabs(sL / L - r) < 0.0001f) {
+                if (std::fabs(std::fabs(sL) / L - r) < 0.0001f) {
                     m_fLoad = L;
                     m_fSettle = sL;
                     found = true;

@@ -231,6 +231,38 @@ TEST(MarkDialog, MarkBySettleTakesTheSizeOfNegativeDisplacements)
     EXPECT_EQ(dlg.m_fLoad, 0.0f);
 }
 
+// Marked by ratio, a test recorded with negative displacements finds the same loads as one
+// recorded with positive ones; the displacement keeps the sign the test records.
+TEST(MarkDialog, MarkByRatioTakesTheSizeOfTheRatio)
+{
+    struct Case {
+        const char* typed;
+        float load;
+        float settle;   // of the positive recording
+    };
+    const Case cases[] = {
+        {"0.015", 200.0f, 3.0f},    // a level point
+        {"-0.015", 200.0f, 3.0f},   // typed with the sign
+        {"0.01", 100.0f, 1.0f},     // the first level
+        {"0.0175", 239.0f, 4.17f},  // between two levels: the first whole load that near it
+        {"0.03", 0.0f, 0.0f},       // no load has it
+    };
+    for (const float sign : {1.0f, -1.0f}) {
+        InteractionHost host;
+        CGraph& g = levelChart(host, {{100, sign * 1.0f}, {200, sign * 3.0f}, {300, sign * 6.0f}}, 400.0f);
+        ScriptedPrompt prompt;
+        CDlg_Mark dlg(&g);
+        dlg.OnInitDialog();
+        dlg.OnMarkType(CDlg_Mark::IDC_BY_RATIO);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "sign " << sign << ", " << c.typed);
+            edit(dlg, CDlg_Mark::IDC_RATIO)->setText(QString::fromLatin1(c.typed));
+            EXPECT_FLOAT_EQ(dlg.m_fLoad, c.load);
+            EXPECT_NEAR(dlg.m_fSettle, sign * c.settle, 1e-4f);
+        }
+    }
+}
+
 TEST(MarkDialog, KPaFieldsShowPressuresAndKeepKilonewtons)
 {
     InteractionHost host;
