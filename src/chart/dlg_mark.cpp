@@ -24,6 +24,9 @@ constexpr int kTextLimit = 20;
 // y / x, or 0 for a level of no load (no ratio exists there).
 float ratioOf(float y, float x) { return x != 0.0f ? y / x : 0.0f; }
 
+// The size given the sign of a point of the curve.
+float withSignOf(float size, float y) { return y < 0.0f ? -size : size; }
+
 bool digitsAndPoint(const QString& text)
 {
     for (QChar c : text)
@@ -212,7 +215,7 @@ void CDlg_Mark::OnSettleChanged()
         return;
     }
     // Displacements are compared by size: a test may record them negative, and the mark is
-    // typed with or without the sign.
+    // typed with or without the sign; the mark found takes the sign of the curve it stands on.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQs;
     const size_t n = P.size();
     const auto y = [&P](size_t i) { return std::fabs(P[i].y); };
@@ -230,17 +233,20 @@ void CDlg_Mark::OnSettleChanged()
     } else if (n > 0 && y(0) > s) {
         m_fRatio = ratioOf(y(0), P[0].x);
         m_fLoad = m_fRatio != 0.0f ? s / m_fRatio : 0.0f;
+        m_fSettle = withSignOf(s, P[0].y);
     } else {
         bool found = false;
         for (size_t i = 0; i + 1 < n && !found; ++i) {
             if (std::fabs(s - y(i)) < 0.001f) {
                 m_fRatio = ratioOf(y(i), P[i].x);
                 m_fLoad = P[i].x;
+                m_fSettle = withSignOf(s, P[i].y);
                 found = true;
             } else if (y(i) < s && s < y(i + 1)) {
                 const float k = ratioOf(y(i + 1) - y(i), P[i + 1].x - P[i].x);
                 m_fLoad = k != 0.0f ? P[i].x + (s - y(i)) / k : P[i].x;
                 m_fRatio = ratioOf(s, m_fLoad);
+                m_fSettle = withSignOf(s, P[i + 1].y);
                 found = true;
             }
         }
