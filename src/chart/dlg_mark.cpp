@@ -215,7 +215,8 @@ void CDlg_Mark::OnSettleChanged()
         return;
     }
     // Displacements are compared by size: a test may record them negative, and the mark is
-    // typed with or without the sign; the mark found takes the sign of the curve it stands on.
+    // typed with or without the sign; the mark found and its ratio take the sign of the curve
+    // it stands on.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQs;
     const size_t n = P.size();
     const auto y = [&P](size_t i) { return std::fabs(P[i].y); };
@@ -227,26 +228,28 @@ void CDlg_Mark::OnSettleChanged()
         UpdateMarkData(false);
     }
     const float s = std::fabs(m_fSettle);
+    const auto onCurve = [this](float size, float ratio, float curveY) {
+        m_fSettle = withSignOf(size, curveY);
+        m_fRatio = withSignOf(ratio, curveY);
+    };
     if (s > m_pChart->m_fSettleAxisMax || s <= 0.0f) {
         m_fLoad = 0.0f;
         m_fRatio = 0.0f;
     } else if (n > 0 && y(0) > s) {
-        m_fRatio = ratioOf(y(0), P[0].x);
-        m_fLoad = m_fRatio != 0.0f ? s / m_fRatio : 0.0f;
-        m_fSettle = withSignOf(s, P[0].y);
+        const float ratio = ratioOf(y(0), P[0].x);
+        m_fLoad = ratio != 0.0f ? s / ratio : 0.0f;
+        onCurve(s, ratio, P[0].y);
     } else {
         bool found = false;
         for (size_t i = 0; i + 1 < n && !found; ++i) {
             if (std::fabs(s - y(i)) < 0.001f) {
-                m_fRatio = ratioOf(y(i), P[i].x);
                 m_fLoad = P[i].x;
-                m_fSettle = withSignOf(s, P[i].y);
+                onCurve(s, ratioOf(y(i), P[i].x), P[i].y);
                 found = true;
             } else if (y(i) < s && s < y(i + 1)) {
                 const float k = ratioOf(y(i + 1) - y(i), P[i + 1].x - P[i].x);
                 m_fLoad = k != 0.0f ? P[i].x + (s - y(i)) / k : P[i].x;
-                m_fRatio = ratioOf(s, m_fLoad);
-                m_fSettle = withSignOf(s, P[i + 1].y);
+                onCurve(s, ratioOf(s, m_fLoad), P[i + 1].y);
                 found = true;
             }
         }

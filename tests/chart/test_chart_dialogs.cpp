@@ -253,6 +253,11 @@ TEST(MarkDialog, MarkBySettleTakesTheSizeOfNegativeDisplacements)
     CDlg_Mark dlg(&g);
     dlg.OnInitDialog();
     dlg.OnMarkType(CDlg_Mark::IDC_BY_SETTLE);
+    // The ratio as marking by load shows it for the same point: with the test's sign.
+    edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("4.5"));
+    EXPECT_EQ(edit(dlg, CDlg_Mark::IDC_RATIO)->text(), QStringLiteral("-0.018000"));
+    edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("3"));
+    EXPECT_EQ(edit(dlg, CDlg_Mark::IDC_RATIO)->text(), QStringLiteral("-0.015000"));
     edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("-7"));
     EXPECT_EQ(prompt.lastText(), QStringLiteral("您输入的标记位移超出累计位移,请重新选择！"));
     EXPECT_EQ(dlg.m_fLoad, 0.0f);
