@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/savefile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -75,10 +76,11 @@ bool CProfileFile::Save(const QList<QByteArray>& lines)
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + '\n';
     if (!commitWhole(f, bytes)) return false;
-    const bool owned = QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The data is in place whole: saved. Narrowing who may read it is a hardening on top.
+    if (!restrictToOwner(m_path)) qWarning().noquote() << m_path << ": could not be made private to its owner";
     const QFileInfo info(m_path);
     m_read = Read{info.size(), info.lastModified(), false, lines};
-    return owned;
+    return true;
 }
 
 QString CProfileFile::GetString(const QString& section, const QString& key, const QString& def) const

@@ -2,9 +2,10 @@
 // A settings file in the Windows profile layout ("[Section]" lines and "key=value" lines).
 // Section and key names match without regard to case; writing a key keeps every other
 // line of the file byte for byte, and writes its own line in the file's encoding (UTF-8, or
-// the Chinese code page of a file from Windows). Saves are atomic, and the file is readable
-// by its owner only. The file is read once and again only when it has changed on disk; a
-// file far larger than any settings file is refused with a message, read as empty and left
+// the Chinese code page of a file from Windows). Saves are atomic; the file is then made
+// readable by its owner only where the system allows it (a save is judged by its data
+// alone). The file is read once and again only when it has changed on disk; a file far
+// larger than any settings file is refused with a message, read as empty and left
 // unwritten.
 
 #include <QByteArray>

@@ -24,6 +24,9 @@ constexpr int kTextLimit = 20;
 // y / x, or 0 for a level of no load (no ratio exists there).
 float ratioOf(float y, float x) { return x != 0.0f ? y / x : 0.0f; }
 
+// The size given the sign of a point of the curve.
+float withSignOf(float size, float y) { return y < 0.0f ? -size : size; }
+
 bool digitsAndPoint(const QString& text)
 {
     for (QChar c : text)
@@ -212,7 +215,8 @@ void CDlg_Mark::OnSettleChanged()
         return;
     }
     // Displacements are compared by size: a test may record them negative, and the mark is
-    // typed with or without the sign.
+    // typed with or without the sign; the mark found and its ratio take the sign of the curve
+    // it stands on.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQs;
     const size_t n = P.size();
     const auto y = [&P](size_t i) { return std::fabs(P[i].y); };
@@ -224,23 +228,28 @@ void CDlg_Mark::OnSettleChanged()
         UpdateMarkData(false);
     }
     const float s = std::fabs(m_fSettle);
+    const auto onCurve = [this](float size, float ratio, float curveY) {
+        m_fSettle = withSignOf(size, curveY);
+        m_fRatio = withSignOf(ratio, curveY);
+    };
     if (s > m_pChart->m_fSettleAxisMax || s <= 0.0f) {
         m_fLoad = 0.0f;
         m_fRatio = 0.0f;
     } else if (n > 0 && y(0) > s) {
-        m_fRatio = ratioOf(y(0), P[0].x);
-        m_fLoad = m_fRatio != 0.0f ? s / m_fRatio : 0.0f;
+        const float ratio = ratioOf(y(0), P[0].x);
+        m_fLoad = ratio != 0.0f ? s / ratio : 0.0f;
+        onCurve(s, ratio, P[0].y);
     } else {
         bool found = false;
         for (size_t i = 0; i + 1 < n && !found; ++i) {
             if (std::fabs(s - y(i)) < 0.001f) {
-                m_fRatio = ratioOf(y(i), P[i].x);
                 m_fLoad = P[i].x;
+                onCurve(s, ratioOf(y(i), P[i].x), P[i].y);
                 found = true;
             } else if (y(i) < s && s < y(i + 1)) {
                 const float k = ratioOf(y(i + 1) - y(i), P[i + 1].x - P[i].x);
                 m_fLoad = k != 0.0f ? P[i].x + (s - y(i)) / k : P[i].x;
-                m_fRatio = ratioOf(s, m_fLoad);
+                onCurve(s, ratioOf(s, m_fLoad), P[i + 1].y);
                 found = true;
             }
         }
@@ -255,12 +264,15 @@ void CDlg_Mark::OnSettleChanged()
 void CDlg_Mark::OnRatioChanged()
 {
     if (!frontPart(m_editRatio)) return;
+    // Ratios are compared by size, as displacements are; the displacement found keeps the
+    // sign the test records.
     const std::vector<Dot_Struct>& P = m_pChart->m_vecQsLoading;
     const size_t n = P.size();
-    const float r = m_fRatio;
+    const float r = std::fabs(m_fRatio);
+    const auto ratioAt = [&P](size_t i) { return ratioOf(std::fabs(P[i].y), P[i].x); };
     bool found = false;
     for (size_t i = 0; i + 1 < n && !found; ++i) {
-        const float r1 = ratioOf(P[i].y, P[i].x), r2 = ratioOf(P[i + 1].y, P[i + 1].x);
+        const float r1 = ratioAt(i), r2 = ratioAt(i + 1);
         if (std::fabs(r - r1) < 0.0001f) {
             m_fLoad = P[i].x;
             m_fSettle = P[i].y;
@@ -273,7 +285,7 @@ void CDlg_Mark::OnRatioChanged()
             for (float L = std::trunc(P[i].x); L < P[i + 1].x && !found; L += 1.0f) {
                 if (L == 0.0f) continue;
                 const float sL = P[i].y + (L - P[i].x) * (P[i + 1].y - P[i].y) / (P[i + 1].x - P[i].x);
-                if (std::fabs(sL / L - r) < 0.0001f) {
+                if (std::fabs(std::fabs(sL) / L - r) < 0.0001f) {
                     m_fLoad = L;
                     m_fSettle = sL;
                     found = true;

@@ -79,6 +79,8 @@ int createNewFile(const char* path)
 
 namespace {
 
+PermissionHook g_permissionHook;
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* at = bytes.constData();
@@ -106,3 +108,11 @@ bool writeNewFile(const QString& path, const QByteArray& bytes)
     ::unlink(name.constData());
     return false;
 }
+
+bool restrictToOwner(const QString& path)
+{
+    if (g_permissionHook) return g_permissionHook(path);
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void SetPermissionHook(PermissionHook hook) { g_permissionHook = std::move(hook); }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QSaveFile;
 
 // Writes the bytes into the open save file and commits it when every byte has reached the
@@ -31,3 +33,10 @@ int createNewFile(const char* path);
 // Writes the bytes into a file created as createNewFile does; a file that did not take every
 // byte is removed again.
 bool writeNewFile(const QString& path, const QByteArray& bytes);
+
+// Makes the file readable and writable by its owner only; false when the system refused.
+bool restrictToOwner(const QString& path);
+// Tests put a refusal of their own in place of the system's permission call (which never
+// refuses root); null restores the system's.
+using PermissionHook = std::function<bool(const QString& path)>;
+void SetPermissionHook(PermissionHook hook);

@@ -476,18 +476,10 @@ int CFileORG::parseCurrent(const QByteArray& bytes, CVOK_QKIVDoc* doc, bool bVok
     }
     for (auto& d : readings)
         d.load = FiniteReading(r.f32());
-    bool constantPressure = true;
-    for (int i = 0; i < n; ++i) {
-        readings[i].pressure = FiniteReading(r.f32());
-        if (std::fabs(readings[i].pressure - readings[0].pressure) > 0.000001f)
-            constantPressure = false;
-    }
-    for (auto& d : readings) {
-        if (constantPressure)
-            d.pressure = -1.0f;
-        if (d.pressure < 0.0f)
-            d.pressure = 0.0f;
-    }
+    // Each pressure as stored: a negative one says none was recorded and one value for all
+    // says the jack's conversion gives them, as the view reads them; a save writes them back.
+    for (auto& d : readings)
+        d.pressure = FiniteReading(r.f32());
     for (int g = 0; g < kGauges; ++g)
         for (auto& d : readings)
             d.gauge[g] = FiniteReading(r.f32());

@@ -8,6 +8,7 @@
 #include "platform/fulldisk.h"
 #include "platform/programdir.h"
 #include "platform/prompt.h"
+#include "platform/savefile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -206,6 +207,39 @@ TEST(ProfileFile, AFullDiskKeepsEveryAccount)
     EXPECT_FALSE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("NEW")));
     EXPECT_EQ(file.GetString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QString()), QStringLiteral("OLD"));
     EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
+}
+
+// The system refuses to narrow a file's permissions while the test lasts.
+struct PermissionRefusal {
+    PermissionRefusal() { SetPermissionHook([](const QString&) { return false; }); }
+    ~PermissionRefusal() { SetPermissionHook(nullptr); }
+};
+
+TEST(ProfileFile, ASaveIsJudgedByTheDataThatLanded)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.path(QStringLiteral("Config.ini"));
+    CProfileFile file(path);
+    ASSERT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("OLD")));
+    {
+        // Written whole and in place: saved, whatever the permission step says after.
+        PermissionRefusal refusal;
+        EXPECT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("NEW")));
+    }
+    const auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(), QByteArray("[UserInfo]\nName=OLD\nName1=NEW\n"));
+
+    // Nothing landed: a failed save, and the file as it was.
+    ASSERT_TRUE(disk.makeReadOnly());
+    EXPECT_FALSE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QStringLiteral("LOST")));
+    EXPECT_EQ(bytes(), QByteArray("[UserInfo]\nName=OLD\nName1=NEW\n"));
+    EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
+    EXPECT_EQ(CProfileFile(path).GetString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QStringLiteral("none")),
+              QStringLiteral("none"));
 }
 
 TEST_F(UserAccountsTest, ProfileIsReadOnceUntilItChangesAndAHugeFileIsRefused)

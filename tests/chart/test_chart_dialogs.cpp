@@ -204,31 +204,74 @@ TEST(MarkDialog, LinkedFieldsFollowTheLevelPoints)
     EXPECT_EQ(text->text().size(), 20);
 }
 
+namespace {
+
+struct SizeCase {
+    const char* typed;
+    float load;
+    float settle;   // of the positive recording
+};
+
+// Types each case into the field of the mark type, on a level chart recorded with positive
+// displacements and on the same chart recorded negative: the same loads, and the displacement
+// with the sign the test records, so that the mark stands on the curve.
+void expectTheSameMarksForBothSigns(int markType, int field, std::initializer_list<SizeCase> cases)
+{
+    for (const float sign : {1.0f, -1.0f}) {
+        InteractionHost host;
+        CGraph& g = levelChart(host, {{100, sign * 1.0f}, {200, sign * 3.0f}, {300, sign * 6.0f}}, 400.0f);
+        ScriptedPrompt prompt;
+        CDlg_Mark dlg(&g);
+        dlg.OnInitDialog();
+        dlg.OnMarkType(markType);
+        for (const SizeCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "sign " << sign << ", " << c.typed);
+            prompt.shown.clear();
+            edit(dlg, field)->setText(QString::fromLatin1(c.typed));
+            EXPECT_TRUE(prompt.shown.empty());
+            EXPECT_FLOAT_EQ(dlg.m_fLoad, c.load);
+            EXPECT_NEAR(dlg.m_fSettle, sign * c.settle, 1e-4f);
+        }
+    }
+}
+
+} // namespace
+
 // A test recorded with negative displacements is marked by the size of the displacement,
 // typed with or without its sign.
 TEST(MarkDialog, MarkBySettleTakesTheSizeOfNegativeDisplacements)
 {
+    expectTheSameMarksForBothSigns(CDlg_Mark::IDC_BY_SETTLE, CDlg_Mark::IDC_SETTLE,
+                                   {{"4.5", 250.0f, 4.5f},
+                                    {"-4.5", 250.0f, 4.5f},
+                                    {"3", 200.0f, 3.0f},     // a level point
+                                    {"0.5", 50.0f, 0.5f}});  // below the first level: its ratio
+
     InteractionHost host;
     CGraph& g = levelChart(host, {{100, -1.0f}, {200, -3.0f}, {300, -6.0f}}, 400.0f);
     ScriptedPrompt prompt;
     CDlg_Mark dlg(&g);
     dlg.OnInitDialog();
     dlg.OnMarkType(CDlg_Mark::IDC_BY_SETTLE);
-    QLineEdit* settle = edit(dlg, CDlg_Mark::IDC_SETTLE);
-    for (const char* typed : {"4.5", "-4.5"}) {
-        SCOPED_TRACE(typed);
-        prompt.shown.clear();
-        settle->setText(QString::fromLatin1(typed));
-        EXPECT_TRUE(prompt.shown.empty());
-        EXPECT_FLOAT_EQ(dlg.m_fLoad, 250.0f);
-    }
-    settle->setText(QStringLiteral("3"));  // a level point
-    EXPECT_FLOAT_EQ(dlg.m_fLoad, 200.0f);
-    settle->setText(QStringLiteral("0.5"));  // below the first level: its ratio
-    EXPECT_FLOAT_EQ(dlg.m_fLoad, 50.0f);
-    settle->setText(QStringLiteral("-7"));
+    // The ratio as marking by load shows it for the same point: with the test's sign.
+    edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("4.5"));
+    EXPECT_EQ(edit(dlg, CDlg_Mark::IDC_RATIO)->text(), QStringLiteral("-0.018000"));
+    edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("3"));
+    EXPECT_EQ(edit(dlg, CDlg_Mark::IDC_RATIO)->text(), QStringLiteral("-0.015000"));
+    edit(dlg, CDlg_Mark::IDC_SETTLE)->setText(QStringLiteral("-7"));
     EXPECT_EQ(prompt.lastText(), QStringLiteral("您输入的标记位移超出累计位移,请重新选择！"));
     EXPECT_EQ(dlg.m_fLoad, 0.0f);
+}
+
+// Marked by ratio, the ratio is compared by size as well.
+TEST(MarkDialog, MarkByRatioTakesTheSizeOfTheRatio)
+{
+    expectTheSameMarksForBothSigns(CDlg_Mark::IDC_BY_RATIO, CDlg_Mark::IDC_RATIO,
+                                   {{"0.015", 200.0f, 3.0f},     // a level point
+                                    {"-0.015", 200.0f, 3.0f},    // typed with the sign
+                                    {"0.01", 100.0f, 1.0f},      // the first level
+                                    {"0.0175", 239.0f, 4.17f},   // between two levels: the first whole load that near it
+                                    {"0.03", 0.0f, 0.0f}});      // no load has it
 }
 
 TEST(MarkDialog, KPaFieldsShowPressuresAndKeepKilonewtons)

@@ -34,10 +34,19 @@ std::vector<seedfiles::SeedFile> readerTestFiles()
         rows[size_t(i)].control = rows[size_t(i)].load = 100.0f * float(i);
         for (int g = 0; g < 4; ++g) rows[size_t(i)].gauge[g] = g == 2 ? 0.004f * float(i) : 0.5f * float(i + g);
     }
-    return {{seedfiles::kFileOrg, QStringLiteral("reader-channel.org"), orgfixture::channelFile(5)},
-            {seedfiles::kFileOrg, QStringLiteral("reader-coordinates.org"), orgfixture::coordinatesFile(4, 2)},
-            {seedfiles::kFileOrg, QStringLiteral("reader-packed.org"), orgfixture::packedFile(3, 0)},
-            {seedfiles::kFileOrg, QStringLiteral("reader-current.VOK"), current.bytes(rows)}};
+    std::vector<seedfiles::SeedFile> files{
+        {seedfiles::kFileOrg, QStringLiteral("reader-channel.org"), orgfixture::channelFile(5)},
+        {seedfiles::kFileOrg, QStringLiteral("reader-coordinates.org"), orgfixture::coordinatesFile(4, 2)},
+        {seedfiles::kFileOrg, QStringLiteral("reader-packed.org"), orgfixture::packedFile(3, 0)},
+        {seedfiles::kFileOrg, QStringLiteral("reader-current.VOK"), current.bytes(rows)}};
+    // Oil pressures as a file may hold them: one value for all (none recorded, or one
+    // recorded), and readings without one among readings with one.
+    const std::vector<std::vector<float>> pressureColumns{{-1.0f, -1.0f, -1.0f}, {3.2f, 3.2f, 3.2f}, {-1.0f, 5.1f, 5.2f}};
+    for (size_t c = 0; c < pressureColumns.size(); ++c) {
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].pressure = pressureColumns[c][i];
+        files.push_back({seedfiles::kFileOrg, QStringLiteral("reader-pressures-%1.VOK").arg(c), current.bytes(rows)});
+    }
+    return files;
 }
 
 // The offset of the first byte in which two files differ, -1 when they are the same.
@@ -68,8 +77,7 @@ void expectSameReadings(const ReadingArray& before, const ReadingArray& after, c
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(before[i].control, after[i].control) << i;
-        // The older layouts record no oil pressure; the binary file says so with 0.
-        if (before[i].pressure != -1.0f || after[i].pressure != 0.0f) EXPECT_EQ(before[i].pressure, after[i].pressure) << i;
+        EXPECT_EQ(before[i].pressure, after[i].pressure) << i;
         EXPECT_EQ(before[i].load, after[i].load) << i;
         EXPECT_EQ(before[i].time, after[i].time) << i;
     }
@@ -96,7 +104,6 @@ TEST_F(DocumentTest, OpeningAndSavingAgainKeepsEveryReadingAndTheFile)
 
         QString opened = original;
         QByteArray lastSave;
-        const bool noPressure = !readings.empty() && readings[0].pressure == -1.0f;
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(round);
             CVOK_QKIVDoc doc;
@@ -108,8 +115,7 @@ TEST_F(DocumentTest, OpeningAndSavingAgainKeepsEveryReadingAndTheFile)
             }
             const QString saved = path(QStringLiteral("round%1-%2.VOK").arg(round).arg(f.name));
             ASSERT_TRUE(doc.OnSaveDocument(saved));
-            // A file without oil pressures is written with the pressures of its layout once.
-            if (round > 1 && (round > 2 || !noPressure)) EXPECT_EQ(firstDifference(readBytes(saved), lastSave), -1);
+            if (round > 1) EXPECT_EQ(firstDifference(readBytes(saved), lastSave), -1);
             lastSave = readBytes(saved);
             opened = saved;
         }

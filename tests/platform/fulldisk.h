@@ -42,6 +42,11 @@ public:
         while (filler.write("f", 1) == 1 && filler.flush()) {}
         return true;
     }
+    // Takes no more writes of any kind from now on, the files in place staying readable.
+    bool makeReadOnly() const
+    {
+        return ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     // The files of the folder, the filler left out.
     QStringList files() const
     {

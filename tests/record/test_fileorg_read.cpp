@@ -320,19 +320,21 @@ TEST_F(FileOrgTest, ReadingsComeColumnByColumnWithTheReaderRules)
     EXPECT_EQ(data[3].time, "10:03:00");
     EXPECT_FLOAT_EQ(data[3].load, 31.0f);
     EXPECT_FLOAT_EQ(data[0].pressure, 5.0f);
-    EXPECT_FLOAT_EQ(data[1].pressure, 0.0f);   // negative pressures read as 0
+    EXPECT_FLOAT_EQ(data[1].pressure, -2.0f);   // none recorded: kept so, a save writes it back
     EXPECT_FLOAT_EQ(data[3].gauge[15], 15.03f);
     EXPECT_FLOAT_EQ(data[2].gauge[7], 7.02f);
     EXPECT_EQ(rec().m_savedData.size(), 4u);
     EXPECT_EQ(rec().m_allData.size(), 4u);
 
-    // A constant pressure column means no pressure was recorded.
-    auto d = freshDoc();
-    for (auto& r : rows)
-        r.pressure = 5.0f;
-    ASSERT_EQ(d->m_FileORG.ParseORGData(CurrentFile().bytes(rows), d.get(), true), 1);
-    for (const auto& r : d->m_FileRecord.m_data)
-        EXPECT_FLOAT_EQ(r.pressure, 0.0f);
+    // One pressure for every reading (the view takes it from the loads): read as stored.
+    for (const float stored : {5.0f, -1.0f, 0.0f}) {
+        auto d = freshDoc();
+        for (auto& r : rows)
+            r.pressure = stored;
+        ASSERT_EQ(d->m_FileORG.ParseORGData(CurrentFile().bytes(rows), d.get(), true), 1);
+        for (const auto& r : d->m_FileRecord.m_data)
+            EXPECT_EQ(r.pressure, stored);
+    }
 }
 
 TEST_F(FileOrgTest, LogKeepsKindsAndTimesAndDropsDisplacementEntries)
