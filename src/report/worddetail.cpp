@@ -43,6 +43,13 @@ void CWordOffice::DetailLayout::TakeSwitches(CVOK_QKIVDoc* pDoc)
 void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
                               const QString& bookmarkName, CVOK_QKIVDoc* pDoc)
 {
+    fillDetail(layout, readings, bookmarkName, pDoc);
+    fitDetailToPage();
+}
+
+void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
+                             const QString& bookmarkName, CVOK_QKIVDoc* pDoc)
+{
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
     IDocView* view = pDoc ? pDoc->GetFirstView() : nullptr;
     m_bookmark = bookmarkName;
@@ -112,10 +119,7 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
             }
             headingText(2, column++, u(kFigureNames[fig]));
         }
-    if (R == 0) {
-        fitDetailToPage();
-        return;
-    }
+    if (R == 0) return;
 
     // The prototype row: every reading cell is Calibri 10.5 through a paragraph style, so that
     // the many reading cells carry their text only.
@@ -164,7 +168,6 @@ void CWordOffice::writeDetail(const DetailLayout& layout, const std::vector<Data
         reportvalues::ExportStepEvery(i);
     }
     m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));
-    fitDetailToPage();
 }
 
 void CWordOffice::fitDetailToPage()

@@ -139,8 +139,11 @@ private:
     // The detail table's columns take the widths their texts need; a table too wide for the
     // page goes on landscape pages, and one too wide for those gets smaller type.
     void fitDetailToPage();
+    // The detail table at the bookmark, filled and then fitted to its page.
     void writeDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
                      const QString& bookmarkName, CVOK_QKIVDoc* pDoc);
+    void fillDetail(const DetailLayout& layout, const std::vector<Data_Struct>& readings,
+                    const QString& bookmarkName, CVOK_QKIVDoc* pDoc);
     // Table.Cell(row, column) into m_cell, merged with (row2, column2) when given.
     office::WordCell headingCell(int row, int column, int row2 = 0, int column2 = 0);
     void headingText(int row, int column, const QString& text, int row2 = 0, int column2 = 0);

@@ -1,4 +1,5 @@
 #include "docfixture.h"
+#include "filebytes.h"
 #include "platform/fulldisk.h"
 #include "record/test_fileorg_fixture.h"
 
@@ -7,12 +8,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void expectSameReadings(const std::vector<Data_Struct>& a, const std::vector<Data_Struct>& b)
 {

@@ -1,4 +1,5 @@
 #include "docfixture.h"
+#include "filebytes.h"
 #include "record/orglayout.h"
 #include "record/seedfiles.h"
 
@@ -7,18 +8,6 @@
 #include <bit>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The files of the reader tests besides the seed files: each older layout and a current one
 // whose gauge 3 is present, switched off and reads small values.
@@ -115,7 +104,9 @@ TEST_F(DocumentTest, OpeningAndSavingAgainKeepsEveryReadingAndTheFile)
             }
             const QString saved = path(QStringLiteral("round%1-%2.VOK").arg(round).arg(f.name));
             ASSERT_TRUE(doc.OnSaveDocument(saved));
-            if (round > 1) EXPECT_EQ(firstDifference(readBytes(saved), lastSave), -1);
+            if (round > 1) {
+                EXPECT_EQ(firstDifference(readBytes(saved), lastSave), -1);
+            }
             lastSave = readBytes(saved);
             opened = saved;
         }

@@ -488,7 +488,9 @@ TEST_F(WordDocumentTest, LandscapePagesAreASectionOfTheirOwnBetweenThePageBreaks
         EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.table.range()), (11906 - 3600) / 20.0);
         doc->SetLandscapePages(b.table.range());
         EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.table.range()), (16838 - 3600) / 20.0);
-        if (curvesAfter) EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.curves), (11906 - 3600) / 20.0);
+        if (curvesAfter) {
+            EXPECT_DOUBLE_EQ(doc->TextWidthAt(b.curves), (11906 - 3600) / 20.0);
+        }
         // The page numbers and the bottom margin hold for every section.
         doc->SeekView(10);
         doc->selection().TypeText(QStringLiteral("1"));
@@ -522,8 +524,9 @@ TEST_F(WordDocumentTest, LandscapePagesAreASectionOfTheirOwnBetweenThePageBreaks
         // ends the first section, the table's block the landscape one.
         EXPECT_EQ(count(xml, "//w:br"), 0);
         EXPECT_EQ(paragraphText(sections[0].node().parent().parent()), u("封面"));
-        if (curvesAfter)
+        if (curvesAfter) {
             EXPECT_TRUE(sections[1].node().parent().parent().child("w:bookmarkStart"));
+        }
     }
 }
 

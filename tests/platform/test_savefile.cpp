@@ -1,4 +1,5 @@
 // Whole-file saves on a file system that has no room left.
+#include "filebytes.h"
 #include "platform/fulldisk.h"
 #include "platform/gdi/emfdc_writer.h"
 #include "platform/office/opcpackage.h"
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool save(const QString& path, const QByteArray& bytes)
 {
@@ -40,7 +35,7 @@ TEST(SaveFile, AFullDiskKeepsTheOldFileForSmallAndLargeWrites)
     for (const qsizetype size : {qsizetype(1), qsizetype(2000), qsizetype(16383), qsizetype(200000)}) {
         SCOPED_TRACE(size);
         EXPECT_FALSE(save(target, QByteArray(size, 'n')));
-        EXPECT_EQ(readAll(target), old);
+        EXPECT_EQ(readBytes(target), old);
         EXPECT_EQ(disk.files(), QStringList{QStringLiteral("t.VOK")}) << "no temporary file left";
     }
 }
@@ -51,9 +46,9 @@ TEST(SaveFile, ACompleteWriteReplacesTheFile)
     const QString target = dir.filePath(QStringLiteral("t.ini"));
     ASSERT_TRUE(save(target, "old"));
     ASSERT_TRUE(save(target, "new content"));
-    EXPECT_EQ(readAll(target), QByteArray("new content"));
+    EXPECT_EQ(readBytes(target), QByteArray("new content"));
     EXPECT_TRUE(save(target, QByteArray()));
-    EXPECT_EQ(readAll(target), QByteArray());
+    EXPECT_EQ(readBytes(target), QByteArray());
 }
 
 TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
@@ -76,8 +71,8 @@ TEST(SaveFile, TheWordAndExcelFilesKeepTheirOldContentOnAFullDisk)
     EXPECT_FALSE(excel.save(xlsx, &excelError));
     EXPECT_EQ(wordError, QStringLiteral("磁盘空间不足。"));
     EXPECT_EQ(excelError, QStringLiteral("磁盘空间不足。"));
-    EXPECT_EQ(readAll(docx), QByteArray("old report"));
-    EXPECT_EQ(readAll(xlsx), QByteArray("old book"));
+    EXPECT_EQ(readBytes(docx), QByteArray("old report"));
+    EXPECT_EQ(readBytes(xlsx), QByteArray("old book"));
     EXPECT_EQ(disk.files(), (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
 }
 

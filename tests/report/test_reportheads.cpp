@@ -1,5 +1,7 @@
 // The report-header definition files and the preparation of a header kind for output.
 
+#include "filebytes.h"
+
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/gbk.h"
@@ -39,11 +41,7 @@ protected:
     }
 
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QByteArray bytesOf(const char* name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QByteArray bytesOf(const char* name) const { return readBytes(path(name)); }
     void put(const char* name, const QByteArray& bytes) const
     {
         QFile f(path(name));

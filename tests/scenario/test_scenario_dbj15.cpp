@@ -42,10 +42,12 @@ std::string prompted(scenario::Scenario& s)
     return s.prompts().texts().join(QLatin1Char('|')).toStdString();
 }
 
-// A new compression test under the standard: loading to 200 kN by 100 kN and one unloading
-// level, without pressure protection.
+// The wired box and a new compression test under the standard: loading to 200 kN by 100 kN
+// and one unloading level, without pressure protection.
 CVOK_QKIVDoc* newDbj15Test(LiveRun& live, scenario::Scenario& s)
 {
+    live.prepare();
+    live.connectWired(s);
     CVOK_QKIVDoc* doc = live.newTest(s, [](CWizard& w) {
         w.m_initPage.m_nTestType = 0;
         w.m_initPage.m_strProjectName = QStringLiteral("南站 二期");
@@ -79,8 +81,6 @@ TEST(ScenarioDbj15, LiveTestKeepsEveryReadingThroughSettingsPrintSaveAndReopen)
     LiveRun live;
     scenario::Scenario s;
     ASSERT_TRUE(s.started());
-    live.prepare();
-    live.connectWired(s);
     CVOK_QKIVDoc* doc = newDbj15Test(live, s);
     ASSERT_NE(doc, nullptr) << prompted(s);
     ASSERT_TRUE(doc->IsDBJ15Standard());
@@ -143,8 +143,6 @@ TEST(ScenarioDbj15, LiveTestEditedBetweenReadingsKeepsEveryEdit)
     LiveRun live;
     scenario::Scenario s;
     ASSERT_TRUE(s.started());
-    live.prepare();
-    live.connectWired(s);
     CVOK_QKIVDoc* doc = newDbj15Test(live, s);
     ASSERT_NE(doc, nullptr) << prompted(s);
     ASSERT_TRUE(doc->IsDBJ15Standard());

@@ -177,6 +177,11 @@ private:
                             const pugi::xml_document& sourceRels);
     void adoptNamespaces(const pugi::xml_document& source);
     void adoptStyles(pugi::xml_node content, const OpcPackage& source, const pugi::xml_document& sourceRels);
+    // The styles part the document's relationships name (empty when none), read whole and
+    // written back.
+    QString stylesPart() const;
+    bool loadStyles(pugi::xml_document& styles) const;
+    void storeStyles(const pugi::xml_document& styles);
     void renumberInserted(pugi::xml_node content);
     void insertBlocks(const pugi::xml_document& blocks);
 

@@ -265,12 +265,10 @@ void WordDocument::adoptRelationships(pugi::xml_node content, const OpcPackage& 
 void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
                                const pugi::xml_document& sourceRels)
 {
-    const QString ownPart = relatedPart(m_rels, QStringLiteral("word"), "styles");
     const QString theirPart = relatedPart(sourceRels, folderOf(mainPart(source)), "styles");
     pugi::xml_document own;
     pugi::xml_document theirs;
-    if (ownPart.isEmpty() || !parseBytes(own, m_package.part(ownPart)) || !own.child("w:styles")
-        || !parseBytes(theirs, source.part(theirPart)))
+    if (!loadStyles(own) || !parseBytes(theirs, source.part(theirPart)))
         return;   // without style definitions readers show the text in the default style
     // The styles the body names and those they are based on; a name this document defines
     // already keeps its own definition, as in Word.
@@ -290,11 +288,23 @@ void WordDocument::adoptStyles(pugi::xml_node content, const OpcPackage& source,
             if (pugi::xml_node l = style.child(link))
                 wanted.push_back(l.attribute("w:val").as_string());
     }
-    if (changed) {
-        std::ostringstream out;
-        own.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-        m_package.setPart(ownPart, QByteArray::fromStdString(out.str()));
-    }
+    if (changed)
+        storeStyles(own);
+}
+
+QString WordDocument::stylesPart() const { return relatedPart(m_rels, QStringLiteral("word"), "styles"); }
+
+bool WordDocument::loadStyles(pugi::xml_document& styles) const
+{
+    const QString part = stylesPart();
+    return !part.isEmpty() && parseBytes(styles, m_package.part(part)) && styles.child("w:styles");
+}
+
+void WordDocument::storeStyles(const pugi::xml_document& styles)
+{
+    std::ostringstream out;
+    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    m_package.setPart(stylesPart(), QByteArray::fromStdString(out.str()));
 }
 
 namespace {
@@ -315,8 +325,7 @@ WordDocument::FontSizes WordDocument::fontSizes() const
 {
     FontSizes sizes;
     pugi::xml_document styles;
-    const QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
-    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)))
+    if (!loadStyles(styles))
         return sizes;
     pugi::xml_node root = styles.child("w:styles");
     if (const int d = halfPointsOf(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr")))
@@ -329,11 +338,9 @@ WordDocument::FontSizes WordDocument::fontSizes() const
 
 void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
 {
-    QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
     pugi::xml_document styles;
-    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)) || !styles.child("w:styles")) {
-        if (part.isEmpty()) {
-            part = QStringLiteral("word/styles.xml");
+    if (!loadStyles(styles)) {
+        if (stylesPart().isEmpty()) {
             addRelationship(QStringLiteral("styles"), QStringLiteral("styles.xml"));
             pugi::xml_node o = m_types.child("Types").append_child("Override");
             o.append_attribute("PartName") = "/word/styles.xml";
@@ -363,26 +370,19 @@ void WordDocument::AddParagraphStyle(const QString& id, const WordCell& like)
     }
     if (rPr)
         style.append_copy(rPr);
-    std::ostringstream out;
-    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    m_package.setPart(part, QByteArray::fromStdString(out.str()));
+    storeStyles(styles);
 }
 
 void WordDocument::SetStyleFontSize(const QString& id, double points)
 {
-    const QString part = relatedPart(m_rels, QStringLiteral("word"), "styles");
     pugi::xml_document styles;
-    if (part.isEmpty() || !parseBytes(styles, m_package.part(part)))
-        throw DispatchError(QStringLiteral("集合所要求的成员不存在。"));
-    pugi::xml_node style = styleById(styles, xmlUtf8(id).constData());
+    pugi::xml_node style = loadStyles(styles) ? styleById(styles, xmlUtf8(id).constData()) : pugi::xml_node();
     if (!style)
         throw DispatchError(QStringLiteral("集合所要求的成员不存在。"));
     WordFont size;
     size.size = points;
     wordxml::applyFont(wordxml::properties(style, "w:rPr"), size);
-    std::ostringstream out;
-    styles.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    m_package.setPart(part, QByteArray::fromStdString(out.str()));
+    storeStyles(styles);
 }
 
 void WordDocument::renumberInserted(pugi::xml_node content)
