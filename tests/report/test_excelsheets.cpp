@@ -6,6 +6,8 @@
 #include "document/test_undo_fakeview.h"
 #include "report/officeexcel.h"
 
+#include <map>
+
 using namespace reporttest;
 
 namespace {
@@ -113,6 +115,44 @@ TEST_F(ReportExport, ExcelSelfBalancedColumnsAndKpa)
     for (const auto& m : b.merges(0)) title = title || (m.row1 == 1 && m.col1 == 1 && m.col2 == 19);
     EXPECT_TRUE(title);
     EXPECT_EQ(office::XlsxBook::columnName(27), QStringLiteral("AA"));
+}
+
+// Every cell of the saved sheet with the horizontal and vertical alignment its style gives.
+std::map<QString, std::pair<QString, QString>> savedAlignments(const QString& xlsx)
+{
+    const auto parts = officetest::readZip(xlsx);
+    pugi::xml_document styles, sheet;
+    officetest::parseXml(styles, parts.at(QStringLiteral("xl/styles.xml")));
+    officetest::parseXml(sheet, parts.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+    std::vector<std::pair<QString, QString>> xfs;
+    for (pugi::xml_node xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
+        const pugi::xml_node a = xf.child("alignment");
+        xfs.emplace_back(QString::fromUtf8(a.attribute("horizontal").value()),
+                         QString::fromUtf8(a.attribute("vertical").value()));
+    }
+    std::map<QString, std::pair<QString, QString>> cells;
+    for (pugi::xpath_node c : sheet.select_nodes("//c"))
+        cells[QString::fromUtf8(c.node().attribute("r").value())] = xfs.at(size_t(c.node().attribute("s").as_int()));
+    return cells;
+}
+
+TEST_F(ReportExport, ExcelSheetIsCentredInEveryCellAfterBothTables)
+{
+    // The detail table centres the whole sheet, the summary's closing line too.
+    OfficeExcel excel;
+    ASSERT_EQ(excel.CreateWorkbook(), 1);
+    ASSERT_EQ(excel.WriteSummarySheet(QStringLiteral("sheet1"), doc->m_WorkRecord.m_ztable, 1, doc.get()), 1);
+    const int used = excel.GetUsedRowCount();
+    ASSERT_TRUE(excel.WriteDetailSheet({5, 10}, {15}, QStringLiteral("sheet1"), doc->m_WorkRecord.m_data.vector(),
+                                       doc->m_WorkRecord.m_xtable, doc->m_WorkRecord.m_inUse,
+                                       doc->m_WorkRecord.m_gaugeKind, used + 2, doc.get()));
+    ASSERT_TRUE(excel.SaveAs(path("centred.xlsx")));
+    const auto cells = savedAlignments(path("centred.xlsx"));
+    ASSERT_TRUE(cells.count(QStringLiteral("A9")));   // the closing line
+    for (const auto& [name, align] : cells) {
+        EXPECT_EQ(align.first, QStringLiteral("center")) << name.toStdString();
+        EXPECT_EQ(align.second, QStringLiteral("center")) << name.toStdString();
+    }
 }
 
 // A view that computes the oil pressures of a whole table: a value for the first readings,

@@ -367,6 +367,12 @@ void XlsxBook::setAlignment(int sheet, const Area& area, int horizontal, int ver
 void XlsxBook::setSheetAlignment(int sheet, int horizontal, int vertical)
 {
     Sheet& s = m_sheets.at(size_t(sheet));
+    // Every cell takes it, as Excel's Cells do, over what areas were given before.
+    for (Align& a : s.aligns) {
+        if (horizontal) a.horizontal = 0;
+        if (vertical) a.vertical = 0;
+    }
+    std::erase_if(s.aligns, [](const Align& a) { return !a.horizontal && !a.vertical; });
     if (horizontal) s.sheetHorizontal = horizontal;
     if (vertical) s.sheetVertical = vertical;
 }

@@ -40,8 +40,8 @@ public:
     // covers the union), so the file never holds overlapping merges; one cell is no merge.
     void merge(int sheet, const Area& area);
     std::vector<Area> merges(int sheet) const { return m_sheets.at(size_t(sheet)).merges; }
-    // Range.HorizontalAlignment / VerticalAlignment over an area; the whole sheet when
-    // wholeSheet is set (Worksheet.Cells).
+    // Range.HorizontalAlignment / VerticalAlignment over an area, or over the whole sheet
+    // (Worksheet.Cells), which replaces what areas were given before.
     void setAlignment(int sheet, const Area& area, int horizontal, int vertical);
     void setSheetAlignment(int sheet, int horizontal, int vertical);
     // UsedRange.Rows.Count: rows from the first to the last holding a value or a merge
