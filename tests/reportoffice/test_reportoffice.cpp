@@ -744,6 +744,19 @@ TEST_F(ReportOffice, WordCurvePicturesDrawTheirTitlesAtTheSizeAndWidthsTheyWereM
             EXPECT_EQ(found, 1);
         }
         EXPECT_EQ(titles, 6);
+        // No text of the pages runs over another.
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const std::vector<PdfWord>& words = pages[k].words;
+            for (size_t a = 0; a < words.size(); ++a)
+                for (size_t b = a + 1; b < words.size(); ++b) {
+                    const PdfWord& p = words[a];
+                    const PdfWord& q = words[b];
+                    const bool across = std::min(p.right, q.right) - std::max(p.left, q.left) > 0.5;
+                    const bool down = std::min(p.bottom, q.bottom) - std::max(p.top, q.top) > 0.5;
+                    EXPECT_FALSE(across && down) << "page " << k << ": " << p.text.toStdString() << " over "
+                                                 << q.text.toStdString();
+                }
+        }
     }
 }
 
