@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
@@ -32,7 +34,17 @@ office::WordFont font(const CVOK_QKIVDoc* doc, std::optional<double> size = std:
 constexpr double kHeaderPoints = 10.5;
 
 // The most levels one row holds: a Word row has at most 63 cells, and the label takes two.
-constexpr int kLevelsPerRow = 61;
+constexpr int kMostLevelsPerRow = 61;
+// Point size of the level values (the data cells' Calibri).
+constexpr double kValuePoints = 10.5;
+
+// One level row: its label, whether the label takes the header's point size, and the texts
+// of the shown levels.
+struct LevelRow {
+    QString label;
+    bool labelFont;
+    QStringList values;
+};
 
 // The levels the level rows show: up to the last level of the rising loads, passing over
 // an initial dip (the first level above the second, rising again at the third).
@@ -48,6 +60,63 @@ int lastShownLevel(const std::vector<Ztable_Struct>& rows)
         else
             break;
     }
+    return n;
+}
+
+// The level rows of a curve block for the first `shown` levels: the load, then the level and
+// cumulative displacements (of the upward group first when the test has both groups).
+std::vector<LevelRow> levelRowsOf(CVOK_QKIVDoc* pDoc, int shown, bool increments)
+{
+    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
+    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
+    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
+    const bool B = f.bothGroups;
+    const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
+                                        : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
+    const QString perLevel = f.up > 0 ? (f.selfBalanced ? u("本级向上位移(mm)") : u("本级上拔(mm)"))
+                                      : (f.selfBalanced ? u("本级向下位移(mm)") : u("本级沉降(mm)"));
+    const auto row = [&](const QString& label, bool labelFont, auto value) {
+        LevelRow r{label, labelFont, {}};
+        for (size_t i = 0; i < size_t(shown); ++i) r.values << value(i);
+        return r;
+    };
+    const auto upOrMain = [&](size_t i, bool level) {
+        if (B) {
+            if (i >= upLevels.size()) return QString();
+            return reportvalues::DisplacementText(false, level ? upLevels[i].levelSettle : upLevels[i].totalSettle);
+        }
+        return reportvalues::DisplacementText(f.threeDecimals, level ? levels[i].levelSettle : levels[i].totalSettle);
+    };
+    std::vector<LevelRow> rows;
+    rows.push_back(row(f.kPa ? u("荷载(kPa)") : u("荷载(kN)"), false,
+                       [&](size_t i) { return reportvalues::LoadText(f, levels[i].load); }));
+    if (increments)
+        rows.push_back(row(perLevel, true, [&](size_t i) { return upOrMain(i, true); }));
+    rows.push_back(row(cumulative, true, [&](size_t i) { return upOrMain(i, false); }));
+    if (B && increments)
+        rows.push_back(row(u("本级向下位移(mm)"), true, [&](size_t i) {
+            return reportvalues::DisplacementText(false, levels[i].levelSettle);
+        }));
+    if (B)
+        rows.push_back(row(u("累计向下位移(mm)"), true, [&](size_t i) {
+            return reportvalues::DisplacementText(false, levels[i].totalSettle);
+        }));
+    return rows;
+}
+
+// The most levels a row of the width (points) shows with every value on one line in its
+// cell and each label on at most two lines in its two cells; the row's cells are equal, as
+// its split makes them. The load label takes the table's point size.
+int levelsPerRow(const std::vector<LevelRow>& rows, double width, double tablePoints)
+{
+    double value = 0, label = 0;
+    for (const LevelRow& r : rows) {
+        label = std::max(label, office::twoLineWidth(r.label, r.labelFont ? kHeaderPoints : tablePoints));
+        for (const QString& v : r.values) value = std::max(value, office::oneLineWidth(v, kValuePoints));
+    }
+    const double extra = office::defaultCellExtra();
+    int n = kMostLevelsPerRow;
+    while (n > 1 && (width / (n + 2) < value + extra || 2 * width / (n + 2) < label + extra)) --n;
     return n;
 }
 
@@ -104,19 +173,23 @@ QString CWordOffice::WriteBlockWithHeader(QString title, int blockKind, int bloc
 void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
                                   const std::vector<QString>& texts, bool border, CVOK_QKIVDoc* pDoc)
 {
-    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
     const PrintStyle style = reportvalues::AppliedStyle();
     office::WordDocument::Selection& sel = *m_selection;
     const int R = int(lines.size());
 
     const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
-    const bool increments = style.m_bLevelIncrement != 0;
     // A test without levels has no level rows to show.
-    const bool levelRows = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
-    const bool B = f.bothGroups;
-    const int shown = levelRows ? lastShownLevel(levels) + 1 : 0;
-    const int groups = (shown + kLevelsPerRow - 1) / kLevelsPerRow;
-    const int perGroup = 2 + int(increments) + int(B) + int(B && increments);
+    const bool showLevels = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
+    const int shown = showLevels ? lastShownLevel(levels) + 1 : 0;
+    const std::vector<LevelRow> levelRows = showLevels ? levelRowsOf(pDoc, shown, style.m_bLevelIncrement != 0)
+                                                       : std::vector<LevelRow>();
+    const double tablePoints = std::max(1, style.m_nHeadFontSize - 6);
+    // Levels beyond what one row holds wrap onto further groups of level rows, shared out
+    // evenly; every group has the same columns.
+    const int most = showLevels ? levelsPerRow(levelRows, m_document->TextWidthAt(sel.Range()), tablePoints) : 1;
+    const int groups = (shown + most - 1) / most;
+    const int perRow = groups > 0 ? (shown + groups - 1) / groups : 0;
+    const int perGroup = int(levelRows.size());
     const int rows = R + groups * perGroup;
 
     m_range = sel.Range();
@@ -131,7 +204,7 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
     sel.SelectTable(m_table);
     office::WordFont head;
     head.name = style.m_strHeadFont;
-    head.size = std::max(1, style.m_nHeadFontSize - 6);
+    head.size = tablePoints;
     head.color = 0u;
     sel.SetFont(head);
 
@@ -145,52 +218,23 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
             m_cell.setText(item < texts.size() ? texts[item] : QString());
         }
     }
-    // Levels beyond what one row holds wrap onto further groups of level rows, shared out
-    // evenly; every group has the same columns.
-    const int perRow = groups > 0 ? (shown + groups - 1) / groups : 0;
     for (int g = 0; g < groups; ++g)
-        writeLevelRows(R + 1 + g * perGroup, g * perRow, std::min(shown, (g + 1) * perRow), perRow, pDoc);
+        for (int k = 0; k < perGroup; ++k) {
+            const LevelRow& row = levelRows[size_t(k)];
+            writeLevelRow(R + 1 + g * perGroup + k, row.label, row.labelFont, row.values.mid(g * perRow, perRow),
+                          perRow, pDoc);
+        }
 }
 
-void CWordOffice::writeLevelRows(int firstRow, int from, int to, int perRow, CVOK_QKIVDoc* pDoc)
+void CWordOffice::writeLevelRow(int row, const QString& label, bool labelFont, const QStringList& values,
+                                int perRow, CVOK_QKIVDoc* pDoc)
 {
-    const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
-    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
-    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
-    const bool increments = reportvalues::AppliedStyle().m_bLevelIncrement != 0;
-    const bool B = f.bothGroups;
-    const int C = perRow + 2;   // label over two cells, then one cell per level
-    const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
-                                        : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
-    const QString perLevel = f.up > 0 ? (f.selfBalanced ? u("本级向上位移(mm)") : u("本级上拔(mm)"))
-                                      : (f.selfBalanced ? u("本级向下位移(mm)") : u("本级沉降(mm)"));
-    const auto levelRow = [&](int r, const QString& label, bool labelFont, auto value) {
-        m_table.cell(r, 1).split(1, C);
-        headingCell(r, 1, r, 2);
-        if (labelFont) m_cell.setFont(font(pDoc, kHeaderPoints));
-        m_cell.setText(label);
-        for (int i = from; i < to; ++i)
-            dataText(r, i - from + 2, value(size_t(i)));
-    };
-    const auto upOrMain = [&](size_t i, bool level) {
-        if (B) {
-            if (i >= upLevels.size()) return QString();
-            return reportvalues::DisplacementText(false, level ? upLevels[i].levelSettle : upLevels[i].totalSettle);
-        }
-        return reportvalues::DisplacementText(f.threeDecimals, level ? levels[i].levelSettle : levels[i].totalSettle);
-    };
-    int r = firstRow;
-    levelRow(r++, f.kPa ? u("荷载(kPa)") : u("荷载(kN)"), false,
-             [&](size_t i) { return reportvalues::LoadText(f, levels[i].load); });
-    if (increments)
-        levelRow(r++, perLevel, true, [&](size_t i) { return upOrMain(i, true); });
-    levelRow(r++, cumulative, true, [&](size_t i) { return upOrMain(i, false); });
-    if (B && increments)
-        levelRow(r++, u("本级向下位移(mm)"), true,
-                 [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].levelSettle); });
-    if (B)
-        levelRow(r++, u("累计向下位移(mm)"), true,
-                 [&](size_t i) { return reportvalues::DisplacementText(false, levels[i].totalSettle); });
+    m_table.cell(row, 1).split(1, perRow + 2);   // the label over two cells, then one cell a level
+    headingCell(row, 1, row, 2);
+    if (labelFont) m_cell.setFont(font(pDoc, kHeaderPoints));
+    m_cell.setText(label);
+    for (int i = 0; i < int(values.size()); ++i)
+        dataText(row, i + 2, values[i]);
 }
 
 QString CWordOffice::addBlockBookmark(int blockKind, int blockNumber, bool pageBreak)

@@ -1,6 +1,6 @@
 // The Word report's detail table of an ordinary test: one row per reading with the chosen
-// leading columns, every gauge in use and the mean displacement figures; the control-load
-// cells of a load level are one merged cell. The self-balanced writers share the mechanics.
+// leading columns, every gauge in use and the mean displacement figures, under two heading
+// rows that repeat on every page. The self-balanced writers share the mechanics.
 
 #include "report/worddetaillayout.h"
 
@@ -119,6 +119,8 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
             }
             headingText(2, column++, u(kFigureNames[fig]));
         }
+    // The heading rows repeat on every page the table covers.
+    m_table.setHeadingRows(2);
     if (R == 0) return;
 
     // The prototype row: every reading cell is Calibri 10.5 through a paragraph style, so that
@@ -127,13 +129,8 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
     m_document->AddParagraphStyle(QString::fromLatin1(kReadingStyle), m_table.cell(3, 1));
     for (int c = 1; c <= K; ++c) m_table.cell(3, c).setStyle(QString::fromLatin1(kReadingStyle));
 
-    // Reading rows; the control-load cells of a load level are one merged cell.
-    std::vector<office::WordBulkRows::Merge> merges(size_t(R), office::WordBulkRows::kNone);
-    for (const reportvalues::Run& run : reportvalues::LoadRuns(readings))
-        if (run.last > run.first) {
-            merges[size_t(run.first)] = office::WordBulkRows::kRestart;
-            for (int i = run.first + 1; i <= run.last; ++i) merges[size_t(i)] = office::WordBulkRows::kContinue;
-        }
+    // Every reading row shows its control load: a level that a page break cuts shows it at the
+    // top of the next page too, which a merged cell would leave empty.
     const std::vector<float> pressures = layout.pressure ? reportvalues::ShownPressures(view, readings)
                                                          : std::vector<float>();
     std::vector<QString> cells(size_t(K + 1));
@@ -141,8 +138,7 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
     for (int i = 0; i < R; ++i) {
         const Data_Struct& d = readings[size_t(i)];
         std::fill(cells.begin(), cells.end(), QString());
-        if (controlColumn && merges[size_t(i)] != office::WordBulkRows::kContinue)
-            cells[size_t(controlColumn)] = reportvalues::LoadText(f, d.control);
+        if (controlColumn) cells[size_t(controlColumn)] = reportvalues::LoadText(f, d.control);
         if (timeColumn) cells[size_t(timeColumn)] = d.time;
         if (intervalColumn)
             cells[size_t(intervalColumn)] =
@@ -163,8 +159,7 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
                                                                            figureOf(m.rows[size_t(i)], fig));
                 ++column;
             }
-        for (int c = 1; c <= K; ++c)
-            rows.add(cells[size_t(c)], c == controlColumn ? merges[size_t(i)] : office::WordBulkRows::kNone);
+        for (int c = 1; c <= K; ++c) rows.add(cells[size_t(c)]);
         reportvalues::ExportStepEvery(i);
     }
     m_document->ReplaceLastRowByBulkRows(m_table, std::move(rows));

@@ -13,6 +13,7 @@
 #include "record/recordtypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -155,9 +156,9 @@ private:
     // settings ask for them.
     void writeBlockTable(int blockKind, const std::vector<int>& lines, const std::vector<QString>& texts,
                          bool border, CVOK_QKIVDoc* pDoc);
-    // One group of level rows (load, displacements) from table row firstRow, showing the
-    // levels [from, to) in rows of perRow level cells.
-    void writeLevelRows(int firstRow, int from, int to, int perRow, CVOK_QKIVDoc* pDoc);
+    // One level row of the block's table: the label, then the values in perRow level cells.
+    void writeLevelRow(int row, const QString& label, bool labelFont, const QStringList& values, int perRow,
+                       CVOK_QKIVDoc* pDoc);
     // Checks the block kind (1 to 7) and goes to the end of the document, past a page break
     // for kind 6.
     void beginBlock(int blockKind);

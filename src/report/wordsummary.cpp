@@ -105,6 +105,8 @@ void CWordOffice::writeSummary(const std::vector<Ztable_Struct>& rows, const QSt
         headingText(1, 5, u("向下位移(mm)"), 1, 6);
     for (int c = 3; c <= C; ++c)
         headingText(2, c, c % 2 ? u("本级") : u("累计"));
+    // A table of many levels runs over pages: each starts with the headings.
+    m_table.setHeadingRows(2);
 
     const bool three = f.threeDecimals && !f.bothGroups && !v9;
     for (int i = 1; i <= L; ++i) {

@@ -4,10 +4,12 @@
 #include "interactionhost.h"
 
 #include "chart/metafile.h"
+#include "platform/gdi/fontresolver.h"
 #include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,14 +78,29 @@ TEST(MetaFile, FrameHeaderAndRecordsOfARecording)
     EXPECT_EQ(qint32(u32(b, 20)), 15800 * 1024 / 27000 - 1 + (15800 * 1024 % 27000 >= 13500));
     // Every record is a multiple of four bytes long and the last one is EMR_EOF.
     int at = 0, records = 0, last = 0;
+    int fontHeight = 0, advances = 0;
+    QString fontFace;
     while (at + 8 <= b.size()) {
         const quint32 size = u32(b, at + 4);
         ASSERT_EQ(size % 4, 0u);
         ASSERT_GT(size, 0u);
         last = int(u32(b, at));
+        if (last == 82) {   // EMR_EXTCREATEFONTINDIRECTW: its LOGFONTW
+            fontHeight = qint32(u32(b, at + 12));
+            fontFace = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + at + 40));
+        }
+        if (last == 84)     // EMR_EXTTEXTOUTW: its advances
+            for (quint32 k = 0; k < u32(b, at + 44); ++k) advances += qint32(u32(b, at + int(u32(b, at + 72) + 4 * k)));
         at += int(size);
         ++records;
     }
+    // The text names the face its advances were measured with, at the em size they were
+    // measured at, so that a reader draws it as wide as its advances, whatever face it would
+    // take for 宋体 and whatever line height that face has.
+    const QFont& measured = gdifont::resolve(CFont(QStringLiteral("宋体"), 20, FW_SEMIBOLD));
+    EXPECT_EQ(fontHeight, -measured.pixelSize());
+    EXPECT_EQ(fontFace, QFontInfo(measured).family());
+    EXPECT_EQ(advances, gdifont::advance(CFont(QStringLiteral("宋体"), 20, FW_SEMIBOLD), QStringLiteral("Q-s曲线")));
     EXPECT_EQ(at, b.size());
     EXPECT_EQ(last, 14);
     EXPECT_EQ(u32(b, 52), quint32(records));           // nRecords

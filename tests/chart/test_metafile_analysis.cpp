@@ -8,11 +8,13 @@
 #include "chart/metafile.h"
 #include "chart/metafilegeometry.h"
 #include "platform/gdi/emfdc.h"
+#include "platform/gdi/fontresolver.h"
 #include "platform/gdi/painterdc.h"
 #include "platform/gdi/screencaps.h"
 #include "platform/prompt.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -110,10 +112,13 @@ std::vector<QString> describe(const std::vector<GdiRecord>& records)
         case GdiRecord::Ellipse:
             out.push_back(QStringLiteral("ellipse %1,%2,%3,%4").arg(r.box.left).arg(r.box.top).arg(r.box.right).arg(r.box.bottom));
             break;
-        case GdiRecord::Text:
-            out.push_back(QStringLiteral("text %1,%2 %3 %4/%5").arg(r.from.x).arg(r.from.y).arg(r.text)
-                              .arg(r.font.face).arg(r.font.height));
+        case GdiRecord::Text: {
+            // The font as it draws: the metafile names the face and size it was measured with.
+            const QFont& f = gdifont::resolve(r.font);
+            out.push_back(QStringLiteral("text %1,%2 %3 %4/%5/%6").arg(r.from.x).arg(r.from.y).arg(r.text)
+                              .arg(QFontInfo(f).family()).arg(f.pixelSize()).arg(r.font.weight));
             break;
+        }
         default: break;
         }
     }

@@ -281,6 +281,26 @@ TEST_F(WordDocumentTest, ParagraphStyleTakesACellsFormattingAndCellsCarryTextOnl
     }
 }
 
+TEST_F(WordDocumentTest, HeadingRowsRepeatOnEveryPageAndBulkRowsDoNot)
+{
+    auto doc = WordDocument::blank();
+    WordTable t = doc->AddTable(doc->selection().Range(), 3, 2);
+    t.cell(1, 1).merge(t.cell(2, 1));
+    t.setHeadingRows(2);
+    EXPECT_THROW(t.setHeadingRows(0), DispatchError);
+    EXPECT_THROW(t.setHeadingRows(4), DispatchError);
+    WordBulkRows rows(2);
+    for (int i = 0; i < 6; ++i) rows.add(QString::number(i));
+    doc->ReplaceLastRowByBulkRows(t, std::move(rows));
+
+    pugi::xml_document xml;
+    ASSERT_TRUE(reopen(*doc, "word/document.xml", xml));
+    EXPECT_EQ(count(xml, "//w:tr"), 5);
+    EXPECT_EQ(count(xml, "//w:tr[position() <= 2]/w:trPr/w:tblHeader"), 2);
+    EXPECT_EQ(count(xml, "//w:tblHeader"), 2);
+    EXPECT_TRUE(officetest::strictXml(m_parts[QStringLiteral("word/document.xml")]));
+}
+
 // Texts from the field carry control bytes and other characters XML 1.0 does not allow.
 QString fieldText(const char* text)
 {

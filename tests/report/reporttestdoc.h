@@ -25,12 +25,14 @@ namespace reporttest {
 
 inline QString u(const char* text) { return QString::fromUtf8(text); }
 
-// One cell of a saved table: its text, the grid columns it spans and its vertical merge
-// ("restart", "continue" or empty).
+// One cell of a saved table: its text, the grid columns it spans, its vertical merge
+// ("restart", "continue" or empty), and whether its row repeats on every page.
 struct Cell {
     QString text;
     int span = 1;
     QString vmerge;
+    bool headingRow = false;
+    double width = 0;   // points
 };
 using Table = std::vector<std::vector<Cell>>;
 
@@ -68,6 +70,8 @@ inline std::vector<Table> tablesOf(const QString& docx)
                 if (pugi::xml_node g = pr.child("w:gridSpan")) c.span = g.attribute("w:val").as_int();
                 if (pugi::xml_node v = pr.child("w:vMerge"))
                     c.vmerge = v.attribute("w:val") ? QStringLiteral("restart") : QStringLiteral("continue");
+                c.headingRow = bool(tr.child("w:trPr").child("w:tblHeader"));
+                c.width = pr.child("w:tcW").attribute("w:w").as_double() / 20.0;
                 row.push_back(c);
             }
             t.push_back(row);
@@ -75,6 +79,15 @@ inline std::vector<Table> tablesOf(const QString& docx)
         tables.push_back(t);
     }
     return tables;
+}
+
+// The rows of a table that repeat on every page, counted from 0.
+inline std::vector<size_t> headingRows(const Table& t)
+{
+    std::vector<size_t> rows;
+    for (size_t r = 0; r < t.size(); ++r)
+        if (!t[r].empty() && t[r][0].headingRow) rows.push_back(r);
+    return rows;
 }
 
 inline int gridWidth(const std::vector<Cell>& row)

@@ -38,6 +38,8 @@ TEST_F(WordTables, SummaryTableOfACompressionTest)
     ASSERT_EQ(t[10].size(), 1u);
     EXPECT_EQ(t[10][0].span, 6);
     EXPECT_EQ(t[10][0].text, u("最大沉降量:32.15 mm  最大回弹量:10.02 mm  回弹率:31.17%"));
+    // The two heading rows repeat on every page the table covers.
+    EXPECT_EQ(headingRows(t), (std::vector<size_t>{0, 1}));
     // The writer leaves the record as it was.
     EXPECT_FLOAT_EQ(doc->m_WorkRecord.m_ztable.back().totalSettle, 22.13f);
 }
@@ -154,12 +156,14 @@ TEST_F(WordTables, OrdinaryDetailTableColumnsAndLevels)
     EXPECT_EQ(at(t[1], 7).text, u("表3"));
     EXPECT_EQ(at(t[1], 8).text, u("表7"));
     EXPECT_EQ(at(t[1], 10).text, u("累计"));
-    // The level of four readings shows its control load once, over four rows.
-    EXPECT_EQ(at(t[3], 1).text, u("100"));
-    EXPECT_EQ(at(t[3], 1).vmerge, QStringLiteral("restart"));
-    for (int r = 4; r <= 6; ++r) EXPECT_EQ(at(t[size_t(r)], 1).vmerge, QStringLiteral("continue"));
-    EXPECT_EQ(at(t[7], 1).vmerge, QString());   // a level of one reading keeps its cell
-    EXPECT_EQ(at(t[2], 1).text, u("0"));
+    // Every reading of a level shows its control load, so that a level cut by a page break
+    // shows it on the next page too; the two heading rows repeat on every page.
+    const char* controls[] = {"0", "100", "100", "100", "100", "200"};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(at(t[size_t(r + 2)], 1).text, u(controls[r])) << r;
+        EXPECT_EQ(at(t[size_t(r + 2)], 1).vmerge, QString()) << r;
+    }
+    EXPECT_EQ(headingRows(t), (std::vector<size_t>{0, 1}));
     const char* minutes[] = {"0", "0", "5", "15", "30", "0"};
     for (int r = 0; r < 6; ++r) EXPECT_EQ(at(t[size_t(r + 2)], 3).text, u(minutes[r]));
     EXPECT_EQ(at(t[4], 4).text, u("1.25"));
@@ -239,6 +243,7 @@ TEST_F(WordTables, SelfBalancedDetailTableHeadings)
     };
     const Table t = write(false, "sb.docx");
     EXPECT_EQ(t.size(), 22u);
+    EXPECT_EQ(headingRows(t), (std::vector<size_t>{0, 1}));
     EXPECT_EQ(gridWidth(t[0]), 19);
     const struct { int col; const char* text; int span; } heads[] = {
         {1, "控载(kN)", 1}, {5, "荷载(kN)", 1}, {6, "向上位移(mm)", 2}, {8, "向下位移(mm)", 2},
@@ -307,44 +312,56 @@ TEST_F(WordTables, ReportBlocks)
     EXPECT_EQ(t1[0][0][1].text, u("300"));
 }
 
-TEST_F(WordTables, LevelRowsOfManyLevelsWrapOntoFurtherRows)
+TEST_F(WordTables, LevelRowsWrapOntoAsManyRowsAsThePageWidthNeeds)
 {
     doc->m_curHeadNames = {u("工程名称")};
     doc->m_curHeadValues = {u("大桥")};
     doc->m_curHeadGrid[0][3] = 1;
     style().m_bSimpleSummary = 1;
     style().m_bLevelIncrement = 1;
-    // Levels and the levels each row shows: one row holds up to 61, more are shared out evenly.
-    const struct { int levels; int perRow; } cases[] = {{61, 61}, {62, 31}, {70, 35}, {130, 44}};
+    // Levels, their load step and whether one row holds them all.
+    const struct { int levels; float step; bool oneRow; } cases[] = {
+        {1, 100, true}, {8, 100, true}, {12, 100, false}, {20, 100, false}, {61, 250, false}, {130, 100, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.levels);
         CTestRecord& r = doc->m_WorkRecord;
         r.m_ztable.clear();
         for (int i = 1; i <= c.levels; ++i)
-            r.m_ztable.push_back({100.0f * float(i), 120, 120 * i, 0.5f, 0.5f * float(i)});
+            r.m_ztable.push_back({c.step * float(i), 120, 120 * i, -10.5f, -10.5f * float(i)});
         CWordOffice w;
         ASSERT_TRUE(w.CreateFromTemplate(QString()));
         w.WriteBlock(u("曲线"), 3, 1, nullptr, doc.get());
         const auto tables = saved(w, "many.docx");
         ASSERT_EQ(tables.size(), 1u);
         const Table& t = tables[0];
-        const int groups = (c.levels + c.perRow - 1) / c.perRow;
-        ASSERT_EQ(int(t.size()), 1 + 3 * groups);
+        ASSERT_EQ((t.size() - 1) % 3, 0u);
+        const size_t groups = (t.size() - 1) / 3;
+        EXPECT_EQ(groups == 1, c.oneRow);
+        // Every group has the same cells: the label over two, then one a level; the levels
+        // follow in order, each value on one line in its cell.
+        const size_t perRow = t[1].size() - 1;
+        EXPECT_EQ(groups, (size_t(c.levels) + perRow - 1) / perRow);
         int level = 0;
-        for (int g = 0; g < groups; ++g) {
-            const std::vector<Cell>& load = t[size_t(1 + 3 * g)];
-            const std::vector<Cell>& total = t[size_t(3 + 3 * g)];
-            ASSERT_EQ(int(load.size()), 1 + c.perRow);   // the label, one cell a level
-            EXPECT_EQ(load[0].text, u("荷载(kN)"));
-            EXPECT_EQ(t[size_t(2 + 3 * g)][0].text, u("本级沉降(mm)"));
-            EXPECT_EQ(total[0].text, u("累计沉降(mm)"));
-            for (int k = 1; k <= c.perRow; ++k, ++level) {
+        for (size_t g = 0; g < groups; ++g) {
+            const char* labels[] = {"荷载(kN)", "本级沉降(mm)", "累计沉降(mm)"};
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<Cell>& row = t[1 + 3 * g + size_t(k)];
+                ASSERT_EQ(row.size(), perRow + 1);
+                EXPECT_EQ(row[0].text, u(labels[k]));
+                EXPECT_NEAR(row[0].width, 2 * row[1].width, 1.0);   // the label over two cells
+                EXPECT_GE(row[0].width, office::twoLineWidth(row[0].text, 10.5) + office::defaultCellExtra());
+                for (size_t v = 1; v < row.size(); ++v)
+                    EXPECT_GE(row[v].width, office::oneLineWidth(row[v].text, 10.5) + office::defaultCellExtra())
+                        << row[v].text.toStdString();
+            }
+            for (size_t v = 1; v <= perRow; ++v, ++level) {
                 const bool shown = level < c.levels;
-                EXPECT_EQ(load[size_t(k)].text, shown ? QString::number(100 * (level + 1)) : QString());
-                EXPECT_EQ(total[size_t(k)].text, shown ? cnum::qformat("%.2f", 0.5 * (level + 1)) : QString());
+                EXPECT_EQ(t[1 + 3 * g][v].text, shown ? QString::number(int(c.step) * (level + 1)) : QString());
+                EXPECT_EQ(t[3 + 3 * g][v].text, shown ? cnum::qformat("%.2f", -10.5 * (level + 1)) : QString());
             }
         }
         EXPECT_GE(level, c.levels);
+        EXPECT_LT(level - c.levels, int(groups));   // the levels shared out evenly
     }
 }
 

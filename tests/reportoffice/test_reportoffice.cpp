@@ -8,6 +8,7 @@
 #include "chart/graph.h"
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
+#include "platform/gdi/fontresolver.h"
 #include "platform/office/documentopener.h"
 #include "platform/officezip.h"
 #include "platform/programdir.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -58,13 +60,18 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 600
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-// The files converted by LibreOffice into outDir, one "<stem>.<format>" each.
-bool convert(const QStringList& files, const QString& format, const QString& outDir)
+// The files converted by LibreOffice into outDir, one "<stem>.<format>" each. The office
+// suite starts with the fontconfig language given (none when empty, as a desktop starts it),
+// or with this process's.
+bool convert(const QStringList& files, const QString& format, const QString& outDir,
+             const std::optional<QString>& fcLang = std::nullopt)
 {
     QProcess p;
     // Numbers shown the same whatever the machine's locale.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (fcLang && fcLang->isEmpty()) env.remove(QStringLiteral("FC_LANG"));
+    else if (fcLang) env.insert(QStringLiteral("FC_LANG"), *fcLang);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("soffice"),
             QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
@@ -80,13 +87,17 @@ bool convert(const QStringList& files, const QString& format, const QString& out
     return true;
 }
 
-bool toPdf(const QStringList& files, const QString& outDir) { return convert(files, QStringLiteral("pdf"), outDir); }
+bool toPdf(const QStringList& files, const QString& outDir, const std::optional<QString>& fcLang = std::nullopt)
+{
+    return convert(files, QStringLiteral("pdf"), outDir, fcLang);
+}
 
 // The reports converted to PDF in a new folder; their PDFs in order, none when a conversion failed.
-QStringList pdfsOf(const QStringList& reports, const QString& outDir)
+QStringList pdfsOf(const QStringList& reports, const QString& outDir,
+                   const std::optional<QString>& fcLang = std::nullopt)
 {
     QDir().mkpath(outDir);
-    if (!toPdf(reports, outDir)) return {};
+    if (!toPdf(reports, outDir, fcLang)) return {};
     QStringList pdfs;
     for (const QString& r : reports)
         pdfs << QDir(outDir).filePath(QFileInfo(r).completeBaseName() + QStringLiteral(".pdf"));
@@ -126,26 +137,34 @@ struct Frame {
     double frameWidth = 0, frameHeight = 0;
 };
 
-std::vector<Frame> wordPictures(const QString& docx)
+// Calls f(its inline element, its file's bytes) for each picture of a saved Word report, in order.
+template <class F> void forEachPicture(const QString& docx, F f)
 {
-    std::vector<Frame> frames;
     auto parts = officetest::readZip(docx);
     pugi::xml_document doc, rels;
     officetest::parseXml(doc, parts[QStringLiteral("word/document.xml")]);
     officetest::parseXml(rels, parts[QStringLiteral("word/_rels/document.xml.rels")]);
     for (pugi::xpath_node x : doc.select_nodes("//wp:inline")) {
-        Frame f;
-        f.frameWidth = x.node().child("wp:extent").attribute("cx").as_double() / 12700.0;
-        f.frameHeight = x.node().child("wp:extent").attribute("cy").as_double() / 12700.0;
         const std::string id = x.node().select_node(".//a:blip").node().attribute("r:embed").as_string();
         const std::string target =
             rels.select_node(("//*[@Id='" + id + "']").c_str()).node().attribute("Target").as_string();
+        f(x.node(), parts[QStringLiteral("word/") + QString::fromStdString(target)]);
+    }
+}
+
+std::vector<Frame> wordPictures(const QString& docx)
+{
+    std::vector<Frame> frames;
+    forEachPicture(docx, [&](pugi::xml_node picture, const QByteArray& bytes) {
+        Frame f;
+        f.frameWidth = picture.child("wp:extent").attribute("cx").as_double() / 12700.0;
+        f.frameHeight = picture.child("wp:extent").attribute("cy").as_double() / 12700.0;
         QImage image;
-        image.loadFromData(parts[QStringLiteral("word/") + QString::fromStdString(target)]);
+        image.loadFromData(bytes);
         f.width = image.width();
         f.height = image.height();
         frames.push_back(f);
-    }
+    });
     return frames;
 }
 
@@ -341,7 +360,7 @@ TEST_F(ReportOffice, WordReportOfSeventyLevelsWithControlBytesInItsNameOpens)
 // One word of a PDF page as pdftotext places it, in points from the page's top left.
 struct PdfWord {
     QString text;
-    double left = 0, right = 0;
+    double left = 0, right = 0, top = 0, bottom = 0;
 };
 
 struct PdfPage {
@@ -366,7 +385,8 @@ std::vector<PdfPage> pdfPages(const QString& pdf)
         page.height = p.node().attribute("height").as_double();
         for (pugi::xml_node w : p.node().children("word"))
             page.words.push_back({QString::fromUtf8(w.text().get()), w.attribute("xMin").as_double(),
-                                  w.attribute("xMax").as_double()});
+                                  w.attribute("xMax").as_double(), w.attribute("yMin").as_double(),
+                                  w.attribute("yMax").as_double()});
         pages.push_back(page);
     }
     return pages;
@@ -397,12 +417,23 @@ QStringList detailReadingTexts(const QString& docx)
     return texts;
 }
 
+// How often each word stands on the pages.
+QHash<QString, int> wordCounts(const std::vector<PdfPage>& pages)
+{
+    QHash<QString, int> counts;
+    for (const PdfPage& page : pages)
+        for (const PdfWord& w : page.words) ++counts[w.text];
+    return counts;
+}
+
+// Displacements of six characters and more ("-12.34"): the widest a gauge cell holds.
+void wide(int i, Data_Struct& d)
+{
+    for (int c = 0; c < 16; ++c) d.gauge[c] = -(10.0f + 0.37f * float(i) + float(c) * 0.01f);
+}
+
 TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
 {
-    // Displacements of six characters ("-12.34"): the widest a gauge column holds.
-    const auto wide = [](int i, Data_Struct& d) {
-        for (int c = 0; c < 16; ++c) d.gauge[c] = -(10.0f + 0.37f * float(i) + float(c) * 0.01f);
-    };
     struct Case {
         const char* file;
         scenario::TestFile test;
@@ -431,11 +462,10 @@ TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
         ASSERT_GE(pages.size(), 3u);
         // Every reading cell's text is one word on the pages: a number broken over two lines
         // would come out as two.
-        QHash<QString, int> inTable, onPages;
+        QHash<QString, int> inTable;
         for (const QString& text : detailReadingTexts(reports[int(i)])) ++inTable[text];
         ASSERT_FALSE(inTable.isEmpty());
-        for (const PdfPage& page : pages)
-            for (const PdfWord& w : page.words) ++onPages[w.text];
+        const QHash<QString, int> onPages = wordCounts(pages);
         for (auto it = inTable.cbegin(); it != inTable.cend(); ++it)
             EXPECT_GE(onPages.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(onPages.value(QStringLiteral(")")), 0) << "a unit broken from its parenthesis";
@@ -460,6 +490,273 @@ TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
         // Every page keeps its page number in the footer.
         for (size_t k = 0; k < pages.size(); ++k)
             EXPECT_TRUE(pages[k].has(QString::number(k + 1)) || pages[k].has(u("第%1页").arg(k + 1))) << k;
+    }
+}
+
+// The texts of the cells of a saved Word report's tables, row by row, empty cells left out.
+std::vector<QStringList> tableRows(const QString& docx)
+{
+    auto parts = officetest::readZip(docx);
+    pugi::xml_document doc;
+    officetest::parseXml(doc, parts[QStringLiteral("word/document.xml")]);
+    std::vector<QStringList> rows;
+    for (pugi::xpath_node tr : doc.select_nodes("//w:tr")) {
+        QStringList row;
+        for (pugi::xml_node tc : tr.node().children("w:tc")) {
+            QString text;
+            for (pugi::xpath_node x : tc.select_nodes(".//w:t")) text += QString::fromUtf8(x.node().text().get());
+            if (!text.isEmpty()) row << text;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ReportOffice, WordCurvePagesShowEveryLevelValueOnOneLine)
+{
+    struct Case {
+        const char* file;
+        scenario::TestFile test;
+        bool kPa;
+    };
+    const Case cases[] = {
+        {"one.VOK", {.kind = 0, .levels = 1, .gauges = 2}, false},
+        {"twelve.VOK", {.kind = 0, .levels = 12, .gauges = 2}, false},
+        {"twenty.VOK", {.kind = 0, .levels = 20, .gauges = 2, .reading = wide}, false},
+        {"forty.VOK", {.kind = 0, .levels = 40, .readingsPerLevel = 1, .gauges = 2, .loadStep = 250.0f}, false},
+        {"sixtyone.VOK", {.kind = 0, .levels = 61, .readingsPerLevel = 1, .gauges = 2, .loadStep = 250.0f, .reading = wide},
+         false},
+        {"plate.VOK", {.kind = 4, .levels = 30, .readingsPerLevel = 2, .gauges = 2, .plateArea = 0.25f}, true},
+        {"balanced.VOK", {.kind = 3, .levels = 33, .readingsPerLevel = 2, .gauges = 4, .loadStep = 400.0f, .reading = wide},
+         false},
+    };
+    style().m_bSimpleSummary = 1;
+    style().m_bLevelIncrement = 1;
+    style().m_bPrintSummaryTable = 0;
+    style().m_bPrintDetailTable = 0;
+    QStringList reports;
+    for (const Case& c : cases) {
+        CVOK_QKIVDoc* doc = openTest(u(c.file), c.test);
+        ASSERT_NE(doc, nullptr) << c.file;
+        doc->m_dlgInitSet.m_nLoadUnit = c.kPa ? 1 : 0;
+        reports << exportReport(kWordReport, 0, 0, 0);
+        s.closeActive();
+    }
+    const QStringList pdfs = pdfsOf(reports, s.path(QStringLiteral("pdflevels")));
+    ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+
+    static const QRegularExpression levelLabel(u("^(荷载\\((kN|kPa)\\)|(本级|累计)(沉降|上拔|向上位移|向下位移)\\(mm\\))$"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        // The level rows' values, each as often as the rows show it.
+        QHash<QString, int> inRows;
+        int loads = 0;
+        for (const QStringList& row : tableRows(reports[int(i)])) {
+            if (row.isEmpty() || !levelLabel.match(row.first()).hasMatch()) continue;
+            if (row.first().startsWith(u("荷载"))) loads += int(row.size()) - 1;
+            for (const QString& text : row.mid(1)) ++inRows[text];
+        }
+        // Every curve block shows every level.
+        EXPECT_EQ(loads, 3 * c.test.levels);
+        if (c.kPa) EXPECT_EQ(inRows.value(QStringLiteral("12000")), 3);
+        // Each value is one word on the pages: a number broken over lines would come out as two.
+        const std::vector<PdfPage> pages = pdfPages(pdfs[int(i)]);
+        const QHash<QString, int> onPages = wordCounts(pages);
+        for (auto it = inRows.cbegin(); it != inRows.cend(); ++it)
+            EXPECT_GE(onPages.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(onPages.value(QStringLiteral(")")), 0) << "a unit broken from its parenthesis";
+        for (const PdfPage& page : pages)
+            for (const PdfWord& w : page.words) EXPECT_LE(w.right, page.width) << w.text.toStdString();
+    }
+}
+
+TEST_F(ReportOffice, WordTablesRepeatTheirHeadingsAndControlLoadsOnEveryPage)
+{
+    struct Case {
+        const char* file;
+        scenario::TestFile test;
+    };
+    const Case cases[] = {
+        {"long.VOK", {.kind = 0, .levels = 4, .readingsPerLevel = 45, .gauges = 2}},
+        {"levels.VOK", {.kind = 0, .levels = 70, .readingsPerLevel = 2, .gauges = 3}},
+        {"wide16.VOK", {.kind = 0, .levels = 3, .readingsPerLevel = 30, .gauges = 16}},
+        {"balanced10.VOK", {.kind = 3, .levels = 3, .readingsPerLevel = 35, .gauges = 10}},
+    };
+    style().m_bPrintSummaryTable = 1;
+    style().m_bPrintDetailTable = 1;
+    QStringList reports;
+    for (const Case& c : cases) {
+        ASSERT_NE(openTest(u(c.file), c.test), nullptr) << c.file;
+        reports << exportReport(kWordReport, 3, 0, 0);
+        s.closeActive();
+    }
+    const QStringList pdfs = pdfsOf(reports, s.path(QStringLiteral("pdfheadings")));
+    ASSERT_EQ(pdfs.size(), int(std::size(cases)));
+
+    static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        // The summary and detail tables mark their two heading rows, and only those.
+        auto parts = officetest::readZip(reports[int(i)]);
+        pugi::xml_document doc;
+        officetest::parseXml(doc, parts[QStringLiteral("word/document.xml")]);
+        int tables = 0;
+        for (pugi::xpath_node t : doc.select_nodes("//w:tbl")) {
+            QString all;
+            for (pugi::xpath_node x : t.node().select_nodes(".//w:t")) all += QString::fromUtf8(x.node().text().get());
+            if (!all.contains(u("间隔时间(min)")) && !all.contains(u("序号"))) continue;
+            ++tables;
+            int row = 0;
+            for (pugi::xml_node tr : t.node().children("w:tr"))
+                EXPECT_EQ(bool(tr.child("w:trPr").child("w:tblHeader")), ++row <= 2) << row;
+        }
+        EXPECT_EQ(tables, 2);
+
+        // Every reading row shows as many words as the first, the control load among them,
+        // on every page of the detail table; each such page starts with the headings.
+        QStringList first;
+        for (const QStringList& row : tableRows(reports[int(i)]))
+            if (row.size() > 1 && clock.match(row[1]).hasMatch()) {
+                first = row;
+                break;
+            }
+        ASSERT_FALSE(first.isEmpty());
+        const std::vector<PdfPage> pages = pdfPages(pdfs[int(i)]);
+        int detailPages = 0, summaryPages = 0;
+        bool inSummary = false;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const PdfPage& page = pages[k];
+            QString flat;
+            for (const PdfWord& w : page.words) flat += w.text;
+            if (flat.contains(u("记录表"))) inSummary = false;
+            else if (flat.contains(u("汇总表"))) inSummary = true;
+            if (inSummary) {
+                ++summaryPages;
+                EXPECT_TRUE(flat.contains(u("序号")) && flat.contains(u("累计"))) << "summary page " << k;
+            }
+            std::vector<const PdfWord*> clocks;
+            for (const PdfWord& w : page.words)
+                if (clock.match(w.text).hasMatch()) clocks.push_back(&w);
+            if (clocks.empty()) continue;
+            ++detailPages;
+            EXPECT_TRUE(flat.contains(u("控载")) && flat.contains(u("表1"))) << "detail page " << k;
+            for (const PdfWord* t : clocks) {
+                const double middle = (t->top + t->bottom) / 2;
+                QStringList line;
+                for (const PdfWord& w : page.words)
+                    if (w.top < middle && w.bottom > middle) line << w.text;
+                EXPECT_EQ(line.size(), first.size()) << "page " << k << ": " << line.join(QLatin1Char(' ')).toStdString();
+            }
+        }
+        EXPECT_GE(detailPages, 2);
+        if (c.test.levels >= 70) EXPECT_GE(summaryPages, 2);
+    }
+}
+
+// A text of a metafile picture of a saved Word report: the sum of its advances and where
+// it stands, scaled to points as the report shows the picture.
+struct PictureText {
+    QString text;
+    double widthPt = 0, pointsPerPixel = 0;
+};
+
+std::vector<PictureText> pictureTexts(const QString& docx)
+{
+    std::vector<PictureText> texts;
+    forEachPicture(docx, [&](pugi::xml_node picture, const QByteArray& bytes) {
+        const double framePt = picture.child("wp:extent").attribute("cx").as_double() / 12700.0;
+        const auto at = [&](qsizetype offset) { return qFromLittleEndian<qint32>(bytes.constData() + offset); };
+        std::vector<PictureText> own;
+        int widthPx = 0;
+        for (qsizetype r = 0; r + 76 <= bytes.size() && at(r + 4) > 0; r += at(r + 4)) {
+            if (at(r) == 43 && widthPx == 0) widthPx = at(r + 16);   // EMR_RECTANGLE: the background
+            if (at(r) != 84) continue;                                // EMR_EXTTEXTOUTW
+            const int n = at(r + 44);
+            PictureText t;
+            t.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + r + at(r + 48)), n);
+            for (int k = 0; k < n; ++k) t.widthPt += at(r + at(r + 72) + 4 * k);
+            own.push_back(t);
+        }
+        for (PictureText& t : own) {
+            t.pointsPerPixel = widthPx > 0 ? framePt / widthPx : 0;
+            t.widthPt *= t.pointsPerPixel;
+            texts.push_back(t);
+        }
+    });
+    return texts;
+}
+
+// The size in points of each text of a PDF, as pdftohtml reads it.
+QHash<QString, double> pdfTextSizes(const QString& pdf)
+{
+    const QString xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"),
+                                                          QStringLiteral("-stdout"), QStringLiteral("-zoom"),
+                                                          QStringLiteral("1"), pdf});
+    pugi::xml_document doc;
+    const QByteArray bytes = xml.toUtf8();
+    doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+    QHash<QString, double> fonts, sizes;
+    for (pugi::xpath_node f : doc.select_nodes("//fontspec"))
+        fonts[QString::fromUtf8(f.node().attribute("id").value())] = f.node().attribute("size").as_double();
+    const pugi::xpath_query whole("string(.)");
+    for (pugi::xpath_node t : doc.select_nodes("//text"))
+        sizes[QString::fromStdString(whole.evaluate_string(t.node())).trimmed()] =
+            fonts.value(QString::fromUtf8(t.node().attribute("font").value()));
+    return sizes;
+}
+
+TEST_F(ReportOffice, WordCurvePicturesDrawTheirTitlesAtTheSizeAndWidthsTheyWereMeasuredWith)
+{
+    style().m_bPrintSummaryTable = 0;
+    style().m_bPrintDetailTable = 0;
+    ASSERT_NE(openTest(u("curves.VOK"), {.kind = 0, .levels = 5, .gauges = 2}), nullptr);
+    const QString report = exportReport(kWordReport, 3, 1, 1);
+    // The chart's title font, as the chart measured its titles with it.
+    const double em = gdifont::resolve(CFont(style().m_strTitleFont, style().m_nTitleFontSize, 600)).pixelSize();
+    // LibreOffice as a desktop starts it, and asked for the Chinese glyphs: each takes
+    // another face for 宋体.
+    for (const QString& fcLang : {QString(), QStringLiteral("zh-cn")}) {
+        SCOPED_TRACE(fcLang.toStdString());
+        const QStringList pdfs = pdfsOf({report}, s.path(QStringLiteral("pdfcurves") + fcLang), fcLang);
+        ASSERT_EQ(pdfs.size(), 1);
+        const std::vector<PdfPage> pages = pdfPages(pdfs[0]);
+        const QHash<QString, double> sizes = pdfTextSizes(pdfs[0]);
+        int titles = 0;
+        for (const PictureText& t : pictureTexts(report)) {
+            if (!t.text.endsWith(u("曲线"))) continue;
+            SCOPED_TRACE(t.text.toStdString());
+            ++titles;
+            ASSERT_GT(t.pointsPerPixel, 0.0);
+            // Drawn at the size measured: a text drawn larger over the same advances runs together.
+            EXPECT_TRUE(sizes.contains(t.text));
+            if (sizes.contains(t.text))
+                EXPECT_NEAR(sizes.value(t.text), em * t.pointsPerPixel, 0.12 * em * t.pointsPerPixel);
+            // One word as wide as its advances: characters drawn wider would run over each other.
+            int found = 0;
+            for (const PdfPage& page : pages)
+                for (const PdfWord& w : page.words)
+                    if (w.text == t.text) {
+                        ++found;
+                        EXPECT_NEAR(w.right - w.left, t.widthPt, 0.08 * t.widthPt);
+                    }
+            EXPECT_EQ(found, 1);
+        }
+        EXPECT_EQ(titles, 6);
+        // No text of the pages runs over another.
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const std::vector<PdfWord>& words = pages[k].words;
+            for (size_t a = 0; a < words.size(); ++a)
+                for (size_t b = a + 1; b < words.size(); ++b) {
+                    const PdfWord& p = words[a];
+                    const PdfWord& q = words[b];
+                    const bool across = std::min(p.right, q.right) - std::max(p.left, q.left) > 0.5;
+                    const bool down = std::min(p.bottom, q.bottom) - std::max(p.top, q.top) > 0.5;
+                    EXPECT_FALSE(across && down) << "page " << k << ": " << p.text.toStdString() << " over "
+                                                 << q.text.toStdString();
+                }
+        }
     }
 }
 

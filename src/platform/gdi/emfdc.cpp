@@ -1,14 +1,34 @@
 #include "platform/gdi/emfdc.h"
 
 #include "platform/gdi/emfdc_writer.h"
+#include "platform/gdi/fontresolver.h"
 
 #include <QFile>
+#include <QFontInfo>
 
 #include <vector>
 
 namespace {
 
 std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
+
+// The font as the advances were measured with it: the installed face that stood for the named
+// one, at its character height (negative, the em size). A reader then draws the glyphs with
+// the widths and at the size the advances come from; a cell height would let its em size
+// follow the line height of whatever face it takes for the name.
+emfwriter::Font measuredFont(const CFont& font)
+{
+    const QFont& measured = gdifont::resolve(font);
+    emfwriter::Font f;
+    f.face = u16(QFontInfo(measured).family());
+    f.height = -measured.pixelSize();
+    f.weight = font.weight;
+    f.italic = font.italic;
+    f.underline = font.underline;
+    f.strikeOut = font.strikeOut;
+    f.charSet = font.charSet;
+    return f;
+}
 
 } // namespace
 
@@ -67,14 +87,7 @@ void CEmfDC::devText(QPoint topLeft, const QString& text, const CFont& font, COL
                      bool opaque, COLORREF bkColor)
 {
     if (!m_open || text.isEmpty()) return;
-    emfwriter::Font f;
-    f.face = u16(font.face);
-    f.height = font.height;
-    f.weight = font.weight;
-    f.italic = font.italic;
-    f.underline = font.underline;
-    f.strikeOut = font.strikeOut;
-    f.charSet = font.charSet;
+    const emfwriter::Font f = measuredFont(font);
     // Advances from the widths of the growing prefix, so that rounding does not add up.
     std::vector<int> dx;
     dx.reserve(size_t(text.size()));

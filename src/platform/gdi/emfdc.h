@@ -2,7 +2,8 @@
 // The device context that records into a real enhanced metafile (.emf) through libEMF: one
 // logical unit is one pixel of the reference screen (MM_TEXT), and the frame is given in
 // hundredths of a millimetre. Text is measured like the painter back end, and every text
-// record carries its advances so that readers place the characters as we measured them.
+// record carries its advances and names the face and em size they were measured with, so
+// that readers place and draw the characters as we measured them.
 
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/emfdc_writer.h"

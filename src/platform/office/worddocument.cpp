@@ -674,46 +674,39 @@ void appendEscaped(QByteArray& out, const char* text, size_t n)
     }
 }
 
-// The XML of one column's cells made like the prototype cell: before and after the text,
-// for each kind of vertical merge, and of an empty cell.
+// The XML of one column's cells made like the prototype cell: before and after the text, and
+// of an empty cell.
 struct CellPattern {
-    std::string before[4], after[4], empty[4];
+    std::string before, after, empty;
 };
 
 CellPattern patternOf(pugi::xml_node prototype)
 {
     CellPattern p;
-    for (int m = WordBulkRows::kNone; m <= WordBulkRows::kContinue; ++m) {
-        for (bool withText : {true, false}) {
-            pugi::xml_document scratch;
-            pugi::xml_node tc = scratch.append_child("w:tc");
-            pugi::xml_node tcPr = tc.append_copy(prototype.child("w:tcPr"));
-            if (!tcPr) tcPr = tc.append_child("w:tcPr");
-            tcPr.remove_child("w:vMerge");
-            if (m != WordBulkRows::kNone) {
-                pugi::xml_node v = wordxml::ensure(tcPr, "w:vMerge");
-                if (m == WordBulkRows::kRestart) v.append_attribute("w:val") = "restart";
-            }
-            pugi::xml_node para = tc.append_child("w:p");
-            pugi::xml_node pPr = prototype.child("w:p").child("w:pPr");
-            if (pPr) para.append_copy(pPr);
-            if (withText) {
-                pugi::xml_node run = para.append_child("w:r");
-                if (pugi::xml_node rPr = pPr.child("w:rPr")) run.append_copy(rPr);
-                pugi::xml_node t = run.append_child("w:t");
-                t.append_attribute("xml:space") = "preserve";
-                t.text() = kTextMark;
-            }
-            std::ostringstream out;
-            tc.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-            const std::string xml = out.str();
-            if (withText) {
-                const size_t at = xml.find(kTextMark);
-                p.before[m] = xml.substr(0, at);
-                p.after[m] = xml.substr(at + std::strlen(kTextMark));
-            } else {
-                p.empty[m] = xml;
-            }
+    for (bool withText : {true, false}) {
+        pugi::xml_document scratch;
+        pugi::xml_node tc = scratch.append_child("w:tc");
+        pugi::xml_node tcPr = tc.append_copy(prototype.child("w:tcPr"));
+        if (tcPr) tcPr.remove_child("w:vMerge");
+        pugi::xml_node para = tc.append_child("w:p");
+        pugi::xml_node pPr = prototype.child("w:p").child("w:pPr");
+        if (pPr) para.append_copy(pPr);
+        if (withText) {
+            pugi::xml_node run = para.append_child("w:r");
+            if (pugi::xml_node rPr = pPr.child("w:rPr")) run.append_copy(rPr);
+            pugi::xml_node t = run.append_child("w:t");
+            t.append_attribute("xml:space") = "preserve";
+            t.text() = kTextMark;
+        }
+        std::ostringstream out;
+        tc.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+        const std::string xml = out.str();
+        if (withText) {
+            const size_t at = xml.find(kTextMark);
+            p.before = xml.substr(0, at);
+            p.after = xml.substr(at + std::strlen(kTextMark));
+        } else {
+            p.empty = xml;
         }
     }
     return p;
@@ -739,17 +732,16 @@ public:
     {
         size_t column = 0;
         const size_t columns = size_t(m_rows.columns());
-        const qsizetype next = m_rows.forEach(from, rows * columns, [&](const char* text, size_t n,
-                                                                        WordBulkRows::Merge merge) {
+        const qsizetype next = m_rows.forEach(from, rows * columns, [&](const char* text, size_t n) {
             if (column == 0) add(out, m_rowStart);
             if (column < m_columns.size()) {
                 const CellPattern& c = m_columns[column];
                 if (n == 0) {
-                    add(out, c.empty[merge]);
+                    add(out, c.empty);
                 } else {
-                    add(out, c.before[merge]);
+                    add(out, c.before);
                     appendEscaped(out, text, n);
-                    add(out, c.after[merge]);
+                    add(out, c.after);
                 }
             }
             if (++column == columns) {

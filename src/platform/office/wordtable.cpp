@@ -108,10 +108,9 @@ pugi::xml_node joinRange(pugi::xml_node row, int left, int right)
 
 } // namespace
 
-void WordBulkRows::add(const QString& text, Merge merge)
+void WordBulkRows::add(const QString& text)
 {
     ++m_count;
-    m_cells += char(merge);
     m_cells += xmlUtf8(text);
     m_cells += '\0';
 }
@@ -152,6 +151,15 @@ void WordTable::setBordersEnabled(bool enabled)
             e.append_attribute("w:color") = "000000";
         }
     }
+}
+
+void WordTable::setHeadingRows(int rows)
+{
+    const auto all = rowsOf(m_table);
+    if (rows < 1 || rows > int(all.size()))
+        throw DispatchError(missingMember());
+    for (int r = 0; r < rows; ++r)
+        wordxml::ensure(wordxml::properties(all[size_t(r)], "w:trPr"), "w:tblHeader");
 }
 
 void WordTable::setCellsVerticalAlignment(int alignment)

@@ -16,29 +16,35 @@ namespace office {
 class WordDocument;
 class WordCell;
 
+// The width in points that a text needs at the font size, as the column fit measures it: on
+// one line, or on at most two lines broken where a line may break.
+double oneLineWidth(const QString& text, double points);
+double twoLineWidth(const QString& text, double points);
+// What a cell of a new table needs beside its text, in points: Word's default padding and
+// the room of the borders.
+double defaultCellExtra();
+
 // The rows of a long table kept as texts until the document is saved, so that a table of
 // many thousand rows costs no more than its texts: every row's cells take the formatting of
 // a prototype row of the table (its widths, borders, paragraph and fonts), which they
-// replace; a cell may start or continue a vertical merge.
+// replace.
 class WordBulkRows {
 public:
-    enum Merge : char { kNone = 1, kRestart = 2, kContinue = 3 };
     explicit WordBulkRows(int columns) : m_columns(columns) {}
     // The next cell, row by row.
-    void add(const QString& text, Merge merge = kNone);
+    void add(const QString& text);
     int columns() const { return m_columns; }
     size_t cellCount() const { return m_count; }
-    // Calls f(text, length, merge) for up to `cells` cells in order from the byte offset
-    // `from` (0 for the first cell); returns the offset of the next cell, or -1 after the last.
+    // Calls f(text, length) for up to `cells` cells in order from the byte offset `from` (0 for
+    // the first cell); returns the offset of the next cell, or -1 after the last.
     template <class F> qsizetype forEach(qsizetype from, size_t cells, F f) const
     {
         const char* p = m_cells.constData() + from;
         const char* end = m_cells.constData() + m_cells.size();
         for (; p < end && cells > 0; --cells) {
-            const Merge merge = Merge(*p++);
             const char* text = p;
             while (*p) ++p;
-            f(text, size_t(p - text), merge);
+            f(text, size_t(p - text));
             ++p;
         }
         return p < end ? qsizetype(p - m_cells.constData()) : -1;
@@ -47,7 +53,7 @@ public:
 private:
     int m_columns;
     size_t m_count = 0;
-    QByteArray m_cells;   // per cell: the merge byte, the text in UTF-8, a zero byte
+    QByteArray m_cells;   // per cell: the text in UTF-8, a zero byte
 };
 
 class WordTable {
@@ -68,6 +74,9 @@ public:
     // Table.LeftPadding and Table.RightPadding in points: the space between a cell's edges
     // and its text.
     void setCellPadding(double points);
+    // Rows(1..rows).HeadingFormat = True: those rows repeat at the top of every page the table
+    // covers.
+    void setHeadingRows(int rows);
     // Table.AutoFitBehavior(wdAutoFitContent): every column as wide as its widest cell needs,
     // a reading cell (of the bulk rows) on one line and any other text on at most two lines
     // broken where a line may break; a cell over several columns widens them evenly when

@@ -127,7 +127,7 @@ std::vector<int> bulkNeeds(const WordBulkRows& rows, const std::vector<pugi::xml
 {
     std::vector<double> ems(prototypes.size(), 0.0);
     size_t k = 0;
-    rows.forEach(0, rows.cellCount(), [&](const char* text, size_t length, WordBulkRows::Merge) {
+    rows.forEach(0, rows.cellCount(), [&](const char* text, size_t length) {
         if (k < ems.size()) ems[k] = std::max(ems[k], oneLineEms(text, length));
         k = (k + 1) % size_t(rows.columns());
     });
@@ -140,6 +140,19 @@ std::vector<int> bulkNeeds(const WordBulkRows& rows, const std::vector<pugi::xml
 }
 
 } // namespace
+
+double oneLineWidth(const QString& text, double points)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return twipsOf(oneLineEms(utf8.constData(), size_t(utf8.size())), int(std::ceil(points * 2.0))) / 20.0;
+}
+
+double twoLineWidth(const QString& text, double points)
+{
+    return twipsOf(twoLineEms(text), int(std::ceil(points * 2.0))) / 20.0;
+}
+
+double defaultCellExtra() { return (2 * kDefaultPaddingTwips + kBorderTwips) / 20.0; }
 
 void WordTable::setCellPadding(double points)
 {

@@ -29,6 +29,8 @@ const std::vector<const char*>& orderOf(const char* props)
         "w:tblStyle", "w:tblpPr", "w:tblOverlap", "w:bidiVisual", "w:tblStyleRowBandSize",
         "w:tblStyleColBandSize", "w:tblW", "w:jc", "w:tblCellSpacing", "w:tblInd",
         "w:tblBorders", "w:shd", "w:tblLayout", "w:tblCellMar", "w:tblLook"};
+    static const std::vector<const char*> trPr = {"w:cnfStyle", "w:gridBefore", "w:gridAfter",
+                                                  "w:cantSplit", "w:trHeight", "w:tblHeader"};
     static const std::vector<const char*> sectPr = {
         "w:headerReference", "w:footerReference", "w:footnotePr", "w:endnotePr", "w:type",
         "w:pgSz", "w:pgMar", "w:paperSrc", "w:pgBorders", "w:lnNumType", "w:pgNumType",
@@ -39,6 +41,7 @@ const std::vector<const char*>& orderOf(const char* props)
     if (!std::strcmp(props, "w:pPr")) return pPr;
     if (!std::strcmp(props, "w:tcPr")) return tcPr;
     if (!std::strcmp(props, "w:tblPr")) return tblPr;
+    if (!std::strcmp(props, "w:trPr")) return trPr;
     if (!std::strcmp(props, "w:sectPr")) return sectPr;
     return none;
 }

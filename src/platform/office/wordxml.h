@@ -14,7 +14,7 @@
 namespace office::wordxml {
 
 // The child of that name, created at its place in the schema order of the parent's
-// properties (rPr, pPr, tcPr, tblPr, sectPr) when missing.
+// properties (rPr, pPr, tcPr, trPr, tblPr, sectPr) when missing.
 pugi::xml_node ensure(pugi::xml_node props, const char* name);
 // The properties element (w:rPr of a run, w:pPr of a paragraph, ...) created first.
 pugi::xml_node properties(pugi::xml_node owner, const char* name);
