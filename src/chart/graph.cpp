@@ -34,6 +34,17 @@ CVOK_QKIVDoc* CGraph::GetDocument() const
     return host ? host->GetDocument() : nullptr;
 }
 
+int CGraph::DrawnCurve() const
+{
+    const Env e = env();
+    const bool selfBalanced = e.testKind == 3;
+    switch (m_nControlId) {
+    case kSt: return selfBalanced && e.tabCount == 4 ? kEquivQs : kSt;
+    case kEquivQs: return selfBalanced && e.tabCount == 7 ? kEquivQs : 0;
+    default: return m_nControlId;
+    }
+}
+
 CGraph::Env CGraph::env() const
 {
     Env e;

@@ -58,6 +58,10 @@ public:
     ~CGraph() override;
 
     int GetDlgCtrlID() const { return m_nControlId; }
+    // The curve the chart draws, as the id of the chart that draws it on every layout: the
+    // s-t chart of a self-balanced test with four curve tabs draws the equivalent Q-s curve,
+    // and the equivalent chart draws it only with seven tabs (0: nothing).
+    int DrawnCurve() const;
 
     // ---- record and style
     void SetData(CTestRecord* record);

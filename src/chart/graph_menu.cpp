@@ -50,7 +50,7 @@ bool CGraph::BuildContextMenu(std::vector<MenuItem>& items) const
     const bool wide = T == 4 || T == 7;
     const bool accepted = wide ? (id >= kQs && id <= kSt) || id == kEquivQs : id >= kQs && id <= kSlgt;
     if (!accepted) return false;
-    const bool equivalent = (id == kSt && T == 4) || (id == kEquivQs && e.testKind == 3 && T == 7);
+    const bool equivalent = DrawnCurve() == kEquivQs;
     if (!equivalent && id != kQs && id != kSlgQ && id != kSlgt) return false;
 
     const bool over = m_bOverSelection != 0;

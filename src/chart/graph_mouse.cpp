@@ -129,6 +129,11 @@ void CGraph::CursorValues(CPoint mouse)
         else m_fCursorY = std::pow(10.0f, 2.0f * lY * std::fabs(my - float(M)) / H);
         return;
     }
+    if (DrawnCurve() == kEquivQs) {
+        // The s-t chart drawing the equivalent Q-s curve: displacements hang from the top.
+        m_fCursorY = Y0 + S * (my - float(T)) / H;
+        return;
+    }
     int family = F;
     if (id == kSlgt && F == 2) {
         if (!e.bothGroups) family = 0;

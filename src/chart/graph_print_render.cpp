@@ -15,16 +15,16 @@ int truncInt(double v) { return int(std::trunc(v)); }
 // Which chart a control prints.
 enum class PrintKind { None, Qs, SlgQ, Slgt, St, Qt, LgLg, Equiv };
 
-PrintKind printKind(int id, int testKind, int tabs)
+PrintKind printKind(const CGraph& g)
 {
-    switch (id) {
+    switch (g.DrawnCurve()) {
     case CGraph::kQs: return PrintKind::Qs;
     case CGraph::kSlgQ: return PrintKind::SlgQ;
     case CGraph::kSlgt: return PrintKind::Slgt;
-    case CGraph::kSt: return testKind == 3 && tabs == 4 ? PrintKind::Equiv : PrintKind::St;
+    case CGraph::kSt: return PrintKind::St;
     case CGraph::kQt: return PrintKind::Qt;
     case CGraph::kLgQLgs: return PrintKind::LgLg;
-    case CGraph::kEquivQs: return testKind == 3 && tabs == 7 ? PrintKind::Equiv : PrintKind::None;
+    case CGraph::kEquivQs: return PrintKind::Equiv;
     default: return PrintKind::None;
     }
 }
@@ -40,8 +40,7 @@ struct Caption {
 
 CGraph::PrintLayout CGraph::printLayout() const
 {
-    const Env e = env();
-    if (printKind(m_nControlId, e.testKind, e.tabCount) == PrintKind::Equiv) return kPrintEquivalent;
+    if (printKind(*this) == PrintKind::Equiv) return kPrintEquivalent;
     if (m_nCurveFamily == 1) return kPrintUplift;
     if (m_nCurveFamily == 2) return kPrintCentred;
     return kPrintStandard;
@@ -62,7 +61,7 @@ bool CGraph::DrawForPrint(CDC* dc, int penStyle, int penWidth, COLORREF colour)
         if (margin > 0.01f) m_rcPlot.left = int(margin + 20.0f);
     }
 
-    const PrintKind kind = printKind(m_nControlId, e.testKind, e.tabCount);
+    const PrintKind kind = printKind(*this);
     bool drawn = false;
     switch (kind) {
     case PrintKind::Qs: drawn = !m_vecQs.empty(); break;
@@ -185,7 +184,7 @@ void CGraph::printCaptions(CDC* dc, PrintLayout layout, const Env& e, int step)
 {
     const int L = m_rcPlot.left, T = m_rcPlot.top, R = m_rcPlot.right, B = m_rcPlot.bottom;
     const int M = T + m_rcPlot.Height() / 2;
-    const PrintKind kind = printKind(m_nControlId, e.testKind, e.tabCount);
+    const PrintKind kind = printKind(*this);
     const bool kPa = e.kPa;
     std::vector<Caption> out;
 
@@ -247,8 +246,7 @@ void CGraph::printCaptions(CDC* dc, PrintLayout layout, const Env& e, int step)
 
 void CGraph::printScale(CDC* dc)
 {
-    const Env e = env();
-    switch (printKind(m_nControlId, e.testKind, e.tabCount)) {
+    switch (printKind(*this)) {
     case PrintKind::Qs:
     case PrintKind::Qt: DrawLoadLabels(dc, m_rcPlot); break;
     case PrintKind::SlgQ:

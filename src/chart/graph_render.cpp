@@ -43,13 +43,13 @@ BOOL CGraph::RenderScreen(CDC* dc)
     case kSlgQ: renderSlgQ(dc, e); break;
     case kSlgt: renderSlgt(dc, e); break;
     case kSt:
-        if (e.testKind == 3 && e.tabCount == 4) renderEquivQs(dc, e);
+        if (DrawnCurve() == kEquivQs) renderEquivQs(dc, e);
         else renderSt(dc, e);
         break;
     case kQt: renderQt(dc, e); break;
     case kLgQLgs: renderLgQLgs(dc, e); break;
     case kEquivQs:
-        if (e.testKind == 3 && e.tabCount == 7) renderEquivQs(dc, e);
+        if (DrawnCurve() == kEquivQs) renderEquivQs(dc, e);
         break;
     default: break;
     }

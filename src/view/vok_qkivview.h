@@ -188,8 +188,9 @@ public:
     float GetOilPressureOfReading(int n) override;
     std::vector<float> GetOilPressuresOfReadings() override;
     float ConvertLoadToPressure(int n);
-    // Stores the shown oil pressure of every reading (those that follow the loads too), so
-    // that an edit of some readings leaves the others as they were shown.
+    // Stores the shown oil pressure of every reading of the test, hidden ones included (those
+    // that follow the loads too), so that an edit of some readings leaves the others as they
+    // were shown, with the filter of a standard or without it.
     void StoreShownOilPressures() override;
 
     // ---- modification-log table
@@ -327,7 +328,8 @@ public:
     void OnAlarmFlash(int kind) override { OnAlarmFlashMessage(kind); }
     void OnGridRowHighlight(int table, int index);
     void OnGraphPointClick(int table, int index);
-    void OnGraphReadout(int chart, float x, float y);
+    // The read-out of a chart drawing `curve` (CGraph::DrawnCurve).
+    void OnGraphReadout(int curve, float x, float y);
     void OnSensorState(const QString& pileNo, int state, int gauge) override;
     void OnUserLevelChanged();
     // Picture 146 into all five holders and onto their indicators (a test starts).
@@ -597,9 +599,8 @@ private:
     std::vector<int> IntervalSums(bool dbj) const;
     // Gives the detail source the fill's layout and fixed values; count rows have leading texts.
     void CaptureDetailSource(int count, bool dbj);
-    // Oil pressure of a reading with a known "all stored pressures equal" answer.
-    float OilPressureOf(int n, bool allEqual);
-    bool StoredPressuresAllEqual() const;
+    // The shown oil pressure of every reading of the full set, hidden ones included.
+    std::vector<float> OilPressuresOfTest();
     // A manual record being taken: every pressure is computed from its load, none stored.
     bool PressuresFollowLoads() const;
     void RepaintCharts();

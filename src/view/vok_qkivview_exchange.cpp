@@ -99,9 +99,8 @@ void CVOK_QKIVView::CaptureDetailSource(int count, bool dbj)
 
     std::vector<float> pressures;
     if (lead.pressure >= 0) {
-        const bool allEqual = StoredPressuresAllEqual();
+        pressures = GetOilPressuresOfReadings();
         pressures.resize(size_t(count));
-        for (int i = 0; i < count; ++i) pressures[size_t(i)] = OilPressureOf(i, allEqual);
     }
     // Where the unloading colours begin: the leading columns from the third reading on, the
     // gauge columns from the second.

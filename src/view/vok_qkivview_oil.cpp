@@ -1,6 +1,8 @@
-// The oil pressure that goes with a reading's load. Showing a test computes it where the
-// file recorded none; an edit stores what is shown (with the edit's undo), and a load typed
-// into the table stores its own.
+// The oil pressure that goes with a reading's load. The file's column is kept as recorded
+// (a save writes it back); what the tables, the print and the reports show is derived from it
+// over every reading of the test, hidden ones included, so that a filtered view and the full
+// one show each reading alike. An edit stores what is shown (with the edit's undo), and a
+// load typed into the table stores its own.
 
 #include "view/vok_qkivview.h"
 
@@ -11,17 +13,14 @@
 
 namespace {
 constexpr float kTiny = 0.00001f;
-}
 
-bool CVOK_QKIVView::StoredPressuresAllEqual() const
+bool AllEqual(const std::vector<float>& values)
 {
-    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
-    if (data.empty()) return false;
-    const float first = data.front().pressure;
-    for (const Data_Struct& d : data)
-        if (std::fabs(d.pressure - first) > 0.000001f) return false;
-    return true;
+    for (const float v : values)
+        if (std::fabs(v - values.front()) > 0.000001f) return false;
+    return !values.empty();
 }
+} // namespace
 
 float CVOK_QKIVView::ConvertLoadToPressure(int n)
 {
@@ -36,31 +35,47 @@ bool CVOK_QKIVView::PressuresFollowLoads() const
     return m_pDocument->m_bAcquisition && m_pDocument->m_bManualTest;
 }
 
-float CVOK_QKIVView::OilPressureOf(int n, bool allEqual)
+std::vector<float> CVOK_QKIVView::OilPressuresOfTest()
 {
-    const ReadingArray& data = m_pDocument->m_WorkRecord.m_data;
-    if (n < 0 || size_t(n) >= data.size()) return 0.0f;
-    if (PressuresFollowLoads()) return ConvertLoadToPressure(n);
-    const float stored = data[size_t(n)].pressure;
-    // No pressure recorded (negative) or one value for all: the pressure follows the load.
-    if (stored < 0.0f || allEqual) return ConvertLoadToPressure(n);
-    return stored > kTiny ? stored : 0.0f;
+    const ReadingArray& all = m_pDocument->m_WorkRecord.m_allData;
+    std::vector<float> p(all.size());
+    for (size_t i = 0; i < all.size(); ++i) p[i] = all[i].pressure;
+    auto fromLoads = [&] {
+        for (size_t i = 0; i < all.size(); ++i)
+            p[i] = m_pDocument->LoadToOilPressure(all[i].load, m_bLoadFromCellEdit);
+    };
+    if (PressuresFollowLoads()) {
+        fromLoads();
+        return p;
+    }
+    // As a file is read: one value for all says none was recorded, and a negative one says
+    // so of its reading.
+    const bool oneValue = AllEqual(p);
+    for (float& v : p) v = oneValue || v < 0.0f ? 0.0f : v;
+    // None recorded for any reading: the loads give them all.
+    if (AllEqual(p)) fromLoads();
+    else
+        for (float& v : p) v = v > kTiny ? v : 0.0f;
+    return p;
 }
 
 float CVOK_QKIVView::GetOilPressureOfReading(int n)
 {
-    if (!m_pDocument) return 0.0f;
-    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    return OilPressureOf(n, StoredPressuresAllEqual());
+    const std::vector<float> shown = GetOilPressuresOfReadings();
+    return n >= 0 && size_t(n) < shown.size() ? shown[size_t(n)] : 0.0f;
 }
 
 std::vector<float> CVOK_QKIVView::GetOilPressuresOfReadings()
 {
     if (!m_pDocument) return {};
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
-    const bool allEqual = StoredPressuresAllEqual();
-    std::vector<float> shown(m_pDocument->m_WorkRecord.m_data.size());
-    for (size_t i = 0; i < shown.size(); ++i) shown[i] = OilPressureOf(int(i), allEqual);
+    const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    const std::vector<float> test = OilPressuresOfTest();
+    std::vector<float> shown(rec.m_data.size());
+    for (size_t row = 0; row < shown.size(); ++row) {
+        const size_t f = rec.FullIndex(row);
+        shown[row] = f < test.size() ? test[f] : 0.0f;
+    }
     return shown;
 }
 
@@ -69,9 +84,10 @@ void CVOK_QKIVView::StoreShownOilPressures()
     if (!m_pDocument || PressuresFollowLoads()) return;
     std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
     CTestRecord& rec = m_pDocument->m_WorkRecord;
-    const std::vector<float> shown = GetOilPressuresOfReadings();
+    const std::vector<float> shown = OilPressuresOfTest();
     // Readings that already hold what is shown stay shared with their copies.
     bool differs = false;
-    for (size_t i = 0; i < rec.m_data.size(); ++i) differs |= rec.m_data[i].pressure != shown[i];
-    if (differs) rec.ChangeEachRow([&](size_t i, Data_Struct& d) { d.pressure = shown[i]; });
+    for (size_t i = 0; i < rec.m_allData.size(); ++i) differs |= rec.m_allData[i].pressure != shown[i];
+    size_t i = 0;
+    if (differs) rec.ChangeAllReadings([&](Data_Struct& d) { d.pressure = shown[i++]; });
 }

@@ -174,7 +174,7 @@ void CVOK_QKIVView::ConnectNotifications()
     connect(&m_timer111, &QTimer::timeout, this, [this] { OnTimer(kTimerMouseTick); });
     for (CGraph* g : m_graph) {
         connect(g, &CGraph::graphPointClick, this, &CVOK_QKIVView::OnGraphPointClick);
-        connect(g, &CGraph::graphReadout, this, [this, g](float x, float y) { OnGraphReadout(g->GetDlgCtrlID(), x, y); });
+        connect(g, &CGraph::graphReadout, this, [this, g](float x, float y) { OnGraphReadout(g->DrawnCurve(), x, y); });
     }
     if (CViewFrame* frame = CViewFrame::MainFrame())
         connect(frame, &CViewFrame::accessLevelChanged, this, &CVOK_QKIVView::OnUserLevelChanged);
@@ -521,14 +521,14 @@ void CVOK_QKIVView::OnGraphPointClick(int table, int index)
     }
 }
 
-void CVOK_QKIVView::OnGraphReadout(int chart, float x, float y)
+void CVOK_QKIVView::OnGraphReadout(int curve, float x, float y)
 {
     m_groupReadout->setTitle(QStringLiteral("鼠标指针"));
     const bool kPa = LoadInKPa();
     const double px = x, py = y;
-    // The units follow the chart that reads, whichever tab shows it.
+    // The units follow the curve the reading chart draws, whichever control draws it.
     QString text;
-    switch (chart) {
+    switch (curve) {
     case CGraph::kQs:
     case CGraph::kSlgQ:
     case CGraph::kLgQLgs:

@@ -68,6 +68,34 @@ TEST(ChartReadout, ValuesUnderTheMouseByChart)
     EXPECT_NEAR(t.m_fCursorX, std::pow(10.0f, 0.5f), 1e-4);
 }
 
+// On the self-balanced layout of four tabs the s-t chart draws the equivalent Q-s curve,
+// loads along the top and displacements downwards: the mouse reads the values it draws there,
+// reversed readings or not. With seven tabs it is the s-t chart again.
+TEST(ChartReadout, TheSTChartDrawingTheEquivalentCurveReadsAsItDraws)
+{
+    InteractionHost host;
+    host.makeSelfBalanced();
+    CGraph& g = host.chart(CGraph::kSt);
+    g.m_nCurveFamily = 2;
+    struct Case {
+        int tabs;
+        bool reversed;
+        float y;
+    };
+    // Plot (50, 20)-(600, 520), axes 500 x 400, displacements 0..40 mm; the mouse 100 px
+    // below the top, 150 px above the middle line.
+    const Case cases[] = {{4, false, 10.0f}, {4, true, 10.0f}, {7, false, 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tabs << " tabs" << (c.reversed ? ", reversed" : ""));
+        host.tabs = c.tabs;
+        host.reverse = c.reversed;
+        setAxes(g, CRect(50, 20, 600, 520), 500, 400, 1000.0f, 40.0f);
+        g.CursorValues({300, 120});
+        EXPECT_NEAR(g.m_fCursorX, 500.0f, 1e-3);
+        EXPECT_NEAR(g.m_fCursorY, c.y, 1e-4);
+    }
+}
+
 TEST(ChartReadout, ReversedReadingsReadFromTheFarEnd)
 {
     InteractionHost host;

@@ -306,11 +306,12 @@ TEST_F(ViewTest, OilPressureIsComputedWithoutChangingTheTest)
     conv.m_fOilOffset = 1.0f;
     EXPECT_FLOAT_EQ(view->ConvertLoadToPressure(0), 801.0f);
 
-    // Stored pressures that differ are shown as stored; a negative one follows the load.
+    // Stored pressures that differ are shown as stored; a negative one among them says none
+    // was recorded for its reading.
     doc->m_WorkRecord.ChangeReading(0, [&](Data_Struct& changed) { changed.pressure = 12.5f; });
     doc->m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.pressure = -1.0f; });
     EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(0), 12.5f);
-    EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(1), 1801.0f);
+    EXPECT_FLOAT_EQ(view->GetOilPressureOfReading(1), 0.0f);
     EXPECT_EQ(doc->m_WorkRecord.m_data[1].pressure, -1.0f);
 }
 

@@ -220,29 +220,50 @@ TEST_F(ViewNoticeTest, RowHighlightOfTheLastLevelOfARunningTestClearsBothLoadCha
     EXPECT_EQ(view->Graph(1).m_bPointSelected, 0);
 }
 
-// The read-out's units are those of the chart that reads, whichever tab shows it: on the
-// self-balanced four-tab layout the equivalent Q-s chart stands at the fourth tab.
-TEST_F(ViewNoticeTest, ReadoutTextFollowsTheChartThatReads)
+// The read-out's units are those of the curve the chart under the mouse draws, on every tab
+// of every layout: on the self-balanced layout of four tabs the s-t chart draws the equivalent
+// Q-s curve, and the equivalent chart draws nothing but on the layout of seven.
+TEST_F(ViewNoticeTest, ReadoutUnitsFollowTheCurveTheChartDraws)
 {
-    openRunningOrNot(false);
-    auto* readout = view->findChild<QLabel*>(QString::number(CVOK_QKIVView::IDC_READOUT));
-    struct Case {
-        int chart;
-        int loadUnit;
-        const char* text;
+    const char* loadMm = "1234.6 (kN)\n\r5.68 (mm)";
+    const char* timeMm = "1235 (min)\n\r5.68 (mm)";
+    const char* loadMin = "1234.6 (kN)\n\r6 (min)";
+    struct Layout {
+        const char* name;
+        int kind;
+        std::vector<std::pair<int, int>> gauges;
+        bool auxCurves;
+        std::vector<const char*> byTab;
     };
-    const std::vector<Case> cases = {
-        {0, 0, "1234.6 (kN)\n\r5.68 (mm)"}, {1, 1, "1234.6 (kPa)\n\r5.68 (mm)"}, {5, 0, "1234.6 (kN)\n\r5.68 (mm)"},
-        {2, 0, "1235 (min)\n\r5.68 (mm)"},  {3, 1, "1235 (min)\n\r5.68 (mm)"},  {4, 0, "1234.6 (kN)\n\r6 (min)"},
-        {4, 1, "1234.6 (kPa)\n\r6 (min)"},  {6, 0, "1234.6 (kN)\n\r5.68 (mm)"},
+    const Layout layouts[] = {
+        {"compression", 0, {{0, 1}, {1, 1}}, false, {loadMm, loadMm, timeMm}},
+        {"compression, auxiliary curves", 0, {{0, 1}, {1, 1}}, true, {loadMm, loadMm, timeMm, timeMm, loadMin, loadMm}},
+        {"uplift, auxiliary curves", 1, {{0, 0}, {1, 0}}, true, {loadMm, loadMm, timeMm, timeMm, loadMin, loadMm}},
+        {"self-balanced, one way", 3, {{0, 1}, {1, 1}}, false, {loadMm, loadMm, timeMm}},
+        {"self-balanced", 3, {{0, 0}, {1, 1}}, false, {loadMm, loadMm, timeMm, loadMm}},
+        {"self-balanced, auxiliary curves", 3, {{0, 0}, {1, 1}}, true,
+         {loadMm, loadMm, timeMm, timeMm, loadMin, loadMm, loadMm}},
     };
-    for (const int tab : {0, 3}) {
-        view->ShowCurveTab(tab);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.chart);
-            doc->m_dlgInitSet.m_nLoadUnit = c.loadUnit;
-            emit view->Graph(c.chart).graphReadout(1234.56f, 5.678f);
-            EXPECT_EQ(readout->text(), u(c.text));
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        setKind(l.kind, l.gauges);
+        setLevels(4, 3);
+        open();
+        if (l.auxCurves) view->OnAuxCurves();
+        auto* readout = view->findChild<QLabel*>(QString::number(CVOK_QKIVView::IDC_READOUT));
+        ASSERT_EQ(view->GetCurveTabCount(), int(l.byTab.size()));
+        for (const int unit : {0, 1}) {
+            doc->m_dlgInitSet.m_nLoadUnit = unit;
+            for (int tab = 0; tab < view->GetCurveTabCount(); ++tab) {
+                SCOPED_TRACE(testing::Message() << "tab " << tab << (unit ? ", kPa" : ""));
+                view->ShowCurveTab(tab);
+                readout->clear();
+                // The tab shows chart `tab`; its mouse moves read as it draws.
+                emit view->Graph(tab).graphReadout(1234.56f, 5.678f);
+                QString text = u(l.byTab[size_t(tab)]);
+                if (unit) text.replace(QStringLiteral("(kN)"), QStringLiteral("(kPa)"));
+                EXPECT_EQ(readout->text().toStdString(), text.toStdString());
+            }
         }
     }
 }
