@@ -138,15 +138,15 @@ bool bcdDigits(const unsigned char* b)
 // records, and any other length is a cut one.
 bool wholePacked(qsizetype size) { return size >= kPackedHeader && (size - kPackedHeader) % kPackedRecord == 0; }
 
-// Line k of a line-header file: its 80 bytes (fewer at the end of the file) decoded, without
-// leading blanks.
+// Line k of a line-header file: its 80 bytes (fewer at the end of the file) up to a zero byte
+// decoded, without leading blanks. After a zero stands what the writer's buffer held before.
 QString headLine(QByteArrayView all, int k)
 {
     const qsizetype at = qsizetype(k) * kHeadLineBytes;
     if (at >= all.size())
         return QString();
     const QByteArrayView raw = all.sliced(at, std::min<qsizetype>(kHeadLineBytes, all.size() - at));
-    QString text = decodeText(raw).left(kHeadLineBytes);
+    QString text = decodeText(upToZero(raw)).left(kHeadLineBytes);
     qsizetype lead = 0;
     while (lead < text.size() && text.at(lead) == ' ')
         ++lead;

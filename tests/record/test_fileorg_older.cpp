@@ -189,3 +189,30 @@ TEST_F(FileOrgTest, OlderFilesCutAtAnyLengthAreRefused)
     EXPECT_FALSE(CFileORG::CutOlderLayout(packedFile(3, 10, notADate)));
 }
 
+// A line of the line-header layout is its text up to a zero byte, as every text field of the
+// binary layouts is: what follows the zero is what the writer's buffer held before, and gives
+// neither gauge letters nor characters of a header value.
+TEST_F(FileOrgTest, LineHeaderLinesEndAtAZeroByte)
+{
+    QStringList lines(15);
+    lines[0] = QStringLiteral("旧工程");
+    lines[3] = QStringLiteral("2011-05-06");
+    lines[11] = QStringLiteral("传感器通道 T T 2 2");
+    lines[12] = QStringLiteral("单桩竖向抗压");
+    QByteArray b = headerLines(lines);
+    for (int k = 0; k < 15; ++k) {
+        const qsizetype end = k * 80 + gbk::encode(lines[k]).size();
+        b[end] = '\0';
+        b.replace(end + 1, 10, " T T 3 3 x");
+    }
+    appendOldReadings(b, 2);
+    ASSERT_EQ(parse(b, false), CFileORG::kRead);
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_EQ(rec().m_head[k].toStdString(), lines[k].toStdString()) << k;
+    }
+    const CTestRecord untouched;
+    EXPECT_EQ(rec().m_gaugeFlag[1], 'T');
+    EXPECT_EQ(rec().m_gaugeFlag[2], untouched.m_gaugeFlag[2]);
+    EXPECT_EQ(rec().m_gaugeKind[2], untouched.m_gaugeKind[2]);
+    EXPECT_EQ(rec().m_data.size(), 2u);
+}
