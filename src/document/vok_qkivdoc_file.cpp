@@ -92,7 +92,7 @@ QString failureReason(const QString& path, bool vokName, const QByteArray& bytes
     if (otherFormUnderName(bytes, vokName))
         return vokName ? QStringLiteral("这是.ORG格式的采集记录，文件名却以.VOK结尾。")
                        : QStringLiteral("这是.VOK格式的分析文件，文件名却以.ORG结尾。");
-    if (bytes.startsWith("VOK") || (!vokName && CFileORG::CutLineHeader(bytes)))
+    if (bytes.startsWith("VOK") || (!vokName && CFileORG::CutOlderLayout(bytes)))
         return QStringLiteral("文件不完整（可能被截断）或已损坏。");
     return QStringLiteral("这不是试验数据文件。");
 }

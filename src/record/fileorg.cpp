@@ -128,6 +128,62 @@ const std::vector<CExpGuiFan>* standardsOf(const CVOK_QKIVDoc* doc, int kind)
 }
 
 
+// Every digit of the three BCD bytes is a decimal one.
+bool bcdDigits(const unsigned char* b)
+{
+    return std::all_of(b, b + 3, [](unsigned char c) { return (c >> 4) <= 9 && (c & 0x0F) <= 9; });
+}
+
+// The packed layout stores no count of its records: a whole file is its header and whole
+// records, and any other length is a cut one.
+bool wholePacked(qsizetype size) { return size >= kPackedHeader && (size - kPackedHeader) % kPackedRecord == 0; }
+
+// Line k of a line-header file: its 80 bytes (fewer at the end of the file) up to a zero byte
+// decoded, without leading blanks. After a zero stands what the writer's buffer held before.
+QString headLine(QByteArrayView all, int k)
+{
+    const qsizetype at = qsizetype(k) * kHeadLineBytes;
+    if (at >= all.size())
+        return QString();
+    const QByteArrayView raw = all.sliced(at, std::min<qsizetype>(kHeadLineBytes, all.size() - at));
+    QString text = decodeText(upToZero(raw)).left(kHeadLineBytes);
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == ' ')
+        ++lead;
+    return text.mid(lead);
+}
+
+enum class OlderLayout { Coordinates, ChannelLine, Packed };
+
+// An older acquisition record is told by its lines: line 2 names the coordinates, else line 11
+// the channels; a file with neither never had lines.
+OlderLayout olderLayoutOf(QByteArrayView bytes)
+{
+    if (headLine(bytes, 2).startsWith(QStringLiteral("实验经纬度")))
+        return OlderLayout::Coordinates;
+    if (headLine(bytes, 11).startsWith(QStringLiteral("传感器通道")))
+        return OlderLayout::ChannelLine;
+    return OlderLayout::Packed;
+}
+
+// Where the readings of a channel-line file begin. Blank padding may follow the lines, but a
+// count whose low byte is itself a blank must not be skipped: the first position whose count
+// fills the file exactly, else the first byte after the blanks.
+qsizetype channelReadingsAt(const QByteArray& bytes)
+{
+    qsizetype end = kHeadBlock;
+    while (end < bytes.size() && bytes[end] == ' ')
+        ++end;
+    for (qsizetype p = kHeadBlock; p <= end; ++p) {
+        ByteReader probe(bytes);
+        probe.seek(p);
+        const int32_t n = probe.i32();
+        if (probe.ok() && n >= 0 && int64_t(probe.remaining()) == int64_t(n) * kOldReadingBytes)
+            return p;
+    }
+    return end;
+}
+
 QString bcdText(const unsigned char* b, const char* sep)
 {
     QString out;
@@ -572,36 +628,57 @@ bool CFileORG::CutLineHeader(const QByteArray& bytes)
         && std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
 }
 
+bool CFileORG::CutOlderLayout(const QByteArray& bytes)
+{
+    if (CutLineHeader(bytes))
+        return true;
+    const OlderLayout layout = olderLayoutOf(bytes);
+    if (layout != OlderLayout::Packed)
+        return !readOldBlockCounts(bytes, layout == OlderLayout::Coordinates).fit;
+    // A header whose date is no date is no packed record, whatever its length.
+    const bool dated = bytes.size() < kPackedDate + 3
+                    || bcdDigits(reinterpret_cast<const unsigned char*>(bytes.constData()) + kPackedDate);
+    return dated && !wholePacked(bytes.size());
+}
+
+CFileORG::OldBlockCounts CFileORG::readOldBlockCounts(const QByteArray& bytes, bool coordinates)
+{
+    OldBlockCounts counts;
+    if (bytes.size() < kHeadBlock)
+        return counts;
+    ByteReader r(bytes);
+    const qsizetype readingsAt = coordinates ? kHeadBlock : channelReadingsAt(bytes);
+    r.seek(readingsAt);
+    const int32_t n = r.i32();
+    if (r.failed() || n < 0 || n > kMaxOldReadings || !r.fits(n, kOldReadingBytes))
+        return counts;
+    int32_t m = 0;
+    if (coordinates) {
+        r.skip(qsizetype(n) * kOldReadingBytes);
+        m = std::max(r.i32(), int32_t(0));
+        if (r.failed() || m > kMaxLogEntries || !r.fits(m, kOldLogEntryBytes)
+            || int64_t(r.remaining()) < int64_t(m) * kOldLogEntryBytes + kSnapshotBytes)
+            return counts;
+    }
+    counts = {true, readingsAt, n, m};
+    return counts;
+}
+
 int CFileORG::parseLineHeader(const QByteArray& bytes)
 {
     CTestRecord& rec = *m_pRecord;
     // Without its channel line a cut file would pass for the packed layout.
     if (CutLineHeader(bytes))
         return kUnreadable;
-    const QByteArrayView all(bytes);
-    auto line = [&](int k) {
-        const qsizetype at = qsizetype(k) * kHeadLineBytes;
-        if (at >= all.size())
-            return QString();
-        const QByteArrayView raw = all.sliced(at, std::min<qsizetype>(kHeadLineBytes, all.size() - at));
-        QString text = decodeText(raw).left(kHeadLineBytes);
-        qsizetype lead = 0;
-        while (lead < text.size() && text.at(lead) == ' ')
-            ++lead;
-        return text.mid(lead);
-    };
-
-    bool coordinates = false;
-    for (int k = 0; k < kHeadLines; ++k) {
-        rec.m_head[k] = line(k);
-        if (k == 2)
-            coordinates = rec.m_head[2].startsWith(QStringLiteral("实验经纬度"));
-        if (k == 11 && !coordinates && !rec.m_head[11].startsWith(QStringLiteral("传感器通道"))) {
-            // Packed layout: these bytes were never lines.
-            rec.m_head[11].clear();
-            return ParseOldORGData(bytes);
-        }
+    const OlderLayout layout = olderLayoutOf(bytes);
+    if (layout == OlderLayout::Packed) {
+        // These bytes were never lines.
+        rec.m_head[11].clear();
+        return ParseOldORGData(bytes);
     }
+    const bool coordinates = layout == OlderLayout::Coordinates;
+    for (int k = 0; k < kHeadLines; ++k)
+        rec.m_head[k] = headLine(bytes, k);
     if (bytes.size() < kHeadBlock)
         return kUnreadable;
 
@@ -618,30 +695,12 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
     if (!CFileORG::ParseGaugeLetters(rec, rec.m_head[11]))
         return kUnreadable;
 
-    ByteReader r(bytes);
-    r.seek(kHeadBlock);
-    if (!coordinates) {
-        // Blank padding may follow the lines. A count whose low byte is itself a blank must
-        // not be skipped: take the first position whose count fills the file exactly, else
-        // the first byte after the blanks.
-        qsizetype end = kHeadBlock;
-        while (end < bytes.size() && bytes[end] == ' ')
-            ++end;
-        qsizetype chosen = end;
-        for (qsizetype p = kHeadBlock; p <= end; ++p) {
-            ByteReader probe(bytes);
-            probe.seek(p);
-            const int32_t n = probe.i32();
-            if (probe.ok() && n >= 0 && int64_t(probe.remaining()) == int64_t(n) * kOldReadingBytes) {
-                chosen = p;
-                break;
-            }
-        }
-        r.seek(chosen);
-    }
-    const int32_t n = r.i32();
-    if (r.failed() || n < 0 || n > kMaxOldReadings || !r.fits(n, kOldReadingBytes))
+    const OldBlockCounts counts = readOldBlockCounts(bytes, coordinates);
+    if (!counts.fit)
         return kUnreadable;
+    const int32_t n = counts.readings;
+    ByteReader r(bytes);
+    r.seek(counts.readingsAt + 4);
 
     std::vector<Data_Struct> readings(static_cast<size_t>(n));
     for (auto& d : readings)
@@ -656,15 +715,8 @@ int CFileORG::parseLineHeader(const QByteArray& bytes)
 
     std::vector<Log_Struct> log;
     if (coordinates) {
-        int32_t m = r.i32();
-        if (r.failed())
-            return kUnreadable;
-        if (m < 0)
-            m = 0;
-        if (m > kMaxLogEntries || !r.fits(m, kOldLogEntryBytes)
-            || int64_t(r.remaining()) < int64_t(m) * kOldLogEntryBytes + kSnapshotBytes)
-            return kUnreadable;
-        log.resize(size_t(m));
+        r.skip(4);
+        log.resize(size_t(counts.logEntries));
         for (auto& e : log)
             e.kind = char(r.u8());
         for (auto& e : log) {
@@ -752,7 +804,7 @@ int CFileORG::ParseOldORG(const QString& path)
 
 int CFileORG::ParseOldORGData(const QByteArray& bytes)
 {
-    if (!m_pRecord || bytes.size() < kPackedHeader)
+    if (!m_pRecord || !wholePacked(bytes.size()))
         return kUnreadable;
     CTestRecord& rec = *m_pRecord;
     ByteReader r(bytes);

@@ -69,9 +69,10 @@ public:
     // The bytes are a current binary file of the ".VOK" form (bVokFile) or of the ".ORG" form,
     // its blocks ending with the file.
     static bool FillsLayout(const QByteArray& bytes, bool bVokFile);
-    // The bytes are the start of a line-header file that ends within its header lines: text
-    // only, where a packed file's header holds binary fields (its kind code among them).
-    static bool CutLineHeader(const QByteArray& bytes);
+    // The bytes, read as an older layout in the ".ORG" mode, end before what their header lines
+    // and counts announce; a packed file, which stores no count, is not its header and whole
+    // records.
+    static bool CutOlderLayout(const QByteArray& bytes);
     // Packed layout.
     int ParseOldORG(const QString& path);
     int ParseOldORGData(const QByteArray& bytes);
@@ -128,5 +129,11 @@ private:
     // end where the file ends.
     struct BlockCounts { bool fit = false; int32_t readings = 0; int32_t logEntries = 0; bool exact = false; };
     static BlockCounts readBlockCounts(const QByteArray& bytes, bool bVokFile);
+    // The bytes are the start of a line-header file that ends within its header lines: text
+    // only, where a packed file's header holds binary fields (its kind code among them).
+    static bool CutLineHeader(const QByteArray& bytes);
+    // Where the readings of a line-header file begin and its counts, when they fit the file.
+    struct OldBlockCounts { bool fit = false; qsizetype readingsAt = 0; int32_t readings = 0; int32_t logEntries = 0; };
+    static OldBlockCounts readOldBlockCounts(const QByteArray& bytes, bool coordinates);
     int parseLineHeader(const QByteArray& bytes);
 };

@@ -85,7 +85,7 @@ TEST_F(FileOrgTest, CoordinatesVariantReadsLogAndSettingsSnapshot)
 
 TEST_F(FileOrgTest, PackedLayoutReadsHeaderAndWholeRecords)
 {
-    ASSERT_EQ(parse(packedFile(3, 10), false), 1);
+    ASSERT_EQ(parse(packedFile(3, 0), false), 1);
     const CTestRecord& r = rec();
     ASSERT_EQ(r.m_data.size(), 3u);
     EXPECT_EQ(r.m_head[0], "PROJ");
@@ -146,4 +146,73 @@ TEST_F(FileOrgTest, ShortOlderFilesAreRefusedOrReadWhole)
     QByteArray huge = channelFile(1);
     putU32le(huge, 1200, 100000);
     EXPECT_EQ(parse(huge, false), 0);
+}
+
+// A file cut short is refused wherever the cut lies, and said to be cut. The line-header
+// layout stores its counts; the packed layout stores none, so a packed file is whole when it
+// is its header and whole records, and one that ends within a record (or carries bytes after
+// its last record) is refused like a cut.
+TEST_F(FileOrgTest, OlderFilesCutAtAnyLengthAreRefused)
+{
+    struct Layout { const char* name; QByteArray bytes; bool packed; };
+    const Layout layouts[] = {{"packed", packedFile(20, 0), true},
+                              {"channel line", channelFile(3, 5), false},
+                              {"coordinates", coordinatesFile(2, 2), false}};
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        for (qsizetype size = 1; size <= l.bytes.size(); ++size) {
+            SCOPED_TRACE(size);
+            const QByteArray cut = l.bytes.left(size);
+            const bool whole = size == l.bytes.size() || (l.packed && size >= 128 && (size - 128) % 69 == 0);
+            auto d = freshDoc();
+            const int result = d->m_FileORG.ParseORGData(cut, d.get(), false);
+            ASSERT_EQ(result, whole ? CFileORG::kRead : CFileORG::kUnreadable);
+            ASSERT_EQ(CFileORG::CutOlderLayout(cut), !whole);
+            if (!whole) {
+                ASSERT_TRUE(d->m_FileRecord.m_data.empty());
+            } else if (l.packed) {
+                ASSERT_EQ(d->m_FileRecord.m_data.size(), size_t((size - 128) / 69));
+            }
+            if (l.packed) {
+                CTestRecord packed;
+                CFileORG reader(&packed);
+                ASSERT_EQ(reader.ParseOldORGData(cut), result);
+            }
+        }
+    }
+    // Bytes after the last whole record: the end of another record, cut.
+    EXPECT_EQ(parse(packedFile(3, 10), false), CFileORG::kUnreadable);
+    EXPECT_TRUE(rec().m_data.empty());
+    EXPECT_TRUE(CFileORG::CutOlderLayout(packedFile(3, 10)));
+    // A packed header whose date is no date is not taken for a cut record.
+    const uint8_t notADate[3] = {0x2A, 0x01, 0x01};
+    EXPECT_FALSE(CFileORG::CutOlderLayout(packedFile(3, 10, notADate)));
+}
+
+// A line of the line-header layout is its text up to a zero byte, as every text field of the
+// binary layouts is: what follows the zero is what the writer's buffer held before, and gives
+// neither gauge letters nor characters of a header value.
+TEST_F(FileOrgTest, LineHeaderLinesEndAtAZeroByte)
+{
+    QStringList lines(15);
+    lines[0] = QStringLiteral("旧工程");
+    lines[3] = QStringLiteral("2011-05-06");
+    lines[11] = QStringLiteral("传感器通道 T T 2 2");
+    lines[12] = QStringLiteral("单桩竖向抗压");
+    QByteArray b = headerLines(lines);
+    for (int k = 0; k < 15; ++k) {
+        const qsizetype end = k * 80 + gbk::encode(lines[k]).size();
+        b[end] = '\0';
+        b.replace(end + 1, 10, " T T 3 3 x");
+    }
+    appendOldReadings(b, 2);
+    ASSERT_EQ(parse(b, false), CFileORG::kRead);
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_EQ(rec().m_head[k].toStdString(), lines[k].toStdString()) << k;
+    }
+    const CTestRecord untouched;
+    EXPECT_EQ(rec().m_gaugeFlag[1], 'T');
+    EXPECT_EQ(rec().m_gaugeFlag[2], untouched.m_gaugeFlag[2]);
+    EXPECT_EQ(rec().m_gaugeKind[2], untouched.m_gaugeKind[2]);
+    EXPECT_EQ(rec().m_data.size(), 2u);
 }

@@ -3,7 +3,9 @@
 #include "scenariokit.h"
 
 #include "app/childfrm.h"
+#include "app/doctemplate.h"
 #include "app/mainfrm.h"
+#include "app/vok_qkiv.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/gbk.h"
@@ -159,4 +161,52 @@ TEST(ScenarioOpen, FileOpenReadsTheTestOnce)
     ASSERT_GE(before, 0) << "no /proc/self/io";
     ASSERT_NE(s.open(file), nullptr) << s.prompts().lastText().toStdString();
     EXPECT_LT(bytesReadByProcess() - before, size + size / 2);
+}
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// An older acquisition record cut short is refused as a cut one at every length, and left
+// as it is: a packed record (no count stored) opens only when it ends with a whole record,
+// with the records it holds; a line-header record cut after its lines never opens.
+TEST(ScenarioOpen, FileOpenRefusesAnOlderRecordCutShort)
+{
+    Scenario s;
+    ASSERT_TRUE(s.started());
+    ASSERT_NE(s.open(s.writeTest(QStringLiteral("first.VOK"))), nullptr);
+    const size_t documents = s.app().GetDocTemplate()->GetDocuments().size();
+
+    struct Record { QString name; QByteArray bytes; bool packed; };
+    const Record records[] = {{QStringLiteral("packed"), orgfixture::packedFile(20, 0), true},
+                              {QStringLiteral("channel"), orgfixture::channelFile(3, 5), false},
+                              {QStringLiteral("coordinates"), orgfixture::coordinatesFile(2, 2), false}};
+    for (const Record& r : records) {
+        const qsizetype first = r.packed ? 1 : 12 * 80;
+        for (qsizetype size = first; size < r.bytes.size(); ++size) {
+            SCOPED_TRACE((r.name + QString::number(size)).toStdString());
+            const QString file = s.path(QStringLiteral("%1-%2.ORG").arg(r.name).arg(size));
+            const QByteArray cut = r.bytes.left(size);
+            writeBytes(file, cut);
+            CVOK_QKIVDoc* doc = s.open(file);
+            if (r.packed && size >= 128 && (size - 128) % 69 == 0) {
+                ASSERT_NE(doc, nullptr) << s.prompts().lastText().toStdString();
+                EXPECT_EQ(doc->m_WorkRecord.m_data.size(), size_t((size - 128) / 69));
+                s.closeActive();
+                EXPECT_FALSE(QFileInfo::exists(s.path(QStringLiteral("%1-%2.VOK").arg(r.name).arg(size))));
+            } else {
+                ASSERT_EQ(doc, nullptr);
+                ASSERT_EQ(s.prompts().lastText().toStdString(),
+                          (QStringLiteral("打开文件失败!\n文件：") + file + QStringLiteral("\n文件不完整（可能被截断）或已损坏。")).toStdString());
+            }
+            ASSERT_EQ(s.app().GetDocTemplate()->GetDocuments().size(), documents);
+            ASSERT_EQ(readBytes(file), cut);
+        }
+    }
 }
