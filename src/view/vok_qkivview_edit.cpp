@@ -146,6 +146,11 @@ void CVOK_QKIVView::CommitOpenCellEdit()
     if (m_pDetailGrid) m_pDetailGrid->CommitCellEdit();
 }
 
+size_t CVOK_QKIVView::DetailRowReading(int row) const
+{
+    return m_pDetailSource ? m_pDetailSource->ShownReading(row) : kNoReading;
+}
+
 QString CVOK_QKIVView::ShownCellText(const CCellID& cell) const
 {
     return m_pDetailSource ? m_pDetailSource->CellText(cell.row, cell.col) : QString();
@@ -167,7 +172,7 @@ void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells, const QList<Refused
     CTestRecord& rec = doc->m_WorkRecord;
     // A row names the reading the table shows in it, whatever a running test's samples or the
     // earlier cells of this commit did to the record's rows meanwhile.
-    auto isReadingRow = [&](const CCellID& cell) { return m_pDetailSource->ShownReading(cell.row) != kNoReading; };
+    auto isReadingRow = [&](const CCellID& cell) { return DetailRowReading(cell.row) != kNoReading; };
 
     // Every text is taken before the first value is stored: the refill at the end shows the
     // record again in every cell. A text that is the one shown is no edit: the stored value

@@ -587,6 +587,7 @@ TEST_F(ScenarioLiveEdits, AValueTypedBetweenASampleAndTheTickReachesTheReadingIt
                     }
                 } while (filtered(*doc));
             }
+            ASSERT_EQ(view().DetailRowReading(int(row) + 2), reading) << "the row shows its reading until the tick";
             detail().SetItemText(int(row) + 2, columnOf(view(), column), text);
             view().OnGridCellEdited(int(row) + 2, columnOf(view(), column));
 
