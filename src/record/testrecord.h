@@ -64,6 +64,8 @@ public:
     using ReadingEdit = std::function<void(Data_Struct&)>;
     // The reading of the full set that row shows.
     size_t FullIndex(size_t row) const;
+    // The row that shows the reading of the full set at index; npos where none does.
+    size_t RowOf(size_t index) const;
     // The reading of one row only.
     void ChangeReading(size_t row, const ReadingEdit& edit);
     // The reading of row and every reading after it, hidden ones included.
@@ -75,6 +77,12 @@ public:
     void ChangeLevel(size_t first, size_t last, const ReadingEdit& edit);
     // Where the level shown from row begins in the full set: at its hidden opening.
     size_t LevelStartIndex(size_t row) const;
+    // The same for a level whose first shown reading is the one at index, in rows that show
+    // the reading before it (beforeHidden false) or leave it out.
+    size_t LevelStartOf(size_t index, bool beforeHidden) const;
+    // Readings first to last of the full set, by their indexes there: for rows laid out by an
+    // earlier view of the record, which index the readings they show.
+    void ChangeFullRange(size_t first, size_t last, const ReadingEdit& edit);
     // New readings right before or after the reading of row (before: after the level's
     // hidden opening); a row past the last one appends them.
     void InsertReadings(size_t row, bool after, const std::vector<Data_Struct>& readings);

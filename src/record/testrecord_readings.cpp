@@ -19,14 +19,29 @@ size_t CTestRecord::FullIndex(size_t row) const
     return m_bFiltered && row < m_shown.size() ? m_shown[row] : row;
 }
 
-// The filter leaves out at most one reading of a level, right before its first row.
+size_t CTestRecord::RowOf(size_t index) const
+{
+    if (index >= m_allData.size())
+        return size_t(-1);
+    if (!m_bFiltered)
+        return index;
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), index);
+    return it != m_shown.end() && *it == index ? size_t(it - m_shown.begin()) : size_t(-1);
+}
+
 size_t CTestRecord::LevelStartIndex(size_t row) const
 {
     const size_t f = FullIndex(row);
-    if (!m_bFiltered || f == 0 || (row > 0 && FullIndex(row - 1) == f - 1))
-        return f;
+    return LevelStartOf(f, m_bFiltered && !(row > 0 && FullIndex(row - 1) == f - 1));
+}
+
+// The filter leaves out at most one reading of a level, right before its first row.
+size_t CTestRecord::LevelStartOf(size_t index, bool beforeHidden) const
+{
     const ReadingArray& all = m_allData;
-    return std::fabs(all[f].control - all[f - 1].control) < 0.01f ? f - 1 : f;
+    if (!beforeHidden || index == 0 || index >= all.size())
+        return index;
+    return std::fabs(all[index].control - all[index - 1].control) < 0.01f ? index - 1 : index;
 }
 
 void CTestRecord::changeRange(size_t from, size_t to, const ReadingEdit& edit)
@@ -53,6 +68,13 @@ void CTestRecord::ChangeReadingsFrom(size_t row, const ReadingEdit& edit)
 }
 
 void CTestRecord::ChangeAllReadings(const ReadingEdit& edit) { changeRange(0, m_allData.size(), edit); }
+
+void CTestRecord::ChangeFullRange(size_t first, size_t last, const ReadingEdit& edit)
+{
+    if (first > last || last >= m_allData.size())
+        return;
+    changeRange(first, last + 1, edit);
+}
 
 void CTestRecord::ChangeEachRow(const std::function<void(size_t row, Data_Struct&)>& edit)
 {

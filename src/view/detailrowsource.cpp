@@ -13,13 +13,13 @@
 #include <cstring>
 #include <mutex>
 
-void CDetailRowSource::Capture(const Layout& layout, int leadingRows, int readingRows,
+void CDetailRowSource::Capture(const Layout& layout, int leadingRows, std::vector<size_t> shownReadings,
                                std::vector<int> intervals, std::vector<float> pressures,
                                int leadUnloadFrom, int gaugeUnloadFrom)
 {
     m_layout = layout;
     m_nLeadingRows = leadingRows;
-    m_nReadingRows = readingRows;
+    m_shownReadings = std::move(shownReadings);
     m_intervals = std::move(intervals);
     m_pressures = std::move(pressures);
     m_nLeadUnloadFrom = leadUnloadFrom;
@@ -37,6 +37,24 @@ int CDetailRowSource::ReadingIndex(int nRow) const
     return nRow - 2;
 }
 
+size_t CDetailRowSource::ShownReading(int nRow) const
+{
+    const int i = ReadingIndex(nRow);
+    if (i < 0 || size_t(i) >= m_shownReadings.size() || !m_pDocument) return size_t(-1);
+    std::lock_guard<std::recursive_mutex> lock(m_pDocument->m_recordLock);
+    // A reading the run took back (its live copy) is shown by no row.
+    const size_t index = m_shownReadings[size_t(i)];
+    return index < m_pDocument->m_WorkRecord.m_allData.size() ? index : size_t(-1);
+}
+
+bool CDetailRowSource::HidesReadingBefore(int nRow) const
+{
+    const int i = ReadingIndex(nRow);
+    if (i < 0 || size_t(i) >= m_shownReadings.size()) return false;
+    const size_t index = m_shownReadings[size_t(i)];
+    return index > 0 && (i == 0 || m_shownReadings[size_t(i) - 1] != index - 1);
+}
+
 bool CDetailRowSource::IsGaugeColumn(int col) const
 {
     return col >= m_layout.leadCount && col < m_layout.leadCount + int(m_layout.gaugeOrder.size());
@@ -51,11 +69,13 @@ QString CDetailRowSource::CellText(int nRow, int nCol) const
 
 CDetailRowSource::Shown CDetailRowSource::ShownAt(int nRow, int nCol) const
 {
+    const size_t index = ShownReading(nRow);
+    if (index == size_t(-1)) return {};
     const int i = ReadingIndex(nRow);
-    if (i < 0 || !m_pDocument || i >= int(m_pDocument->m_WorkRecord.m_data.size())) return {};
-    if (IsGaugeColumn(nCol)) return i < m_nReadingRows ? ReadingShown(i, nCol) : Shown{};
+    const Data_Struct& d = m_pDocument->m_WorkRecord.m_allData[index];
+    if (IsGaugeColumn(nCol)) return ReadingShown(i, d, nCol);
     if (i >= m_nLeadingRows) return {};
-    return nCol < m_layout.leadCount ? ReadingShown(i, nCol) : AverageShown(i, nCol);
+    return nCol < m_layout.leadCount ? ReadingShown(i, d, nCol) : AverageShown(index, nCol);
 }
 
 namespace {
@@ -161,16 +181,15 @@ COLORREF CDetailRowSource::CellTextColor(int nRow, int nCol) const
 {
     const int i = ReadingIndex(nRow);
     if (IsGaugeColumn(nCol))
-        return i >= 0 && i < m_nReadingRows ? (i >= m_nGaugeUnloadFrom ? CVOK_QKIVView::kUnloadingColour
-                                                                       : CVOK_QKIVView::kLoadingColour)
-                                             : CLR_DEFAULT;
+        return i >= 0 && size_t(i) < m_shownReadings.size()
+                   ? (i >= m_nGaugeUnloadFrom ? CVOK_QKIVView::kUnloadingColour : CVOK_QKIVView::kLoadingColour)
+                   : CLR_DEFAULT;
     if (i < 0 || i >= m_nLeadingRows) return CLR_DEFAULT;
     return i >= m_nLeadUnloadFrom ? CVOK_QKIVView::kUnloadingColour : CVOK_QKIVView::kLoadingColour;
 }
 
-CDetailRowSource::Shown CDetailRowSource::ReadingShown(int i, int col) const
+CDetailRowSource::Shown CDetailRowSource::ReadingShown(int i, const Data_Struct& d, int col) const
 {
-    const Data_Struct& d = m_pDocument->m_WorkRecord.m_data[size_t(i)];
     const Layout& lay = m_layout;
     if (IsGaugeColumn(col)) {
         const int k = col - lay.leadCount;
@@ -187,9 +206,12 @@ CDetailRowSource::Shown CDetailRowSource::ReadingShown(int i, int col) const
     return {};
 }
 
-CDetailRowSource::Shown CDetailRowSource::AverageShown(int i, int col) const
+CDetailRowSource::Shown CDetailRowSource::AverageShown(size_t index, int col) const
 {
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
+    // The reading's row of now: a sample takes the record out of the filtered view the table
+    // may still show.
+    const size_t i = rec.RowOf(index);
     const Layout& lay = m_layout;
     const int first = lay.leadCount + lay.gaugeColumns;
     // The groups of three in column order, each with its table and format.
@@ -206,8 +228,8 @@ CDetailRowSource::Shown CDetailRowSource::AverageShown(int i, int col) const
     const int offset = col - first;
     if (offset < 0 || offset / 3 >= count) return {};
     const Group& g = groups[size_t(offset / 3)];
-    if (size_t(i) >= g.table->size()) return {};
-    const Xtable_Struct& x = (*g.table)[size_t(i)];
+    if (i >= g.table->size()) return {};
+    const Xtable_Struct& x = (*g.table)[i];
     const float v = offset % 3 == 0 ? x.increment : offset % 3 == 1 ? x.average : x.inLevel;
     return {g.format, false, double(v)};
 }

@@ -4,6 +4,7 @@
 // (as the written cells once were); the readings are read under the record lock.
 
 #include "grid/gridctrl.h"
+#include "record/recordtypes.h"
 
 #include <QStringList>
 
@@ -31,10 +32,19 @@ public:
 
     explicit CDetailRowSource(const CVOK_QKIVDoc* doc) : m_pDocument(doc) {}
 
-    // Takes the layout and the values fixed at a fill: rows with leading texts, with readings,
-    // the interval sums, the shown oil pressures and where the unloading colours start.
-    void Capture(const Layout& layout, int leadingRows, int readingRows, std::vector<int> intervals,
-                 std::vector<float> pressures, int leadUnloadFrom, int gaugeUnloadFrom);
+    // Takes the layout and the values fixed at a fill: rows with leading texts, the reading of
+    // the full set each row shows, the interval sums, the shown oil pressures and where the
+    // unloading colours start.
+    void Capture(const Layout& layout, int leadingRows, std::vector<size_t> shownReadings,
+                 std::vector<int> intervals, std::vector<float> pressures, int leadUnloadFrom,
+                 int gaugeUnloadFrom);
+
+    // The reading of the full set that a table row shows until the next capture, npos for
+    // none: the record's own rows change with each sample of a running test.
+    size_t ShownReading(int nRow) const;
+    // True when no row shows the reading right before the one of nRow: the filtered view the
+    // rows were laid out by hides it.
+    bool HidesReadingBefore(int nRow) const;
 
     // Rows the table gained ahead of the record: they show nothing and the rows below them
     // show the readings they showed before, until the next capture.
@@ -55,8 +65,10 @@ private:
     };
     // Read under the record lock.
     Shown ShownAt(int nRow, int nCol) const;
-    Shown ReadingShown(int i, int col) const;
-    Shown AverageShown(int i, int col) const;
+    // Row i of the fill, which shows the reading d.
+    Shown ReadingShown(int i, const Data_Struct& d, int col) const;
+    // The averages of the reading at index of the full set, from the record's rows of now.
+    Shown AverageShown(size_t index, int col) const;
     float ShownLoad(float kn) const { return m_layout.loadInKPa ? kn / m_layout.plateArea : kn; }
     bool IsGaugeColumn(int col) const;
     int ReadingIndex(int nRow) const;  // -1 where no reading shows
@@ -64,7 +76,7 @@ private:
     const CVOK_QKIVDoc* m_pDocument;
     Layout m_layout;
     int m_nLeadingRows = 0;
-    int m_nReadingRows = 0;
+    std::vector<size_t> m_shownReadings;  // of each row with a reading
     std::vector<int> m_intervals;
     std::vector<float> m_pressures;
     int m_nLeadUnloadFrom = 0;

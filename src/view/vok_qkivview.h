@@ -490,6 +490,8 @@ public:
 
     // ---- accessors for the shell and the tests
     CGridCtrl* DetailGrid() const { return m_pDetailGrid; }
+    // The reading of the full set that a detail row shows, size_t(-1) for none.
+    size_t DetailRowReading(int row) const;
     CGridCtrl* SummaryGrid() const { return m_pSummaryGrid; }
     CGridCtrl* LogGrid() const { return m_pLogGrid; }
     CTabCtrl* TableTabs() const { return m_tabTables; }

@@ -20,6 +20,7 @@ bool g_bCellEditIdle = true;
 const QString kLengthMessage = QStringLiteral("输入数值的长度太长,修改失败!");
 const QString kLoadRangeMessage = QStringLiteral("输入的值不在范围(0~200000)内，修改失败！");
 const QString kDisplacementMessage = QStringLiteral("输入的位移值超过最大范围，修改失败！");
+const QString kNotNumberMessage = QStringLiteral("输入的内容不是数字，修改失败！");
 const QString kUntypeableMessage = QStringLiteral("只能输入数字、小数点、负号和冒号");
 
 float dayFraction(const QString& time)
@@ -30,6 +31,8 @@ float dayFraction(const QString& time)
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+constexpr size_t kNoReading = size_t(-1);
 
 }  // namespace
 
@@ -143,6 +146,11 @@ void CVOK_QKIVView::CommitOpenCellEdit()
     if (m_pDetailGrid) m_pDetailGrid->CommitCellEdit();
 }
 
+size_t CVOK_QKIVView::DetailRowReading(int row) const
+{
+    return m_pDetailSource ? m_pDetailSource->ShownReading(row) : kNoReading;
+}
+
 QString CVOK_QKIVView::ShownCellText(const CCellID& cell) const
 {
     return m_pDetailSource ? m_pDetailSource->CellText(cell.row, cell.col) : QString();
@@ -158,15 +166,13 @@ QString CVOK_QKIVView::CellRefusal(const CCellID& cell, const QString& text, con
 
 void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells, const QList<RefusedField>& refused)
 {
-    if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid) return;
+    if (!g_bCellEditIdle || !m_pDocument || !m_pDetailGrid || !m_pDetailSource) return;
     g_bCellEditIdle = false;
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    // A running test stores readings meanwhile.
-    auto isReadingRow = [&](const CCellID& cell) {
-        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
-        return cell.row >= 2 && cell.row <= int(rec.m_data.size()) + 1;
-    };
+    // A row names the reading the table shows in it, whatever a running test's samples or the
+    // earlier cells of this commit did to the record's rows meanwhile.
+    auto isReadingRow = [&](const CCellID& cell) { return DetailRowReading(cell.row) != kNoReading; };
 
     // Every text is taken before the first value is stored: the refill at the end shows the
     // record again in every cell. A text that is the one shown is no edit: the stored value
@@ -208,26 +214,29 @@ void CVOK_QKIVView::CommitCells(const QList<CCellID>& cells, const QList<Refused
     }
     if (typed.size() + refused.size() > 1 && !refusals.isEmpty())
         refusals.prepend(QStringLiteral("以下单元格的值未能写入："));
-    if (!refusals.isEmpty()) Message(refusals.join(QLatin1Char('\n')));
 
-    g_bCellEditIdle = true;
     // A commit that changed nothing leaves no undo step behind.
     if (batch.undoBegun && !batch.stored) doc->WithdrawUndo(batch.ticket);
     if (batch.stored) doc->SetModifiedFlag(true);
+    // The refused cells show their readings again before the message says why.
     ExchangeTableData(true);
     m_pDetailGrid->Invalidate();
     if (batch.accepted) {
         m_graph[2]->m_bRescale = 1;
         m_graph[2]->Invalidate();
     }
+    if (!refusals.isEmpty()) Message(refusals.join(QLatin1Char('\n')));
+    g_bCellEditIdle = true;
 }
 
 void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& batch)
 {
     CVOK_QKIVDoc* doc = m_pDocument;
     CTestRecord& rec = doc->m_WorkRecord;
-    const int n = int(rec.m_data.size());
-    const int i = r - 2;
+    // The reading's index in the full set, which no edit of a value moves.
+    const size_t index = m_pDetailSource->ShownReading(r);
+    if (index == kNoReading) return;
+    auto reading = [&]() -> const Data_Struct& { return rec.m_allData[index]; };
     const int L = LeadCount(m_nColumnMode);
     const LeadColumns lead = Lead(m_nColumnMode);
     const bool log = doc->m_bAcquisition;
@@ -241,7 +250,7 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
     auto typedLoad = [&](double& shown, double& kn) {
         if (CheckValueLength(t) == QLatin1String("ERROR")) return false;
         if (!ParseWholeNumber(t, shown)) {
-            Message(kLoadRangeMessage);
+            Message(kNotNumberMessage);
             return false;
         }
         if (CheckLoadRange(shown) == QLatin1String("ERROR")) return false;
@@ -262,55 +271,60 @@ void CVOK_QKIVView::CommitCell(int r, int c, const QString& t, CellEditBatch& ba
         double v = 0, kn = 0;
         if (!typedLoad(v, kn)) return;
         passed();
-        if (std::fabs(ShownLoad(rec.m_data[size_t(i)].control) - v) > 0.001) {
+        if (std::fabs(ShownLoad(reading().control) - v) > 0.001) {
             // The level's rows share one merged control-load cell; the edit applies to all.
             const CGridCell* cell = m_pDetailGrid->GetCell(r, 0);
-            const int extra = cell ? std::min(cell->m_nRowSpan, n - 1 - i) : 0;
+            int extra = cell ? std::max(cell->m_nRowSpan, 0) : 0;
+            while (extra > 0 && m_pDetailSource->ShownReading(r + extra) == kNoReading) --extra;
             for (int k = 0; k <= extra; ++k)
-                addLog(cnum::qformat("控载: %d行", r - 1 + k), ShownLoad(rec.m_data[size_t(i + k)].control), float(v));
+                addLog(cnum::qformat("控载: %d行", r - 1 + k),
+                       ShownLoad(rec.m_allData[m_pDetailSource->ShownReading(r + k)].control), float(v));
             // The level's reading that the standard leaves out takes the new load with it.
-            rec.ChangeLevel(size_t(i), size_t(i + extra), [&](Data_Struct& d) { d.control = float(kn); });
+            const size_t first = rec.LevelStartOf(index, m_pDetailSource->HidesReadingBefore(r));
+            rec.ChangeFullRange(first, m_pDetailSource->ShownReading(r + extra),
+                                [&](Data_Struct& d) { d.control = float(kn); });
             batch.stored = true;
         }
     } else if (c == lead.load) {
         double v = 0, kn = 0;
         if (!typedLoad(v, kn)) return;
         passed();
-        const float before = rec.m_data[size_t(i)].load;
+        const float before = reading().load;
         if (std::fabs(ShownLoad(before) - v) > 0.001) {
             addLog(cnum::qformat("荷载: %d行", r - 1), ShownLoad(before), float(v));
-            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.load = float(kn); });
-            m_bLoadFromCellEdit = true;
-            const float pressure = ConvertLoadToPressure(i);
-            m_bLoadFromCellEdit = false;
-            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.pressure = pressure; });
+            // A typed load takes its pressure from the jack equation.
+            const float pressure = doc->LoadToOilPressure(float(kn), true);
+            rec.ChangeFullRange(index, index, [&](Data_Struct& d) {
+                d.load = float(kn);
+                d.pressure = pressure;
+            });
             batch.stored = true;
         }
     } else if (c >= L && c < L + m_nGaugeColumns && c - L < int(m_detailOrder.size())) {
         double v = 0;
         if (CheckValueLength(t) == QLatin1String("ERROR")) return;
         if (!ParseWholeNumber(t, v)) {
-            Message(kDisplacementMessage);
+            Message(kNotNumberMessage);
             return;
         }
         if (CheckDisplacementRange(v) == QLatin1String("ERROR")) return;
         passed();
         const int channel = m_detailOrder[size_t(c - L)];
-        const float before = rec.m_data[size_t(i)].gauge[channel];
+        const float before = reading().gauge[channel];
         if (std::fabs(before - v) > 0.001) {
             addLog(cnum::qformat("表%d: %d行", channel + 1, r - 1), before, float(v));
-            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.gauge[channel] = float(v); });
+            rec.ChangeFullRange(index, index, [&](Data_Struct& d) { d.gauge[channel] = float(v); });
             batch.stored = true;
         }
     } else if (c == lead.time && lead.time >= 0) {
-        const QString before = rec.m_data[size_t(i)].time;
+        const QString before = reading().time;
         if (t == before) return;
         const QString fixed = ValidateTimeText(t);
         if (fixed == QLatin1String("ERROR")) return;
         passed();
         if (fixed != before) {
             addLog(cnum::qformat("观测时间: %d行", r - 1), dayFraction(before), dayFraction(fixed));
-            rec.ChangeReading(size_t(i), [&](Data_Struct& d) { d.time = fixed; });
+            rec.ChangeFullRange(index, index, [&](Data_Struct& d) { d.time = fixed; });
             batch.stored = true;
         }
     }

@@ -109,8 +109,10 @@ void CVOK_QKIVView::CaptureDetailSource(int count, bool dbj)
             if (data[i - 1].control - data[i].control > 0.1) return int(i);
         return int(data.size());
     };
+    std::vector<size_t> shown(data.size());
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = rec.FullIndex(i);
     if (!m_pDetailSource) m_pDetailSource = std::make_unique<CDetailRowSource>(doc);
-    m_pDetailSource->Capture(layout, count, int(data.size()), IntervalSums(dbj), std::move(pressures),
+    m_pDetailSource->Capture(layout, count, std::move(shown), IntervalSums(dbj), std::move(pressures),
                              firstFall(2), firstFall(1));
 }
 

@@ -158,8 +158,10 @@ TEST(ScenarioDbj15, LiveTestEditedBetweenReadingsKeepsEveryEdit)
         {
             std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
             if (typed || work.m_allData.size() < 6 || work.m_data.size() < 3) return;
-            edited = work.FullIndex(1);
         }
+        // The reading the row shows, which after a sample need not be the record's row 1.
+        edited = view->DetailRowReading(3);
+        if (edited == size_t(-1)) return;
         typed = true;
         const int column = CVOK_QKIVView::LeadCount(view->m_nColumnMode);
         view->DetailGrid()->SetItemText(3, column, QStringLiteral("7.77"));

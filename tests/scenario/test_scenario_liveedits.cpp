@@ -450,3 +450,158 @@ TEST_F(ScenarioLiveEdits, EditsWhileARestoredTestStarts)
     ASSERT_TRUE(nextSample());
     EXPECT_GT(readings(*doc).size(), restored);
 }
+
+namespace {
+
+// The columns a value is typed into on a running test.
+enum class Typed { gauge, load, time, control };
+
+int columnOf(const CVOK_QKIVView& v, Typed column)
+{
+    switch (column) {
+    case Typed::gauge: return CVOK_QKIVView::LeadCount(v.m_nColumnMode);
+    case Typed::load: return CVOK_QKIVView::Lead(v.m_nColumnMode).load;
+    case Typed::time: return CVOK_QKIVView::Lead(v.m_nColumnMode).time;
+    case Typed::control: break;
+    }
+    return 0;
+}
+
+// The text typed in a pass over the columns, a new value each pass.
+QString typedText(Typed column, int pass)
+{
+    switch (column) {
+    case Typed::gauge: return QString::number(7.77 + 0.01 * pass, 'f', 2);
+    case Typed::load: return QString::number(333 + pass);
+    case Typed::time: return QStringLiteral("07:59:%1").arg(30 + pass);
+    case Typed::control: break;
+    }
+    return QString::number(250 + 10 * pass);
+}
+
+void store(Typed column, const QString& text, Data_Struct& d)
+{
+    const float v = float(text.toDouble());
+    switch (column) {
+    case Typed::gauge: d.gauge[0] = v; break;
+    case Typed::load: d.load = v; break;
+    case Typed::time: d.time = text; break;
+    case Typed::control: d.control = v; break;
+    }
+}
+
+// The rows of the table as the record lays them out now: the full-set reading of each.
+std::vector<size_t> shownReadings(CVOK_QKIVDoc& doc)
+{
+    std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+    std::vector<size_t> shown(doc.m_WorkRecord.m_data.size());
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = doc.m_WorkRecord.FullIndex(i);
+    return shown;
+}
+
+std::vector<Data_Struct> allReadings(CVOK_QKIVDoc& doc)
+{
+    std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+    return doc.m_WorkRecord.m_allData.vector();
+}
+
+bool filtered(CVOK_QKIVDoc& doc)
+{
+    std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+    return doc.m_WorkRecord.m_bFiltered;
+}
+
+// A finished row (not the first, not the live one) that shows another reading than the one
+// of its place, the filter having hidden one before it; for a control load the last such row
+// that opens a level before the running one. 0 when there is none.
+size_t rowAfterAHiddenReading(const std::vector<size_t>& rows, const std::vector<Data_Struct>& all, bool opensLevel)
+{
+    const float running = all.back().control;
+    for (size_t i = rows.size() - 2; i > 0; --i) {
+        if (rows[i] == i) break;
+        if (!opensLevel) return i;
+        if (rows[i - 1] + 1 != rows[i] && all[rows[i]].control != running) return i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A DBJ15 test runs with levels of 100, 200 and 300 kN. An edit shows the table filtered; a
+// sample then takes the record out of its filtered view while the table, until the view's next
+// tick, still shows the filtered rows. A value typed there reaches the reading its row showed,
+// the hidden opening with it for a control load; and so it does with no sample in between.
+TEST_F(ScenarioLiveEdits, AValueTypedBetweenASampleAndTheTickReachesTheReadingItsRowShowed)
+{
+    newTest([](CWizard& w) {
+        w.m_initPage.m_nTestType = 0;
+        w.m_dataPage.m_nStandard = 2;  // "DBJ15-60-2008快速"
+    });
+    doc->m_dlgDataSet.m_fFirstLoad = 100.0f;
+    doc->m_dlgDataSet.m_fLoadStep = 100.0f;
+    doc->m_dlgDataSet.m_fMaxLoad = 300.0f;
+    ASSERT_TRUE(doc->IsDBJ15Standard());
+    start();
+    const auto atLoad = [&](float control) {
+        const std::vector<Data_Struct> all = allReadings(*doc);
+        return std::count_if(all.begin(), all.end(), [&](const Data_Struct& d) { return d.control == control; });
+    };
+    while (atLoad(300.0f) < 3) {
+        ASSERT_TRUE(nextSample());
+        ASSERT_TRUE(doc->m_bTestRunning) << "the run ended before its third level";
+    }
+
+    int pass = 0;
+    for (const bool sampleFirst : {true, false}) {
+        for (const Typed column : {Typed::gauge, Typed::load, Typed::time, Typed::control}) {
+            ++pass;
+            SCOPED_TRACE(testing::Message() << "column " << int(column) << (sampleFirst ? ", a sample first" : ", no sample"));
+            // An edit of the first row: the record is filtered again and the table shows it so.
+            detail().SetItemText(2, gaugeColumn(), QString::number(0.5 + 0.01 * pass, 'f', 2));
+            view().OnGridCellEdited(2, gaugeColumn());
+            ASSERT_TRUE(filtered(*doc));
+            const std::vector<size_t> rows = shownReadings(*doc);
+            std::vector<Data_Struct> expected = allReadings(*doc);
+            const size_t row = rowAfterAHiddenReading(rows, expected, column == Typed::control);
+            ASSERT_GT(row, 0u) << "no row after a hidden reading";
+            const size_t reading = rows[row];
+            const QString text = typedText(column, pass);
+            if (column == Typed::control) {
+                // The level from its hidden opening on.
+                const float level = expected[reading].control;
+                for (size_t j = reading - 1; j < expected.size() && expected[j].control == level; ++j)
+                    store(column, text, expected[j]);
+            } else {
+                store(column, text, expected[reading]);
+            }
+
+            if (sampleFirst) {
+                // The run goes on to its next sample; the view's clock gets no tick meanwhile.
+                do {
+                    live.clock.HoldAt(live.clock.NowMs() + 60000);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!live.clock.Held()) {
+                        ASSERT_LT(waited.elapsed(), hanglimit::Ms(kLiveStepMs));
+                        QThread::msleep(1);
+                    }
+                } while (filtered(*doc));
+            }
+            ASSERT_EQ(view().DetailRowReading(int(row) + 2), reading) << "the row shows its reading until the tick";
+            detail().SetItemText(int(row) + 2, columnOf(view(), column), text);
+            view().OnGridCellEdited(int(row) + 2, columnOf(view(), column));
+
+            // The run's live reading may have moved on; every finished one is as expected.
+            const std::vector<Data_Struct> now = allReadings(*doc);
+            ASSERT_GE(now.size(), expected.size());
+            for (size_t j = 0; j + 1 < expected.size(); ++j) {
+                SCOPED_TRACE(testing::Message() << "reading " << j << ", typed into the row of reading " << reading);
+                EXPECT_EQ(now[j].control, expected[j].control);
+                EXPECT_EQ(now[j].load, expected[j].load);
+                EXPECT_EQ(now[j].time, expected[j].time);
+                EXPECT_EQ(now[j].gauge[0], expected[j].gauge[0]);
+            }
+            if (HasFailure()) return;
+        }
+    }
+}

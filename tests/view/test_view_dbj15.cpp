@@ -276,3 +276,57 @@ TEST_F(Dbj15CommandTest, ATestOnlyLookedAtSavesTheSameBytes)
     }
     EXPECT_TRUE(bytesOf(file("first.VOK")) == bytesOf(file("second.VOK")));
 }
+
+// Pastes onto the rows of the DBJ15 test: every field reaches the reading its row showed when
+// the user pasted, whatever the paste's earlier fields did to the rows (a control load that
+// joins two levels shows a hidden opening, one that loads the zero level hides its first
+// reading). The same paste onto the same readings of the test without the filter, an empty
+// line for each reading the filter hid, gives the same readings.
+TEST_F(Dbj15CommandTest, APasteReachesTheReadingsItsRowsShowed)
+{
+    struct Paste {
+        const char* name;
+        int row;  // row of the readings under DBJ15
+        int col;
+        std::vector<const char*> lines;
+    };
+    // Columns: control load, time, interval, oil pressure, load, 表1, 表2.
+    const Paste pastes[] = {
+        {"a control load joining the level before, and a gauge", 1, 0, {"100\t\t\t\t\t7.77"}},
+        {"a join, then the next level's control load and gauge", 1, 0, {"100\t\t\t\t\t7.77", "350\t\t\t\t\t8.88"}},
+        {"a join that shows the level's opening, gauges below", 2, 0,
+         {"200\t\t\t\t\t4.41", "\t\t\t\t\t4.44", "\t\t\t\t\t4.47"}},
+        {"the zero level loaded, which hides its first reading", 5, 0, {"50\t\t\t\t\t0.31\t0.32", "\t\t\t\t\t0.33"}},
+        {"a level's one cell takes the first of its fields", 2, 0, {"350\t\t\t\t222", "360", "370\t\t\t\t\t2.7"}},
+        {"times, loads and gauges across levels", 0, 1,
+         {"08:01:00\t\t\t111", "08:16:00\t\t\t222\t1.23", "08:26:00\t\t\t333\t3.33\t3.34"}},
+    };
+    for (const Paste& p : pastes) {
+        SCOPED_TRACE(p.name);
+        build(true, true);
+        ASSERT_EQ(view->m_nColumnMode, 3);
+        const std::vector<Data_Struct> original = readingsOf(rec());
+        QStringList plain;
+        const size_t first = rec().FullIndex(size_t(p.row));
+        for (size_t k = 0, previous = first; k < p.lines.size(); ++k) {
+            const size_t reading = rec().FullIndex(size_t(p.row) + k);
+            for (size_t hidden = previous + 1; hidden < reading; ++hidden) plain << QString();
+            plain << QString::fromUtf8(p.lines[k]);
+            previous = reading;
+        }
+        QStringList lines;
+        for (const char* line : p.lines) lines << QString::fromUtf8(line);
+        EXPECT_TRUE(detail().PasteText(p.row + 2, p.col, lines.join(QLatin1Char('\n'))));
+        const std::vector<Data_Struct> dbj = readingsOf(rec());
+        EXPECT_TRUE(prompt.shown.empty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+
+        build(false, true);
+        EXPECT_TRUE(detail().PasteText(int(first) + 2, p.col, plain.join(QLatin1Char('\n'))));
+        const std::vector<Data_Struct> unfiltered = readingsOf(rec());
+        ASSERT_EQ(unfiltered.size(), original.size());
+        EXPECT_FALSE(std::equal(unfiltered.begin(), unfiltered.end(), original.begin(),
+                                [](const Data_Struct& a, const Data_Struct& b) { return a.gauge[0] == b.gauge[0] && a.control == b.control && a.load == b.load; }))
+            << "the paste changed nothing";
+        expectSameReadings(dbj, unfiltered, p.name);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "viewfixture.h"
 
+#include "grid/inplaceedit.h"
 #include "widgets/inputnumdlg.h"
 
 #include <QApplication>
@@ -81,11 +82,11 @@ TEST_F(ViewTest, RefusedValuesShowTheirMessageAndChangeNothing)
     const Case cases[] = {
         {4, "200001", "输入的值不在范围(0~200000)内，修改失败！"},
         {4, "-0.5", "输入的值不在范围(0~200000)内，修改失败！"},
-        {4, "1-2", "输入的值不在范围(0~200000)内，修改失败！"},
-        {0, "-", "输入的值不在范围(0~200000)内，修改失败！"},
-        {0, ".", "输入的值不在范围(0~200000)内，修改失败！"},
+        {4, "1-2", "输入的内容不是数字，修改失败！"},
+        {0, "-", "输入的内容不是数字，修改失败！"},
+        {0, ".", "输入的内容不是数字，修改失败！"},
         {5, "1000.5", "输入的位移值超过最大范围，修改失败！"},
-        {5, "abc", "输入的位移值超过最大范围，修改失败！"},
+        {5, "abc", "输入的内容不是数字，修改失败！"},
         {5, "123456789", "输入数值的长度太长,修改失败!"},
         {1, "24:00:00", "修改失败！小时不能大于23且不能小于0，例如： 23:20:05"},
         {1, "08-20-05", "修改失败！请按正确格式输入(两个冒号为英文冒号)，例如： 08:20:05"},
@@ -111,6 +112,77 @@ TEST_F(ViewTest, RefusedValuesShowTheirMessageAndChangeNothing)
     // Rows outside the readings are not committed.
     commit(*view, 10, 0, QStringLiteral("50"));
     EXPECT_EQ(doc->m_WorkRecord.m_data.size(), 3u);
+}
+
+// A text that is no number, typed into a cell's editor or pasted onto the cell, is refused
+// with that reason (a time column's check names its own), and the cell shows its reading's
+// value again while the message is up.
+TEST_F(ViewTest, ATextThatIsNoNumberIsRefusedAsSuchAndTheCellShowsItsValueMeanwhile)
+{
+    setKind(0, {{0, 1}});
+    setRows({{0, {0}}, {100, {0.5f}}, {100, {0.75f}}});
+    open();
+    const char* const notANumber = "输入的内容不是数字，修改失败！";
+    struct Case {
+        int col;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "-", notANumber},
+        {0, "1-2", notANumber},
+        {4, ".", notANumber},
+        {4, "1.2.3", notANumber},
+        {4, "1:5", notANumber},
+        {5, "--", notANumber},
+        {5, "-.", notANumber},
+        {5, "0.5.1", notANumber},
+        {5, "12:30", notANumber},
+        {1, "1-2", "修改失败！输入时间的长度不正确，请按正确格式输入,例如： 08:20:05"},
+        {1, "8.20.05", "修改失败！请按正确格式输入(两个冒号为英文冒号)，例如： 08:20:05"},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(int col, const QString& text)> enter;
+    };
+    const Way ways[] = {
+        {"typed", [&](int col, const QString& text) {
+             detail().StartCellEdit(3, col, gridvk::VK_LBUTTON);
+             CInPlaceEdit* editor = detail().GetInPlaceEdit();
+             ASSERT_NE(editor, nullptr);
+             editor->selectAll();
+             QTest::keyClicks(editor, text);
+             ASSERT_EQ(editor->text(), text);
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {"pasted", [&](int col, const QString& text) { detail().PasteText(3, col, text); }},
+    };
+    QString shownMeanwhile;
+    int shownCol = 0;
+    QObject::connect(view.get(), &CVOK_QKIVView::messageShown, [&] { shownMeanwhile = cell(detail(), 3, shownCol); });
+    const ReadingArray before = doc->m_WorkRecord.m_allData;
+    for (const Way& way : ways)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.typed);
+            shownCol = c.col;
+            const QString shown = cell(detail(), 3, c.col);
+            const size_t messages = prompt.shown.size();
+            shownMeanwhile.clear();
+            way.enter(c.col, QString::fromUtf8(c.typed));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.shown.size() > messages; }, 2000));
+            EXPECT_EQ(prompt.lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(shownMeanwhile, shown);
+            EXPECT_EQ(cell(detail(), 3, c.col), shown);
+        }
+    const ReadingArray& after = doc->m_WorkRecord.m_allData;
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].control, before[i].control) << i;
+        EXPECT_EQ(after[i].load, before[i].load) << i;
+        EXPECT_EQ(after[i].gauge[0], before[i].gauge[0]) << i;
+        EXPECT_EQ(after[i].time, before[i].time) << i;
+    }
+    EXPECT_TRUE(doc->m_undo.m_vecOrder.empty());
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // A prompt that, while each message is open, lets the run thread store a reading.
