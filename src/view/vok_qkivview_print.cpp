@@ -505,7 +505,6 @@ void CVOK_QKIVView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
         m_bPrintHidToolbar = false;
     }
     const PrintStyle& s = m_pPrintSet->m_applied;
-    const CPrintSetDlg& own = *m_pPrintSet;
     if (m_pDetailGrid && s.m_bPrintDetailTable) {
         m_pDetailGrid->EndPrinting(dc, pInfo);
         if (s.m_bColRemarks) m_pDetailGrid->DeleteColumn(m_pDetailGrid->GetColumnCount() - 1);

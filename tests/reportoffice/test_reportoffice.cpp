@@ -559,7 +559,9 @@ TEST_F(ReportOffice, WordCurvePagesShowEveryLevelValueOnOneLine)
         }
         // Every curve block shows every level.
         EXPECT_EQ(loads, 3 * c.test.levels);
-        if (c.kPa) EXPECT_EQ(inRows.value(QStringLiteral("12000")), 3);
+        if (c.kPa) {
+            EXPECT_EQ(inRows.value(QStringLiteral("12000")), 3);
+        }
         // Each value is one word on the pages: a number broken over lines would come out as two.
         const std::vector<PdfPage> pages = pdfPages(pdfs[int(i)]);
         const QHash<QString, int> onPages = wordCounts(pages);
@@ -651,7 +653,9 @@ TEST_F(ReportOffice, WordTablesRepeatTheirHeadingsAndControlLoadsOnEveryPage)
             }
         }
         EXPECT_GE(detailPages, 2);
-        if (c.test.levels >= 70) EXPECT_GE(summaryPages, 2);
+        if (c.test.levels >= 70) {
+            EXPECT_GE(summaryPages, 2);
+        }
     }
 }
 
@@ -731,8 +735,9 @@ TEST_F(ReportOffice, WordCurvePicturesDrawTheirTitlesAtTheSizeAndWidthsTheyWereM
             ASSERT_GT(t.pointsPerPixel, 0.0);
             // Drawn at the size measured: a text drawn larger over the same advances runs together.
             EXPECT_TRUE(sizes.contains(t.text));
-            if (sizes.contains(t.text))
+            if (sizes.contains(t.text)) {
                 EXPECT_NEAR(sizes.value(t.text), em * t.pointsPerPixel, 0.12 * em * t.pointsPerPixel);
+            }
             // One word as wide as its advances: characters drawn wider would run over each other.
             int found = 0;
             for (const PdfPage& page : pages)

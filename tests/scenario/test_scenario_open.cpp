@@ -137,7 +137,9 @@ TEST(ScenarioOpen, FileOpenRefusesWhatIsNoTestAndSaysWhy)
         const qint64 before = bytesReadByProcess();
         EXPECT_EQ(s.open(file), nullptr);
         EXPECT_EQ(s.prompts().lastText().toStdString(), (c.message + QStringLiteral("\n文件：") + file + QLatin1Char('\n') + c.reason).toStdString());
-        if (c.file == QStringLiteral("huge.VOK")) EXPECT_LT(bytesReadByProcess() - before, 1 << 20);
+        if (c.file == QStringLiteral("huge.VOK")) {
+            EXPECT_LT(bytesReadByProcess() - before, 1 << 20);
+        }
     }
 
     writeBytes(s.path(QStringLiteral("damaged.VOK")), textTestWithADamagedLine());

@@ -363,7 +363,9 @@ TEST_F(ViewPrintTest, CurvePageNumbersFollowTheJobsPlan)
                 for (const RecordedText& t : device.textsOn(page - r.from + 1))
                     found += t.text.startsWith(u("第")) && t.text.contains(u("页"));
                 EXPECT_EQ(found, number.isEmpty() ? 0 : 1) << page;
-                if (!number.isEmpty()) EXPECT_NE(device.find(number, page - r.from + 1), nullptr) << page;
+                if (!number.isEmpty()) {
+                    EXPECT_NE(device.find(number, page - r.from + 1), nullptr) << page;
+                }
             }
         }
 }
