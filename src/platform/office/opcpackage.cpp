@@ -253,7 +253,7 @@ bool OpcPackage::saveFile(const QString& path, QString* error) const
     const QByteArray bytes = toZip(error);
     if (bytes.isEmpty())
         return false;
-    return saveWhole(path, bytes, error);
+    return writeOwnedFile(path, bytes, error);
 }
 
 } // namespace office
