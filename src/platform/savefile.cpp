@@ -14,8 +14,10 @@
 
 namespace {
 
-// Not a system error: what stands at the name is not a regular file.
+// Not system errors: what stands at the name is not a regular file; the file system makes no
+// unnamed files (or they cannot be linked in).
 constexpr int kNotRegular = -1;
+constexpr int kNoUnnamedFiles = -2;
 
 bool fail(QString* reason, int errorNumber)
 {
@@ -112,15 +114,15 @@ int fill(int fd, const QByteArray& bytes, NewMode mode)
 }
 
 // Writes the bytes into a new file unseen until it is whole and then named temp; 0, or the
-// first error. -2: the file system makes no unnamed files (or cannot link them in).
+// first error.
 int writeUnnamed(const Target& target, const QByteArray& bytes, NewMode mode, QByteArray& temp)
 {
     const int fd = ::open(target.folder().constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode.mode);
-    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -2 : errno;
+    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kNoUnnamedFiles : errno;
     int error = fill(fd, bytes, mode);
     if (!error) {
         const int linked = linkUnnamed(fd, target, temp);
-        if (linked == ENOENT || linked == EXDEV || linked == EPERM) error = -2;   // no /proc
+        if (linked == ENOENT || linked == EXDEV || linked == EPERM) error = kNoUnnamedFiles;   // no /proc
         else error = linked;
     }
     ::close(fd);
@@ -152,12 +154,12 @@ bool writeOwnedFile(const QString& path, const QByteArray& bytes, QString* reaso
     struct stat st;
     if (::lstat(target.path().constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return fail(reason, kNotRegular);
-        if (S_ISREG(st.st_mode) && access == FileAccess::Shared) mode = {mode_t(st.st_mode & 07777), true};
+        if (S_ISREG(st.st_mode) && access == FileAccess::Shared) mode = {mode_t(st.st_mode & 0777), true};
     }
     target.removeLeftTemps();
     QByteArray temp;
     int error = writeUnnamed(target, bytes, mode, temp);
-    if (error == -2) error = writeNamed(target, bytes, mode, temp);
+    if (error == kNoUnnamedFiles) error = writeNamed(target, bytes, mode, temp);
     if (error) return fail(reason, error);
     // Over the name itself: a link standing there is replaced, never followed.
     if (::rename(temp.constData(), target.path().constData()) != 0) {

@@ -154,6 +154,8 @@ TEST_F(SettingsArchive, AWriteThatCannotReplaceTheArchiveIsToldToTheUserOnce)
     EXPECT_FALSE(doc.SaveSettingsArchive());
     EXPECT_EQ(prompt.shown.size(), 2u);
     QDir(archivePath()).removeRecursively();
+    // A write that succeeds leaves nothing told for the next test.
+    EXPECT_TRUE(doc.SaveSettingsArchive());
 }
 
 // A link, a dangling link or a pipe at the archive's name: reading it never blocks, and a
@@ -186,4 +188,5 @@ TEST_F(SettingsArchive, WhatStandsAtItsNameIsNeverReadBlockingOrWrittenThrough)
         }
         hazard.remove();
     }
+    EXPECT_TRUE(CVOK_QKIVDoc().SaveSettingsArchive());   // nothing left told for the next test
 }
