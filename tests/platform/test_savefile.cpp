@@ -377,3 +377,19 @@ TEST(ReportSaves, KilledMidwayLeaveNoPartialFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
               (QStringList{QStringLiteral("report.docx"), QStringLiteral("report.xlsx")}));
 }
+
+// The Word template of the program folder is read as the program's other files: a pipe at
+// its name is refused at once.
+TEST(OwnedFile, ATemplateThatIsAPipeIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("template.dotx"));
+    const NameHazard pipe(path, Hazard::Pipe);
+    ASSERT_TRUE(pipe.laid());
+    office::OpcPackage package;
+    bool loaded = true;
+    QString error;
+    EXPECT_TRUE(finishesWithoutHanging(path, [&] { loaded = package.loadFile(path, &error); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(error.contains(QStringLiteral("不是普通文件"))) << error.toStdString();
+}
