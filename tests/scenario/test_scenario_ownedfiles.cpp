@@ -237,6 +237,28 @@ TEST(ScenarioOwnedFiles, ReportsPassByWhatStandsAtTheirNames)
     office::setDocumentOpener(previous);
 }
 
+// Reports of a test on a full disk: the user learns the disk is full, and no part of a report
+// is left beside the test.
+TEST(ScenarioOwnedFiles, ReportsOnAFullDiskSayTheDiskIsFull)
+{
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    Scenario s;
+    const QString test = scenario::writeTestFile(disk.path(QStringLiteral("r.VOK")), {});
+    ASSERT_NE(s.open(test), nullptr);
+    ASSERT_TRUE(disk.fill());
+    const office::DocumentOpener previous = office::setDocumentOpener([](const QString&) { return true; });
+    for (const int command : {int(res::ID_EXPORT_WORD), int(res::ID_EXPORT_EXCEL)}) {
+        SCOPED_TRACE(command);
+        s.prompts().shown.clear();
+        EXPECT_TRUE(s.trigger(command));
+        Scenario::settle();
+        EXPECT_TRUE(told(s).contains(QStringLiteral("磁盘空间不足。"))) << told(s).toStdString();
+        EXPECT_EQ(disk.files(), QStringList{QStringLiteral("r.VOK")});
+    }
+    office::setDocumentOpener(previous);
+}
+
 // The program folder's own files: pipes there hang nothing at start, at File > Open or at
 // the writes that follow; links there are replaced by the program's own files.
 TEST(ScenarioOwnedFiles, TheProgramFolderFilesKeepToTheRule)
