@@ -470,7 +470,7 @@ void CMainFrame::ShowAtStart()
 {
     // A test opened from the command line has shown the frame over the working area already.
     if (isVisible()) return;
-    const QByteArray saved = programSettings().value(QLatin1String(kGeometryKey)).toByteArray();
+    const QByteArray saved = ProgramSettings()->value(QLatin1String(kGeometryKey)).toByteArray();
     if (!saved.isEmpty() && restoreGeometry(saved)) {
         show();
         return;
@@ -734,7 +734,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         // The frame's window goes now: the background writes its settings before exit, the
         // frame its place for the next start.
         SaveBackground();
-        programSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+        ProgramSettings()->setValue(QLatin1String(kGeometryKey), saveGeometry());
         event->accept();
     } else {
         event->ignore();

@@ -136,7 +136,8 @@ void CPasswordModify::keyPressEvent(QKeyEvent* event)
 
 bool CPasswordModify::Saved(bool ok)
 {
-    if (!ok) AfxMessageBox(QStringLiteral("密码未能保存到Config.ini,请检查该文件是否可写!"), MB_OK);
+    if (!ok)
+        AfxMessageBox(QStringLiteral("密码未能保存到Config.ini,请检查该文件是否可写!\n") + m_accounts.WriteFailure(), MB_OK);
     return ok;
 }
 

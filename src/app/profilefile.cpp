@@ -3,10 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/savefile.h"
 
-#include <QDebug>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -61,9 +58,9 @@ const CProfileFile::Read& CProfileFile::Load() const
         AfxMessageBox(QStringLiteral("%1过大，不是程序的设置文件，未予读取！").arg(info.fileName()), MB_OK | MB_ICONSTOP);
         return m_read;
     }
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return m_read;
-    m_read.lines = f.readAll().split('\n');
+    QByteArray bytes;
+    if (readOwnedFile(m_path, bytes, kMaxBytes) != ReadResult::Read) return m_read;
+    m_read.lines = bytes.split('\n');
     // A last line feed leaves one empty piece that is no line of the file.
     if (!m_read.lines.isEmpty() && m_read.lines.last().isEmpty()) m_read.lines.removeLast();
     return m_read;
@@ -71,13 +68,10 @@ const CProfileFile::Read& CProfileFile::Load() const
 
 bool CProfileFile::Save(const QList<QByteArray>& lines)
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + '\n';
-    if (!commitWhole(f, bytes)) return false;
-    // The data is in place whole: saved. Narrowing who may read it is a hardening on top.
-    if (!restrictToOwner(m_path)) qWarning().noquote() << m_path << ": could not be made private to its owner";
+    m_writeFailure.clear();
+    if (!writeOwnedFile(m_path, bytes, &m_writeFailure, FileAccess::OwnerOnly)) return false;
     const QFileInfo info(m_path);
     m_read = Read{info.size(), info.lastModified(), false, lines};
     return true;
@@ -105,7 +99,10 @@ QString CProfileFile::GetString(const QString& section, const QString& key, cons
 bool CProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     const Read& read = Load();
-    if (read.tooLarge) return false;
+    if (read.tooLarge) {
+        m_writeFailure = QStringLiteral("文件过大，不是程序的设置文件。");
+        return false;
+    }
     QList<QByteArray> lines = read.lines;
     // Every other line keeps its bytes; the new one is written in the file's own encoding and
     // ends as the file's lines do.

@@ -2,9 +2,8 @@
 // A settings file in the Windows profile layout ("[Section]" lines and "key=value" lines).
 // Section and key names match without regard to case; writing a key keeps every other
 // line of the file byte for byte, and writes its own line in the file's encoding (UTF-8, or
-// the Chinese code page of a file from Windows). Saves are atomic; the file is then made
-// readable by its owner only where the system allows it (a save is judged by its data
-// alone). The file is read once and again only when it has changed on disk; a file far
+// the Chinese code page of a file from Windows). Saves are atomic, into a file readable by
+// its owner only. The file is read once and again only when it has changed on disk; a file far
 // larger than any settings file is refused with a message, read as empty and left
 // unwritten.
 
@@ -25,6 +24,8 @@ public:
     QString GetString(const QString& section, const QString& key, const QString& def) const;
     // Sets the value and saves the file; false when it could not be written.
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    // Why the last write failed, in the user's words; empty after a write that succeeded.
+    const QString& WriteFailure() const { return m_writeFailure; }
 
 private:
     // What was read of the file, with the size and time it had.
@@ -39,4 +40,5 @@ private:
 
     QString m_path;
     mutable Read m_read;
+    QString m_writeFailure;
 };

@@ -36,20 +36,19 @@ void CRecentFileList::Remove(int index)
 void CRecentFileList::ReadList()
 {
     m_files.clear();
-    QSettings s = programSettings();
-    s.beginGroup(kGroup);
+    ProgramSettings s;
+    s->beginGroup(kGroup);
     for (int i = 1; i <= m_nSize; ++i) {
-        const QString f = s.value(QStringLiteral("File") + QString::number(i)).toString();
+        const QString f = s->value(QStringLiteral("File") + QString::number(i)).toString();
         if (!f.isEmpty() && !m_files.contains(f)) m_files << f;
     }
 }
 
 void CRecentFileList::WriteList() const
 {
-    QSettings s = programSettings();
-    s.remove(kGroup);
-    s.beginGroup(kGroup);
-    for (int i = 0; i < m_files.size(); ++i) s.setValue(QStringLiteral("File") + QString::number(i + 1), m_files[i]);
-    s.endGroup();
-    s.sync();
+    ProgramSettings s;
+    s->remove(kGroup);
+    s->beginGroup(kGroup);
+    for (int i = 0; i < m_files.size(); ++i) s->setValue(QStringLiteral("File") + QString::number(i + 1), m_files[i]);
+    s->endGroup();
 }

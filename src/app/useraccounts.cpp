@@ -140,7 +140,7 @@ QString CUserAccounts::FactoryAccountsFile()
 {
     const QString name = QStringLiteral("FactoryAccounts.ini");
     for (const QString& path : {programFile(name), QCoreApplication::applicationDirPath() + QLatin1Char('/') + name})
-        if (QFileInfo::exists(path)) return path;
+        if (QFileInfo(path).isFile()) return path;   // a pipe there would hang the read
     return QString();
 }
 

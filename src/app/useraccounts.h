@@ -26,6 +26,8 @@ public:
 
     QString Read(const QString& key) const;
     bool Write(const QString& key, const QString& value);
+    // Why the last write of the file failed, in the user's words.
+    const QString& WriteFailure() const { return m_file.WriteFailure(); }
 
     // The stored form of a user name, and whether a typed name matches a stored one.
     static QString EncodeName(const QString& name);

@@ -4,7 +4,6 @@
 #include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -107,8 +106,5 @@ BOOL CGraph::SaveBitmapFile(const QImage& bitmap)
         QFile::remove(file);
         return writeNewFile(file, bytes) ? TRUE : FALSE;
     }
-    // An existing file of the name is replaced only by a complete new one.
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return FALSE;
-    return commitWhole(f, bytes) ? TRUE : FALSE;
+    return writeOwnedFile(file, bytes) ? TRUE : FALSE;
 }

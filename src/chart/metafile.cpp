@@ -2,6 +2,7 @@
 
 #include "platform/gdi/screencaps.h"
 #include "platform/prompt.h"
+#include "platform/savefile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -51,7 +52,7 @@ CDC* CMetaFile::Create(const QString& fileName, int width, int height, int, int 
     Close();
     m_loaded.clear();
     m_nLoadState = -1;
-    if (m_bAskBeforeReplacing && QFile::exists(fileName)) {
+    if (m_bAskBeforeReplacing && nameTaken(fileName)) {
         const QString text = QStringLiteral("文件名为%1\n的增强型图元文件已存在！\n是否需要删除重建?").arg(fileName);
         if (prompt().MessageBox(text, QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return nullptr;

@@ -398,8 +398,9 @@ public:
     // ---- settings archive beside the program
     static QString SettingsFilePath();
     void ReadSettingsFile();
-    // False when the archive could not be written; the old one is then left as it was.
-    bool WriteSettingsFile();
+    // False when the archive could not be written, with the cause in reason; the old one is
+    // then left as it was.
+    bool WriteSettingsFile(QString* reason = nullptr);
     // The same for the user's own changes of the settings (the wizard's OK, the output
     // settings): a failed write is told, once until a write succeeds again.
     bool SaveSettingsArchive();
@@ -462,14 +463,15 @@ public:
     };
     ReportFont_Struct m_reportFont;
     unsigned char m_bPileTest = 0;           // test kinds 0..3
-    // The writers return false when the file could not be written (the old one then stays).
-    bool WriteHeadModesFile(QString path, TableHead_Struct head);
+    // The writers return false when the file could not be written (the old one then stays),
+    // with the cause in reason.
+    bool WriteHeadModesFile(QString path, TableHead_Struct head, QString* reason = nullptr);
     bool ReadHeadModesFile(QString path, TableHead_Struct* head);
-    bool WriteUsedHeadFile(QString path, TableHead_Struct head);
+    bool WriteUsedHeadFile(QString path, TableHead_Struct head, QString* reason = nullptr);
     bool ReadUsedHeadFile(QString path, TableHead_Struct* head);
-    bool SaveSummaryHeadFile();
-    bool SaveDetailHeadFile();
-    bool SaveCurveHeadFile();
+    bool SaveSummaryHeadFile(QString* reason = nullptr);
+    bool SaveDetailHeadFile(QString* reason = nullptr);
+    bool SaveCurveHeadFile(QString* reason = nullptr);
     bool LoadSummaryHeadFile();
     bool LoadDetailHeadFile();
     bool LoadCurveHeadFile();
@@ -481,7 +483,8 @@ public:
     bool LoadCurveUsedHeadFile();
     // The custom header the user confirmed in the editor for a kind (0 summary table,
     // 1 detail table, 2 curve page): the kind's header in use, and stored in its used-header
-    // file at once, so that every document's 自定义 prints the header last confirmed.
+    // file at once, so that every document's 自定义 prints the header last confirmed (a file
+    // that cannot take it is told, and the header prints from memory).
     void KeepUserHead(int kind, std::vector<QString> names, std::vector<QString> values, HeadLayout layout);
     bool PrepareSummaryHead();
     bool PrepareDetailHead();

@@ -8,25 +8,19 @@
 #include "platform/savefile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 const QString kArchiveTag = QStringLiteral("VOK_QKIVINFO_1.0.0.3");
 
-// A failed write of the settings archive is told to the user.
-void reportSettingsWrite(bool saved)
+// A failed write of the settings archive is told to the user, with its cause.
+void reportSettingsWrite(bool saved, const QString& reason)
 {
     // Told once, not for every open document, until a write succeeds again.
-    static bool told = false;
-    if (saved || told) {
-        told = told && !saved;
-        return;
-    }
-    told = true;
-    AfxMessageBox(QStringLiteral("设置无法保存到文件\"%1\"，本次的设置将不被保留。\n请检查程序文件夹是否可写。")
-                      .arg(QDir::toNativeSeparators(CVOK_QKIVDoc::SettingsFilePath())),
+    static FailureNotice notice;
+    if (!notice.ToTell(saved)) return;
+    AfxMessageBox(QStringLiteral("设置无法保存到文件\"%1\"，本次的设置将不被保留。\n%2")
+                      .arg(QDir::toNativeSeparators(CVOK_QKIVDoc::SettingsFilePath()), reason),
                   MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -36,11 +30,8 @@ QString CVOK_QKIVDoc::SettingsFilePath() { return programFile(QStringLiteral("VO
 
 void CVOK_QKIVDoc::ReadSettingsFile()
 {
-    QFile file(SettingsFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty()) return;
+    QByteArray bytes;
+    if (readOwnedFile(SettingsFilePath(), bytes) != ReadResult::Read || bytes.isEmpty()) return;
 
     CArchive ar(&bytes, CArchive::load);
     try {
@@ -68,7 +59,7 @@ void CVOK_QKIVDoc::ReadSettingsFile()
     }
 }
 
-bool CVOK_QKIVDoc::WriteSettingsFile()
+bool CVOK_QKIVDoc::WriteSettingsFile(QString* reason)
 {
     QByteArray bytes;
     CArchive ar(&bytes, CArchive::store);
@@ -80,14 +71,13 @@ bool CVOK_QKIVDoc::WriteSettingsFile()
     m_dlgSensorSet.m_SensorSet.Serialize(ar);
     AfxGetOutputSettings().Serialize(ar);
 
-    // Written through a temporary file: a failed write leaves the previous archive.
-    QSaveFile file(SettingsFilePath());
-    return file.open(QIODevice::WriteOnly) && commitWhole(file, bytes);
+    return writeOwnedFile(SettingsFilePath(), bytes, reason);
 }
 
 bool CVOK_QKIVDoc::SaveSettingsArchive()
 {
-    const bool saved = WriteSettingsFile();
-    reportSettingsWrite(saved);
+    QString reason;
+    const bool saved = WriteSettingsFile(&reason);
+    reportSettingsWrite(saved, reason);
     return saved;
 }

@@ -3,10 +3,10 @@
 #include "document/appcontext.h"
 #include "platform/onscreenkeyboard.h"
 #include "platform/prompt.h"
+#include "platform/savefile.h"
 #include "record/fileorg.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -29,8 +29,8 @@ bool endsInVok(const QString& path)
 // there, and so does the user who saves it again.
 QString existingCaseVariant(const QString& path)
 {
+    if (nameTaken(path)) return path;
     const QFileInfo info(path);
-    if (info.exists()) return path;
     const QDir folder = info.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
@@ -68,8 +68,9 @@ bool tooLargeForATest(const QFileInfo& info) { return info.size() > CFileORG::kL
 
 QByteArray fileBytes(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    readOwnedFile(path, bytes, CFileORG::kLargestFile);
+    return bytes;
 }
 
 // A current binary file of the other form than its name says: read in the named form its
@@ -296,8 +297,9 @@ bool CVOK_QKIVDoc::OnSaveDocument(const QString& pathName)
     if (m_bAcquisition && !m_bStarted) UpdateRecordHeader();
     UpdateRecordHeader();
     const QString name = vokNameOf(pathName);
-    if (m_FileORG.SaveORG(name, this, true) != CFileORG::kSaved) {
-        AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
+    QString reason;
+    if (m_FileORG.SaveORG(name, this, true, &reason) != CFileORG::kSaved) {
+        AfxMessageBox(kSaveFailedMessage + QLatin1Char('\n') + reason, MB_ICONWARNING);
         return false;
     }
     // A test from an ".ORG" file now lives in the ".VOK" file beside it.
@@ -313,7 +315,7 @@ void CVOK_QKIVDoc::OnFileSave()
 
     if (!GetPathName().isEmpty()) {
         const QString name = vokNameOf(GetPathName());
-        if (!QFileInfo::exists(name)) {
+        if (!nameTaken(name)) {
             if (OnSaveDocument(GetPathName())) RefreshSavedData();
         } else if (AfxMessageBox(QStringLiteral("是否要覆盖文件: %1 ?").arg(name), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             if (OnSaveDocument(GetPathName())) RefreshSavedData();
@@ -354,13 +356,14 @@ void CVOK_QKIVDoc::OnFileSaveAs()
 void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 {
     const QString path = vokNameOfChosen(chosen);
-    if (QFileInfo::exists(path)
+    if (nameTaken(path)
         && AfxMessageBox(QStringLiteral("文件已存在,是否要覆盖文件: %1 ?是=保存,否=不保存").arg(path),
                          MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     UpdateRecordHeader();
-    if (m_FileORG.SaveORG(path, this, true) != CFileORG::kSaved) {
-        AfxMessageBox(kSaveFailedMessage, MB_ICONWARNING);
+    QString reason;
+    if (m_FileORG.SaveORG(path, this, true, &reason) != CFileORG::kSaved) {
+        AfxMessageBox(kSaveFailedMessage + QLatin1Char('\n') + reason, MB_ICONWARNING);
         return;
     }
     // Only a file written becomes the test's path and title, with the ending it was given.

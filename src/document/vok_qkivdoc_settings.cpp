@@ -13,7 +13,6 @@
 #include "record/fileorg.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -524,9 +523,9 @@ void CVOK_QKIVDoc::OnExportLog()
         out += '\n';
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !commitWhole(file, out))
-        AfxMessageBox(QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(path), MB_ICONEXCLAMATION);
+    QString reason;
+    if (!writeOwnedFile(path, out, &reason))
+        AfxMessageBox(QStringLiteral("输出日志失败!无法写入文件 %1 。\n").arg(path) + reason, MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------- command enabling

@@ -45,6 +45,22 @@ IPrompt* setPrompt(IPrompt* prompt);
 QString appTitle();
 int AfxMessageBox(const QString& text, unsigned type = MB_OK);
 
+// A failure that repeats (a file written again and again) is told once, and again only
+// after a success.
+class FailureNotice {
+public:
+    // Whether the result is a failure to tell now.
+    bool ToTell(bool succeeded)
+    {
+        const bool tell = !succeeded && !m_told;
+        m_told = !succeeded;
+        return tell;
+    }
+
+private:
+    bool m_told = false;
+};
+
 // Converts "VOK(*.VOK)|*.VOK||" to Qt's "VOK(*.VOK) (*.VOK)" filter list.
 QString qtFilterFromMfc(const QString& filter);
 

@@ -12,7 +12,6 @@
 #include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -916,7 +915,7 @@ int CFileORG::FileLoadLevels(float maxLoad, float firstLoad, float loadStep, int
     return int(std::trunc(levels)) + 1;
 }
 
-int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile)
+int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile, QString* reason)
 {
     if (!m_pRecord || !doc)
         return kSaveFailed;
@@ -930,10 +929,7 @@ int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile)
     m_strFormatVersion[0] = doc->m_bPrevGeneration ? '3' : '4';
     const QByteArray bytes = BuildORG(doc, bVokFile);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return kSaveFailed;
-    return commitWhole(file, bytes) ? kSaved : kSaveFailed;
+    return writeOwnedFile(path, bytes, reason) ? kSaved : kSaveFailed;
 }
 
 QByteArray CFileORG::BuildORG(CVOK_QKIVDoc* doc, bool bVokFile)

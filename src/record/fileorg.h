@@ -79,8 +79,9 @@ public:
 
     // Brings the file image up to date from the document's working copy (its own log kept)
     // and writes the current layout through a temporary file that replaces the old one only
-    // when it is complete. kSaved, or kSaveFailed with the old file left as it was.
-    int SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile);
+    // when it is complete. kSaved, or kSaveFailed with the old file left as it was and the
+    // cause in reason.
+    int SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile, QString* reason = nullptr);
     // The bytes SaveORG writes, from the record as it stands.
     QByteArray BuildORG(CVOK_QKIVDoc* doc, bool bVokFile);
 

@@ -7,7 +7,6 @@
 #include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <string_view>
@@ -178,6 +177,5 @@ QByteArray CFileVOK::BuildText() const
 int CFileVOK::WriteText(const QString& path)
 {
     const QByteArray bytes = BuildText();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && commitWhole(file, bytes) ? 0 : -1;
+    return writeOwnedFile(path, bytes) ? 0 : -1;
 }

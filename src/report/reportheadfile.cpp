@@ -4,8 +4,6 @@
 #include "platform/gbk.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -208,21 +206,14 @@ bool ReportHeadFile::parseUsed(QByteArrayView bytes, std::vector<QString>& names
     return true;
 }
 
-bool ReportHeadFile::writeFile(const QString& path, const QByteArray& bytes)
+bool ReportHeadFile::writeFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return commitWhole(file, bytes);
+    return writeOwnedFile(path, bytes, reason);
 }
 
 bool ReportHeadFile::readFile(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return true;
+    return readOwnedFile(path, bytes) == ReadResult::Read;
 }
 
 bool ReportHeadFile::layoutFits(const HeadLayout& layout, size_t itemCount)

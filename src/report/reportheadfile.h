@@ -29,7 +29,7 @@ public:
 
     // Whole-file access; the write goes through a temporary file, so a failed write leaves
     // the old file. False when the file cannot be written or read.
-    static bool writeFile(const QString& path, const QByteArray& bytes);
+    static bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
     static bool readFile(const QString& path, QByteArray& bytes);
 
     // A layout the header printing can lay out over itemCount items: slot marks 0 or 1,

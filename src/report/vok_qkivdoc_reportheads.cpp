@@ -10,6 +10,8 @@
 #include "print/printsetdlg.h"
 #include "report/reportheadfile.h"
 
+#include <QDir>
+
 namespace {
 
 struct HeadKind {
@@ -60,9 +62,9 @@ int appliedFormat(int PrintStyle::*field)
     return AfxGetOutputSettings().m_applied.*field;
 }
 
-bool saveModes(CVOK_QKIVDoc& doc, const HeadKind& kind)
+bool saveModes(CVOK_QKIVDoc& doc, const HeadKind& kind, QString* reason)
 {
-    return doc.WriteHeadModesFile(fileOf(kind.modesFile), doc.*kind.head);
+    return doc.WriteHeadModesFile(fileOf(kind.modesFile), doc.*kind.head, reason);
 }
 
 bool loadModes(CVOK_QKIVDoc& doc, const HeadKind& kind)
@@ -70,12 +72,12 @@ bool loadModes(CVOK_QKIVDoc& doc, const HeadKind& kind)
     return doc.ReadHeadModesFile(fileOf(kind.modesFile), &(doc.*kind.head));
 }
 
-bool saveUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
+bool saveUsed(CVOK_QKIVDoc& doc, const HeadKind& kind, QString* reason = nullptr)
 {
     const TableHead_Struct& head = doc.*kind.head;
     if (head.m_itemNames.empty())
-        return ReportHeadFile::writeFile(fileOf(kind.usedFile), QByteArray());
-    return doc.WriteUsedHeadFile(fileOf(kind.usedFile), head);
+        return ReportHeadFile::writeFile(fileOf(kind.usedFile), QByteArray(), reason);
+    return doc.WriteUsedHeadFile(fileOf(kind.usedFile), head, reason);
 }
 
 bool loadUsed(CVOK_QKIVDoc& doc, const HeadKind& kind)
@@ -126,9 +128,9 @@ bool prepare(CVOK_QKIVDoc& doc, const HeadKind& kind)
 
 } // namespace
 
-bool CVOK_QKIVDoc::WriteHeadModesFile(QString path, TableHead_Struct head)
+bool CVOK_QKIVDoc::WriteHeadModesFile(QString path, TableHead_Struct head, QString* reason)
 {
-    return ReportHeadFile::writeFile(path, ReportHeadFile::modesBytes(head));
+    return ReportHeadFile::writeFile(path, ReportHeadFile::modesBytes(head), reason);
 }
 
 bool CVOK_QKIVDoc::ReadHeadModesFile(QString path, TableHead_Struct* head)
@@ -141,9 +143,9 @@ bool CVOK_QKIVDoc::ReadHeadModesFile(QString path, TableHead_Struct* head)
     return true;
 }
 
-bool CVOK_QKIVDoc::WriteUsedHeadFile(QString path, TableHead_Struct head)
+bool CVOK_QKIVDoc::WriteUsedHeadFile(QString path, TableHead_Struct head, QString* reason)
 {
-    return ReportHeadFile::writeFile(path, ReportHeadFile::usedBytes(head));
+    return ReportHeadFile::writeFile(path, ReportHeadFile::usedBytes(head), reason);
 }
 
 bool CVOK_QKIVDoc::ReadUsedHeadFile(QString path, TableHead_Struct* head)
@@ -166,12 +168,17 @@ void CVOK_QKIVDoc::KeepUserHead(int kind, std::vector<QString> names, std::vecto
     head.m_userHead.m_itemValues = std::move(values);
     head.m_userHead.m_layout = layout;
     head.UseUserHead();
-    head.m_bUserHeadPending = !saveUsed(*this, k);
+    QString reason;
+    head.m_bUserHeadPending = !saveUsed(*this, k, &reason);
+    if (head.m_bUserHeadPending)
+        AfxMessageBox(QStringLiteral("自定义表头无法保存到文件\"%1\"，它只用于本次的输出。\n%2")
+                          .arg(QDir::toNativeSeparators(fileOf(k.usedFile)), reason),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CVOK_QKIVDoc::SaveSummaryHeadFile() { return saveModes(*this, kSummary); }
-bool CVOK_QKIVDoc::SaveDetailHeadFile() { return saveModes(*this, kDetail); }
-bool CVOK_QKIVDoc::SaveCurveHeadFile() { return saveModes(*this, kCurve); }
+bool CVOK_QKIVDoc::SaveSummaryHeadFile(QString* reason) { return saveModes(*this, kSummary, reason); }
+bool CVOK_QKIVDoc::SaveDetailHeadFile(QString* reason) { return saveModes(*this, kDetail, reason); }
+bool CVOK_QKIVDoc::SaveCurveHeadFile(QString* reason) { return saveModes(*this, kCurve, reason); }
 bool CVOK_QKIVDoc::LoadSummaryHeadFile() { return loadModes(*this, kSummary); }
 bool CVOK_QKIVDoc::LoadDetailHeadFile() { return loadModes(*this, kDetail); }
 bool CVOK_QKIVDoc::LoadCurveHeadFile() { return loadModes(*this, kCurve); }

@@ -21,11 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <algorithm>
@@ -51,24 +50,50 @@ QString pdfFileOf(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
 }
 
-// The PDF engine ends well even when its writes failed (a full disk): the file itself shows
-// whether it holds the whole document, which ends with its end-of-file mark.
-bool pdfWhole(const QString& path, bool ended)
+// What the user is told of a PDF file that could not be written.
+QString pdfFailure(const QString& path, const QString& reason)
 {
-    QFile file(path);
-    constexpr qint64 kTail = 32;
-    if (!ended || !file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
-    file.seek(std::max<qint64>(0, file.size() - kTail));
-    return file.read(kTail).contains("%%EOF");
+    return QStringLiteral("PDF文件无法写入，打印未完成。\n文件：%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// What the user is told of a PDF file that could not be written, which is not left behind.
-QString pdfFailure(const QString& path)
-{
-    QFile::remove(path);
-    return QStringLiteral("PDF文件无法写入，打印未完成。\n文件：%1\n%2")
-        .arg(QDir::toNativeSeparators(path), folderWriteFailure(QFileInfo(path).absolutePath()));
-}
+// A job printed to a PDF file is printed into a private folder of its own, and the file the
+// user named is replaced only by the whole document, as every file the program owns: a job
+// that fails or is cancelled keeps the earlier file. The printer keeps the user's name.
+class PdfJob {
+public:
+    explicit PdfJob(QPrinter& printer) : m_printer(printer), m_target(pdfFileOf(printer))
+    {
+        if (!m_target.isEmpty()) m_printer.setOutputFileName(m_dir.filePath(QStringLiteral("job.pdf")));
+    }
+    ~PdfJob()
+    {
+        if (!m_target.isEmpty()) m_printer.setOutputFileName(m_target);
+    }
+    PdfJob(const PdfJob&) = delete;
+    PdfJob& operator=(const PdfJob&) = delete;
+
+    const QString& target() const { return m_target; }
+    // Puts the printed document in place; empty when it is, else what the user is told.
+    QString commit(bool ended) const
+    {
+        QByteArray bytes;
+        const QString printed = m_printer.outputFileName();
+        if (!ended || readOwnedFile(printed, bytes) != ReadResult::Read || !whole(bytes)) return printFailure();
+        QString reason;
+        return writeOwnedFile(m_target, bytes, &reason) ? QString() : pdfFailure(m_target, reason);
+    }
+    // The job could not be printed into its private folder.
+    QString printFailure() const { return pdfFailure(m_target, folderWriteFailure(m_dir.path())); }
+
+private:
+    // The PDF engine ends well even when its writes failed (a full disk): the file itself
+    // shows whether it holds the whole document, which ends with its end-of-file mark.
+    static bool whole(const QByteArray& pdf) { return pdf.right(32).contains("%%EOF"); }
+
+    QPrinter& m_printer;
+    QString m_target;
+    QTemporaryDir m_dir;
+};
 
 // The view's print job as the preview runs it: begun once, its pages printed one at a time
 // in any order, ended when the preview closes.
@@ -552,21 +577,18 @@ void CVOK_QKIVView::OnFilePrint()
     bool pdfFailed = false;
     if (OnPreparePrinting(&info)) {
         QPainter painter;
-        const QString pdf = pdfFileOf(printer);
+        const PdfJob pdf(printer);
         if (painter.begin(&printer)) {
             CPrintProgress progress(CViewFrame::MainFrame());
             RunPrintJob(&painter, &info, [&printer] { return printer.newPage(); },
                         [&progress](int n, int count) { return progress.NextPage(n, count); });
             const bool ended = painter.end();
-            if (progress.Cancelled()) {
-                // A job cancelled into a file leaves no part of it behind.
-                if (!pdf.isEmpty()) QFile::remove(pdf);
-            } else {
-                pdfFailed = !pdf.isEmpty() && !pdfWhole(pdf, ended);
-                if (pdfFailed) Message(pdfFailure(pdf));
-            }
+            // A cancelled job leaves the earlier file as it was.
+            const QString failure = progress.Cancelled() || pdf.target().isEmpty() ? QString() : pdf.commit(ended);
+            pdfFailed = !failure.isEmpty();
+            if (pdfFailed) Message(failure);
         } else {
-            Message(pdf.isEmpty() ? QStringLiteral("无法打开打印机！") : pdfFailure(pdf));
+            Message(pdf.target().isEmpty() ? QStringLiteral("无法打开打印机！") : pdf.printFailure());
         }
     }
     // The next job offers all pages again; the printer and its paper stay chosen.

@@ -35,7 +35,7 @@ void ShellTest::SetUp()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QSettings(QStringLiteral("VOK_QKIV"), QStringLiteral("VOK_QKIV")).clear();
-    programSettings().clear();
+    ProgramSettings()->clear();
 }
 
 void ShellTest::TearDown()

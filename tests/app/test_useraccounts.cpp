@@ -5,6 +5,7 @@
 #include "app/undomousedlg.h"
 #include "app/useraccounts.h"
 #include "document/appcontext.h"
+#include "namehazard.h"
 #include "platform/fulldisk.h"
 #include "platform/programdir.h"
 #include "platform/prompt.h"
@@ -209,12 +210,6 @@ TEST(ProfileFile, AFullDiskKeepsEveryAccount)
     EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
 }
 
-// The system refuses to narrow a file's permissions while the test lasts.
-struct PermissionRefusal {
-    PermissionRefusal() { SetPermissionHook([](const QString&) { return false; }); }
-    ~PermissionRefusal() { SetPermissionHook(nullptr); }
-};
-
 TEST(ProfileFile, ASaveIsJudgedByTheDataThatLanded)
 {
     FullDisk disk;
@@ -222,11 +217,10 @@ TEST(ProfileFile, ASaveIsJudgedByTheDataThatLanded)
     const QString path = disk.path(QStringLiteral("Config.ini"));
     CProfileFile file(path);
     ASSERT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name"), QStringLiteral("OLD")));
-    {
-        // Written whole and in place: saved, whatever the permission step says after.
-        PermissionRefusal refusal;
-        EXPECT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("NEW")));
-    }
+    // Made private to its owner as it is made, whatever the file it replaces allowed.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    EXPECT_TRUE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name1"), QStringLiteral("NEW")));
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
     const auto bytes = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -236,6 +230,7 @@ TEST(ProfileFile, ASaveIsJudgedByTheDataThatLanded)
     // Nothing landed: a failed save, and the file as it was.
     ASSERT_TRUE(disk.makeReadOnly());
     EXPECT_FALSE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QStringLiteral("LOST")));
+    EXPECT_EQ(file.WriteFailure(), QStringLiteral("磁盘是只读的，不能写入。"));
     EXPECT_EQ(bytes(), QByteArray("[UserInfo]\nName=OLD\nName1=NEW\n"));
     EXPECT_EQ(disk.files(), QStringList{QStringLiteral("Config.ini")});
     EXPECT_EQ(CProfileFile(path).GetString(QStringLiteral("UserInfo"), QStringLiteral("Name2"), QStringLiteral("none")),
@@ -564,4 +559,58 @@ TEST_F(UserAccountsTest, MissingUnlockPasswordNeverUnlocks)
     Click(&unlock, CUndoMouseDlg::IDC_OK);
     EXPECT_EQ(prompt.lastText(), QStringLiteral("密码错误，请重新输入!"));
     EXPECT_TRUE(unlock.isVisible());
+}
+
+// Config.ini with a link, a dangling link or a pipe at its name: the password change reads
+// without blocking and never writes through it; a file that cannot be written is told with
+// the cause.
+TEST_F(UserAccountsTest, APasswordChangeKeepsToTheRuleAtConfigIni)
+{
+    const auto enc = [](const char* s) { return CCrypt::Encode(QString::fromUtf8(s).toUpper()).toLatin1(); };
+    const QByteArray accounts = "[UserInfo]\r\nName=" + enc("KLOB") + "\r\nName1=" + enc("one") + "\r\nName2="
+                                + enc("PIRTZ") + "\r\nName3=" + enc("two") + "\r\n";
+    AfxGetAppContext().m_nUserLevel = 2;
+    const auto changePassword = [this] {
+        CPasswordModify dlg;
+        dlg.m_accounts = Accounts();
+        dlg.show();
+        Type(&dlg, CPasswordModify::IDC_OLD_PASSWORD, QStringLiteral("two"));
+        Type(&dlg, CPasswordModify::IDC_NEW_PASSWORD, QStringLiteral("Fresh2"));
+        Click(&dlg, IDOK);
+    };
+    for (const Hazard h : kHazards) {
+        SCOPED_TRACE(hazardName(h));
+        const NameHazard hazard(m_path, h, accounts);
+        ASSERT_TRUE(hazard.laid());
+        ScriptedPrompt prompt;
+        EXPECT_TRUE(finishesWithoutHanging(m_path, changePassword));
+        EXPECT_TRUE(hazard.keptToTheRule());
+        if (h == Hazard::LinkToFile) {
+            // Read through the link, written as the program's own private file in its place.
+            EXPECT_EQ(prompt.lastText(), QStringLiteral("登录密码修改成功!"));
+            EXPECT_TRUE(hazard.regularFileAtName());
+            EXPECT_TRUE(Accounts().CheckPassword(CUserAccounts::kPassword2, QStringLiteral("fresh2")));
+            EXPECT_EQ(QFile::permissions(m_path) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        } else {
+            // No accounts there: the old password cannot match, and nothing is written.
+            EXPECT_EQ(prompt.lastText(), QStringLiteral("原登录密码错误，请重新输入!"));
+        }
+        // A write refused at a pipe says why.
+        if (h == Hazard::Pipe) {
+            CProfileFile file(m_path);
+            EXPECT_FALSE(file.WriteString(QStringLiteral("UserInfo"), QStringLiteral("Name4"), QStringLiteral("X")));
+            EXPECT_EQ(file.WriteFailure(), QStringLiteral("该名称处不是普通文件（是文件夹、管道或设备），不能写入。"));
+            EXPECT_TRUE(hazard.pipeAtName());
+        }
+        hazard.remove();
+    }
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    m_path = disk.path(QStringLiteral("Config.ini"));
+    WriteFile(accounts);
+    ASSERT_TRUE(disk.fill());
+    ScriptedPrompt prompt;
+    changePassword();
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("密码未能保存到Config.ini,请检查该文件是否可写!\n磁盘空间不足。"));
+    EXPECT_EQ(FileBytes(), accounts);
 }

@@ -189,7 +189,7 @@ TEST_F(DocumentFileTest, AFailedSaveIsReportedAndLeavesNoFile)
     CVOK_QKIVDoc doc;
     addReadings(doc);
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("missing/dir/t.VOK"))));
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。\n文件夹不存在。"));
     EXPECT_TRUE(doc.ReadingsDifferFromSaved());
 }
 
@@ -382,11 +382,11 @@ TEST_F(DocumentFileTest, OnAFullDiskTheTestTheArchiveAndTheLogKeepTheirOldFiles)
     doc.m_WorkRecord.ChangeReading(1, [&](Data_Struct& changed) { changed.gauge[0] = 9.0f; });
     doc.m_dlgInitSet.m_strPileNo = QStringLiteral("changed");
     EXPECT_FALSE(doc.OnSaveDocument(test));
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。"));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("保存文件失败!请检查磁盘空间和文件的写入权限。\n磁盘空间不足。"));
     EXPECT_FALSE(doc.WriteSettingsFile());
     m_prompt.fileAnswers.push_back(log);
     doc.OnExportLog();
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("输出日志失败!无法写入文件 %1 。").arg(log));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("输出日志失败!无法写入文件 %1 。\n磁盘空间不足。").arg(log));
     EXPECT_EQ(readBytes(test), before[0]);
     EXPECT_EQ(readBytes(archive), before[1]);
     EXPECT_EQ(readBytes(log), before[2]);

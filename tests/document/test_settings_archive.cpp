@@ -1,4 +1,5 @@
 #include "document/vok_qkivdoc.h"
+#include "namehazard.h"
 #include "platform/archive.h"
 #include "platform/prompt.h"
 
@@ -153,4 +154,39 @@ TEST_F(SettingsArchive, AWriteThatCannotReplaceTheArchiveIsToldToTheUserOnce)
     EXPECT_FALSE(doc.SaveSettingsArchive());
     EXPECT_EQ(prompt.shown.size(), 2u);
     QDir(archivePath()).removeRecursively();
+    // A write that succeeds leaves nothing told for the next test.
+    EXPECT_TRUE(doc.SaveSettingsArchive());
+}
+
+// A link, a dangling link or a pipe at the archive's name: reading it never blocks, and a
+// write never goes through it (a link gives way to the program's own archive, a pipe is
+// refused and the user told why).
+TEST_F(SettingsArchive, WhatStandsAtItsNameIsNeverReadBlockingOrWrittenThrough)
+{
+    for (const Hazard h : kHazards) {
+        SCOPED_TRACE(hazardName(h));
+        ScriptedPrompt prompt;
+        const NameHazard hazard(archivePath(), h);
+        ASSERT_TRUE(hazard.laid());
+        bool saved = true;
+        EXPECT_TRUE(finishesWithoutHanging(archivePath(), [&] {
+            CVOK_QKIVDoc doc;   // reads the archive
+            doc.ReadSettingsFile();
+            doc.m_nLoadSpeed = 77;
+            saved = doc.SaveSettingsArchive();
+        }));
+        EXPECT_TRUE(hazard.keptToTheRule());
+        if (h == Hazard::Pipe) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(hazard.pipeAtName());
+            ASSERT_FALSE(prompt.shown.empty());
+            EXPECT_TRUE(prompt.shown[0].text.endsWith(QStringLiteral("不能写入。"))) << prompt.shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(hazard.regularFileAtName());
+            EXPECT_EQ(CVOK_QKIVDoc().m_nLoadSpeed, 77);
+        }
+        hazard.remove();
+    }
+    EXPECT_TRUE(CVOK_QKIVDoc().SaveSettingsArchive());   // nothing left told for the next test
 }

@@ -1,6 +1,8 @@
 // The report-header definition files and the preparation of a header kind for output.
 
 #include "filebytes.h"
+#include "namehazard.h"
+#include "platform/fulldisk.h"
 
 #include "document/appcontext.h"
 #include "document/vok_qkivdoc.h"
@@ -122,7 +124,7 @@ TEST_F(ReportHeadsTest, AllSixFilesRoundTrip)
 {
     struct Kind {
         TableHead_Struct CVOK_QKIVDoc::*head;
-        bool (CVOK_QKIVDoc::*saveModes)();
+        bool (CVOK_QKIVDoc::*saveModes)(QString*);
         bool (CVOK_QKIVDoc::*loadModes)();
         bool (CVOK_QKIVDoc::*saveUsed)();
         bool (CVOK_QKIVDoc::*loadUsed)();
@@ -151,7 +153,7 @@ TEST_F(ReportHeadsTest, AllSixFilesRoundTrip)
         head.m_itemValues = {u("某大桥:一标段"), u("2024-05-01 08:30:00"), u("800")};
         head.m_layout = three;
         const TableHead_Struct written = head;
-        ASSERT_TRUE(((*m_doc).*k.saveModes)());
+        ASSERT_TRUE(((*m_doc).*k.saveModes)(nullptr));
         ASSERT_TRUE(((*m_doc).*k.saveUsed)());
         EXPECT_TRUE(QFile::exists(path(k.modesFile)));
         EXPECT_TRUE(QFile::exists(path(k.usedFile)));
@@ -289,6 +291,58 @@ TEST_F(ReportHeadsTest, FailedWriteIsReportedAndKeepsTheOldFile)
     if (!written) {   // root may write anyway
         EXPECT_EQ(bytesOf("VOK_QKIV_ZBHead.dat"), QByteArray("-Start;\r\n-End;\r\n"));
     }
+}
+
+// The six files at the editor's OK (the used header) and at the mode save (the named modes),
+// with something else at their names or on a full disk: never written through, never
+// blocking, a failure told with its cause.
+TEST_F(ReportHeadsTest, TheSixFilesKeepToTheRule)
+{
+    const char* files[] = {"VOK_QKIV_ZBHead.dat", "VOK_QKIV_XBHead.dat", "VOK_QKIV_QXHead.dat",
+                           "VOK_QKIV_ZBUsedHead.dat", "VOK_QKIV_XBUsedHead.dat", "VOK_QKIV_QXUsedHead.dat"};
+    const auto write = [&](int file, QString* reason) {
+        const int kind = file % 3;
+        if (file >= 3) {
+            m_prompt.shown.clear();
+            m_doc->KeepUserHead(kind, {u("工程名称")}, {u("某桥")}, HeadLayout{{{1, 0, 0, 1}}});
+            const TableHead_Struct& head = kind == 0 ? m_doc->m_summaryHead : kind == 1 ? m_doc->m_detailHead : m_doc->m_curveHead;
+            if (head.m_bUserHeadPending && reason) *reason = m_prompt.lastText();
+            return !head.m_bUserHeadPending;
+        }
+        return kind == 0 ? m_doc->SaveSummaryHeadFile(reason) : kind == 1 ? m_doc->SaveDetailHeadFile(reason)
+                                                                        : m_doc->SaveCurveHeadFile(reason);
+    };
+    for (int file = 0; file < 6; ++file) {
+        for (const Hazard h : kHazards) {
+            SCOPED_TRACE(std::string(files[file]) + ", " + hazardName(h));
+            const NameHazard hazard(path(files[file]), h);
+            ASSERT_TRUE(hazard.laid());
+            QString reason;
+            bool written = false;
+            EXPECT_TRUE(finishesWithoutHanging(hazard.path(), [&] { written = write(file, &reason); }));
+            EXPECT_TRUE(hazard.keptToTheRule());
+            EXPECT_EQ(written, h != Hazard::Pipe);
+            if (written) {
+                EXPECT_TRUE(hazard.regularFileAtName());
+            } else {
+                EXPECT_TRUE(reason.endsWith(u("不是普通文件（是文件夹、管道或设备），不能写入。"))) << reason.toStdString();
+            }
+            hazard.remove();
+        }
+    }
+    FullDisk disk(m_dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    for (int file = 0; file < 6; ++file) ASSERT_TRUE(write(file, nullptr));
+    const QByteArray before = bytesOf(files[0]);
+    ASSERT_TRUE(disk.fill());
+    for (int file = 0; file < 6; ++file) {
+        SCOPED_TRACE(files[file]);
+        QString reason;
+        m_doc->m_summaryHead.m_modes = {mode(u("满"), {}, {}, HeadLayout{})};
+        EXPECT_FALSE(write(file, &reason));
+        EXPECT_TRUE(reason.endsWith(u("磁盘空间不足。"))) << reason.toStdString();
+    }
+    EXPECT_EQ(bytesOf(files[0]), before);
 }
 
 TEST_F(ReportHeadsTest, StandardFormatsBuildTheStandardHeaders)

@@ -1,8 +1,9 @@
 #include "platform/office/documentopener.h"
 
+#include "platform/savefile.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,9 +54,7 @@ QString freeFileName(const QString& folder, const QString& stem, const QString& 
 {
     const QDir dir(folder);
     QString name = dir.filePath(stem + QLatin1Char('.') + suffix);
-    // Any entry takes the name, a link leading nowhere too: a save would write through it.
-    const auto taken = [](const QString& path) { const QFileInfo entry(path); return entry.exists() || entry.isSymLink(); };
-    for (int n = 2; taken(name); ++n)
+    for (int n = 2; nameTaken(name); ++n)
         name = dir.filePath(QStringLiteral("%1 (%2).%3").arg(stem).arg(n).arg(suffix));
     return name;
 }

@@ -1,8 +1,6 @@
 #include "platform/office/opcpackage.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-
 #include <zip.h>
 
 #include <algorithm>
@@ -140,12 +138,12 @@ bool OpcPackage::load(const QByteArray& zipBytes, QString* error)
 
 bool OpcPackage::loadFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
+    QByteArray bytes;
+    if (readOwnedFile(path, bytes) != ReadResult::Read) {
+        if (error) *error = QStringLiteral("文件 %1 不存在、不是普通文件或无法读取。").arg(path);
         return false;
     }
-    return load(file.readAll(), error);
+    return load(bytes, error);
 }
 
 QByteArray OpcPackage::part(const QString& name) const
@@ -253,7 +251,7 @@ bool OpcPackage::saveFile(const QString& path, QString* error) const
     const QByteArray bytes = toZip(error);
     if (bytes.isEmpty())
         return false;
-    return saveWhole(path, bytes, error);
+    return writeOwnedFile(path, bytes, error);
 }
 
 } // namespace office

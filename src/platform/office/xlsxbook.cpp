@@ -5,18 +5,14 @@
 #include "platform/savefile.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,24 +108,6 @@ const XlsxBook::Area* coverOf(const std::vector<const XlsxBook::Area*>& merged, 
 QByteArray numberFormat(int decimals)
 {
     return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
-}
-
-// A new file of a free name beside the target, created with the mode the user's umask
-// gives new files (not a temporary file's owner-only mode); empty when none can be made.
-QString createSibling(const QFileInfo& target, QString* error)
-{
-    const QByteArray stem = QFile::encodeName(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stem + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return QFile::decodeName(name);
-        }
-        if (errno != EEXIST) break;
-    }
-    if (error) *error = writeFailureReason(errno);
-    return {};
 }
 
 // Why writing the workbook failed: the system's reason when it left one, else a general one.
@@ -415,9 +393,14 @@ bool XlsxBook::addPicture(int sheet, const QString& file, double left, double to
 
 bool XlsxBook::save(const QString& path, QString* error) const
 {
-    const QString tempPath = createSibling(QFileInfo(path), error);
-    if (tempPath.isEmpty())
+    // The library writes a file of its own name: it is made in a private folder of this save,
+    // unseen beside the target, and goes to the target as every file the program owns.
+    const QTemporaryDir privateDir;
+    if (!privateDir.isValid()) {
+        if (error) *error = workbookFailure(0);
         return false;
+    }
+    const QString tempPath = privateDir.filePath(QStringLiteral("book.xlsx"));
     const QByteArray tempName = QFile::encodeName(tempPath);
 
     // Rows go to the file as they are written, so a sheet of many readings is not held twice.
@@ -425,7 +408,6 @@ bool XlsxBook::save(const QString& path, QString* error) const
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb) {
-        QFile::remove(tempPath);
         if (error) *error = QStringLiteral("workbook cannot be created");
         return false;
     }
@@ -519,22 +501,18 @@ bool XlsxBook::save(const QString& path, QString* error) const
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
         const int errorNumber = errno;
-        QFile::remove(tempPath);
         if (error) *error = workbookFailure(errorNumber);
         return false;
     }
     const bool pictures = std::any_of(m_sheets.begin(), m_sheets.end(), [](const Sheet& s) { return !s.pictures.empty(); });
-    if (pictures && !anchorPicturesByOneCell(tempName, error)) {
-        QFile::remove(tempPath);
+    if (pictures && !anchorPicturesByOneCell(tempName, error))
+        return false;
+    QByteArray bytes;
+    if (readOwnedFile(tempPath, bytes) != ReadResult::Read) {
+        if (error) *error = workbookFailure(0);
         return false;
     }
-    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int errorNumber = errno;
-        QFile::remove(tempPath);
-        if (error) *error = writeFailureReason(errorNumber);
-        return false;
-    }
-    return true;
+    return writeOwnedFile(path, bytes, error);
 }
 
 bool XlsxBook::parseCellName(const QString& name, int& row, int& column)

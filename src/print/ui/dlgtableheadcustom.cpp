@@ -212,14 +212,15 @@ bool CDLGTableHeadCustom::LoadModeFile()
 void CDLGTableHeadCustom::SaveModeFile()
 {
     bool saved = false;
+    QString reason;
     switch (m_nKind) {
-    case 1: saved = m_pDoc->SaveDetailHeadFile(); break;
-    case 2: saved = m_pDoc->SaveCurveHeadFile(); break;
-    default: saved = m_pDoc->SaveSummaryHeadFile(); break;
+    case 1: saved = m_pDoc->SaveDetailHeadFile(&reason); break;
+    case 2: saved = m_pDoc->SaveCurveHeadFile(&reason); break;
+    default: saved = m_pDoc->SaveSummaryHeadFile(&reason); break;
     }
     // The modes are in the document either way; the user must learn that the file lost them.
     if (!saved)
-        AfxMessageBox(QStringLiteral("表头模式文件保存失败，模式将不会保留到下次启动！"), MB_OK);
+        AfxMessageBox(QStringLiteral("表头模式文件保存失败，模式将不会保留到下次启动！\n") + reason, MB_OK);
 }
 
 void CDLGTableHeadCustom::showEvent(QShowEvent* event)

@@ -4,13 +4,13 @@
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
+#include "platform/savefile.h"
 #include "settings/ui/datasetdialog.h"
 #include "settings/ui/initsetdialog.h"
 #include "settings/ui/sensorsetdialog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -244,7 +244,7 @@ bool CWizardDialog::LeaveProjectPage()
         ApplyTestType(kind);
     }
     const QString path = QDir::current().filePath(QStringLiteral("Pile") + project.m_strPileNo + QStringLiteral(".org"));
-    if (QFile::exists(path)) {
+    if (nameTaken(path)) {
         const QString question = QStringLiteral("当前目录中已存在编号为：") + project.m_strPileNo
                                  + QStringLiteral(" 的文件，是否覆盖？ 是：覆盖，否：重新输入");
         if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDNO) return false;
