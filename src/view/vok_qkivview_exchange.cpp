@@ -253,6 +253,9 @@ void CVOK_QKIVView::FillSummaryRows(bool twoGroups)
 void CVOK_QKIVView::RefreshLiveDetailRows()
 {
     if (!m_pDocument || !m_pDetailGrid) return;
+    // An open edit keeps the rows it was opened on, and what was typed: the first tick after
+    // it ends shows the run's newer readings.
+    if (m_pDetailGrid->GetInPlaceEdit()) return;
     CVOK_QKIVDoc* doc = m_pDocument;
     std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
     const CTestRecord& rec = doc->m_WorkRecord;

@@ -10,6 +10,7 @@
 #include "chart/graph.h"
 #include "document/appcontext.h"
 #include "grid/gridctrl.h"
+#include "grid/inplaceedit.h"
 #include "record/fileorg.h"
 #include "view/vok_qkivview.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 using namespace livescenario;
 
@@ -605,3 +607,38 @@ TEST_F(ScenarioLiveEdits, AValueTypedBetweenASampleAndTheTickReachesTheReadingIt
         }
     }
 }
+
+// The view's clock refreshes the tables of a running test every second. A cell the engineer
+// has opened meanwhile stays open with what was typed, over samples and ticks, and Enter puts
+// the value on the reading its row showed when it was opened.
+class ScenarioLiveOpenEdit : public ScenarioLiveEdits {
+public:
+    void typeOverTheRun(int standard)
+    {
+        newTest([standard](CWizard& w) {
+            w.m_initPage.m_nTestType = 0;
+            w.m_dataPage.m_nStandard = standard;
+        });
+        start();
+        while (readings(*doc).size() < 6) ASSERT_TRUE(nextSample());
+        // An edit first, so that a DBJ15 table shows its filtered rows.
+        editFinishedRow();
+        const int row = 4;
+        const size_t reading = view().DetailRowReading(row);
+        detail().StartCellEdit(row, gaugeColumn(), gridvk::VK_LBUTTON);
+        CInPlaceEdit* editor = detail().GetInPlaceEdit();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("7.77"));
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(nextSample());
+        ASSERT_EQ(detail().GetInPlaceEdit(), editor) << "the clock closed the open edit";
+        EXPECT_EQ(editor->text(), QStringLiteral("7.77"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(allReadings(*doc)[reading].gauge[0], 7.77f);
+        ASSERT_TRUE(nextSample());
+        EXPECT_EQ(allReadings(*doc)[reading].gauge[0], 7.77f);
+    }
+};
+
+TEST_F(ScenarioLiveOpenEdit, Unfiltered) { typeOverTheRun(0); }
+TEST_F(ScenarioLiveOpenEdit, Dbj15) { typeOverTheRun(2); }  // "DBJ15-60-2008快速"
