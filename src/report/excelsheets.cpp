@@ -61,7 +61,7 @@ int OfficeExcel::WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct>
     const int R = firstRow;
     const bool both = f.bothGroups;
     const int last = both ? 8 : 6;
-    const std::vector<Ztable_Struct> up = doc ? doc->m_WorkRecord.m_upZtable : std::vector<Ztable_Struct>();
+    const std::vector<Ztable_Struct> up = doc ? doc->ReportRecord().m_upZtable : std::vector<Ztable_Struct>();
 
     book.setCell(s, R, 1, u("数据总表"));
     book.setSheetAlignment(s, 3, 2);
@@ -187,7 +187,7 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     std::vector<Triple> triples;
     const QString firstMean = U >= 1 ? (f.selfBalanced ? u("平均向上位移(mm)") : u("平均上拔(mm)"))
                                      : (f.selfBalanced ? u("平均向下位移(mm)") : u("平均沉降(mm)"));
-    const CTestRecord* rec = doc ? &doc->m_WorkRecord : nullptr;
+    const CTestRecord* rec = doc ? &doc->ReportRecord() : nullptr;
     static const std::vector<Xtable_Struct> none;
     triples.push_back({F + G, firstMean, f.bothGroups && rec ? &rec->m_upXtable : &detailRows, f.threeDecimals});
     if (f.bothGroups) triples.push_back({F + G + 3, u("平均向下位移(mm)"), &detailRows, false});

@@ -27,8 +27,8 @@ TestFacts Facts(CVOK_QKIVDoc* doc)
     const float area = init.m_fPlateArea;
     f.plateArea = (std::isfinite(area) && area > 0.0f) ? area : 1.0f;
     f.threeDecimals = f.testKind == 9 && doc->m_dlgSensorSet.m_nDecimals == 1;
-    f.selfBalanced = doc->m_WorkRecord.IsSelfBalanced();
-    f.bothGroups = doc->m_WorkRecord.CountUpDownGauges(f.down, f.up);
+    f.selfBalanced = doc->ReportRecord().IsSelfBalanced();
+    f.bothGroups = doc->ReportRecord().CountUpDownGauges(f.down, f.up);
     f.dbj15 = doc->IsDBJ15Standard();
     return f;
 }

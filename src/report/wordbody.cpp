@@ -109,7 +109,7 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
     office::WordDocument::Selection& sel = *m_selection;
     const int R = int(lines.size());
 
-    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
+    const std::vector<Ztable_Struct>& levels = pDoc->ReportRecord().m_ztable;
     const bool increments = style.m_bLevelIncrement != 0;
     // A test without levels has no level rows to show.
     const bool levelRows = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
@@ -155,8 +155,8 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
 void CWordOffice::writeLevelRows(int firstRow, int from, int to, int perRow, CVOK_QKIVDoc* pDoc)
 {
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
-    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
-    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
+    const std::vector<Ztable_Struct>& levels = pDoc->ReportRecord().m_ztable;
+    const std::vector<Ztable_Struct>& upLevels = pDoc->ReportRecord().m_upZtable;
     const bool increments = reportvalues::AppliedStyle().m_bLevelIncrement != 0;
     const bool B = f.bothGroups;
     const int C = perRow + 2;   // label over two cells, then one cell per level
@@ -210,13 +210,13 @@ QString CWordOffice::addBlockBookmark(int blockKind, int blockNumber, bool pageB
 
 std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
 {
-    // The template's keys and the header lines of the record they take; each line is
-    // trimmed in place.
+    // The template's keys and the header lines of the record they take, trimmed.
     static const struct { const char* key; int line; } kEntries[] = {
         {"TestType", 12}, {"ProjectName", 0}, {"Stakeno", 1}, {"TestTime", 3}, {"MaxPower", 4},
         {"StakeLength", 5}, {"StakeDimeter", 6}, {"BoardArea", 9}, {"Jackno", 7}, {"CorpName", 10},
     };
-    QString* head = pDoc->m_WorkRecord.m_head;
+    const CTestRecord& rec = pDoc->ReportRecord();
+    std::vector<QString> head(std::begin(rec.m_head), std::end(rec.m_head));
     std::vector<BM_valueStruct> values;
     // The test-kind line carries the pressure coefficient after the kind: the cover shows the kind.
     constexpr int kKindLine = 12;
