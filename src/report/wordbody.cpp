@@ -210,13 +210,15 @@ QString CWordOffice::addBlockBookmark(int blockKind, int blockNumber, bool pageB
 
 std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
 {
-    // The template's keys and the header lines of the record they take, trimmed.
+    // The template's keys and the header lines of the record they take; each line is
+    // trimmed in place.
     static const struct { const char* key; int line; } kEntries[] = {
         {"TestType", 12}, {"ProjectName", 0}, {"Stakeno", 1}, {"TestTime", 3}, {"MaxPower", 4},
         {"StakeLength", 5}, {"StakeDimeter", 6}, {"BoardArea", 9}, {"Jackno", 7}, {"CorpName", 10},
     };
-    const CTestRecord& rec = pDoc->ReportRecord();
-    std::vector<QString> head(std::begin(rec.m_head), std::end(rec.m_head));
+    // The run's thread does not write the header lines; the upload packer reads them under the lock.
+    std::lock_guard<std::recursive_mutex> lock(pDoc->m_recordLock);
+    QString* head = pDoc->m_WorkRecord.m_head;
     std::vector<BM_valueStruct> values;
     // The test-kind line carries the pressure coefficient after the kind: the cover shows the kind.
     constexpr int kKindLine = 12;
