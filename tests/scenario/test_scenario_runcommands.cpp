@@ -24,6 +24,7 @@
 #include "view/vok_qkivview.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -298,6 +299,7 @@ protected:
         if (id == res::ID_EXPORT_LOG) s.prompts().fileAnswers.push_back(m_dir.filePath(QStringLiteral("log.txt")));
         const std::vector<Data_Struct> before = readings(doc);
         const qsizetype reports = m_reports.size();
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         const bool offered = s.trigger(id);
         if (id == res::ID_SOFT_KEYBOARD && offered) s.trigger(id);   // back to the mouse
         s.prompts().fileAnswers.clear();
@@ -308,9 +310,13 @@ protected:
         }
         if (!offered || !save) return;
         // The file holds the readings of one moment of the run: those stored before the
-        // command and at most the few stored while it ran.
+        // command and at most the few stored while it ran. A test with a file name is saved
+        // under it, as ".VOK".
+        const QString written = doc.GetPathName();
+        ASSERT_TRUE(written.endsWith(QStringLiteral(".VOK"))) << written.toStdString();
+        ASSERT_GE(QFileInfo(written).lastModified(), started) << written.toStdString();
         CVOK_QKIVDoc reopened;
-        ASSERT_TRUE(reopened.OnOpenDocument(saved)) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(reopened.OnOpenDocument(written)) << s.prompts().texts().join(QLatin1Char('|')).toStdString();
         const std::vector<Data_Struct> file = reopened.m_WorkRecord.m_allData.vector();
         const std::vector<Data_Struct> after = readings(doc);
         ASSERT_GE(file.size() + 1, before.size());
