@@ -80,11 +80,15 @@ float FloatFromBe(const BYTE* p)
     return f;
 }
 
-float DocLoad(int r, const CVOK_QKIVDoc* doc)
+// The count clamped to the A/D range (from below only for a readings reply) as a load, by
+// the settings the run works by.
+float DocLoad(int r, const CVOK_QKIVDoc* doc, bool clampHigh)
 {
-    const CDataSetDlg& scheme = doc->m_dlgDataSet;
-    return framecodec::AdToLoad(r, doc->m_nAdLow, doc->m_fRunPressureCoef, scheme.m_bPressureShieldOn != 0,
-                                scheme.m_fPressureShield);
+    const CVOK_QKIVDoc::AdConversion_Struct ad = doc->RunAdConversion();
+    if (r < ad.m_nLow) r = ad.m_nLow;
+    if (clampHigh && r > ad.m_nHigh) r = ad.m_nHigh;
+    const CDataSetDlg& scheme = doc->RunSettings()->m_scheme;
+    return framecodec::AdToLoad(r, ad.m_nLow, ad.m_fCoef, scheme.m_bPressureShieldOn != 0, scheme.m_fPressureShield);
 }
 
 } // namespace
@@ -262,19 +266,14 @@ bool ParseReadings(const BYTE* frame, int length, char present[16], float values
             values[ch] = 0.0f;
         }
     }
-    int r = int(Be16(frame + pressureAt));
-    if (r < doc->m_nAdLow) r = doc->m_nAdLow;
-    *load = DocLoad(r, doc);
+    *load = DocLoad(int(Be16(frame + pressureAt)), doc, false);
     return true;
 }
 
 bool ParsePressureReply(const BYTE* frame, int length, float* load, CVOK_QKIVDoc* doc)
 {
     if (!IsLongReply(frame, length, 9, 7) || !doc) return false;
-    int r = int(Be16(frame + 6));
-    if (r < doc->m_nAdLow) r = doc->m_nAdLow;
-    if (r > doc->m_nAdHigh) r = doc->m_nAdHigh;
-    *load = DocLoad(r, doc);
+    *load = DocLoad(int(Be16(frame + 6)), doc, true);
     return true;
 }
 
@@ -315,7 +314,7 @@ float ConvertGaugeReading(int channel, const BYTE* word, CVOK_QKIVDoc* doc)
     // A frequency word of 0 has no frequency; the box does not send it.
     if (w == 0 || !doc) return 0.0f;
     const float f = float(kFrequencyNumerator / (5u * w));
-    return doc->m_dlgSensorSet.m_SensorSet.FrequencyToDisplacement(channel, f);
+    return doc->RunSettings()->m_gauges.m_SensorSet.FrequencyToDisplacement(channel, f);
 }
 
 bool compareTime(const QTime& start, const QTime& end, int* seconds)

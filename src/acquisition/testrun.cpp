@@ -39,7 +39,7 @@ constexpr int kChoiceBit = 0x100;
 class TestRun {
 public:
     explicit TestRun(CVOK_QKIVDoc& doc)
-        : d(doc), s(doc.m_dlgDataSet), box(doc.Box()), clock(doc.Clock()), gate(doc.m_runGate)
+        : d(doc), settings(doc.RunSettings()), box(doc.Box()), clock(doc.Clock()), gate(doc.m_runGate)
     {
     }
     int Run();
@@ -52,7 +52,10 @@ private:
     {
         if (d.m_bStopRun) throw RunExit{RunGate::kStopExitCode};
         gate.Pass();
+        // What a settings command applied meanwhile holds from here on.
+        settings = d.RunSettings();
     }
+    const CDataSetDlg& S() const { return settings->m_scheme; }
     void Pause(int ms)
     {
         clock.Sleep(ms, gate);
@@ -83,7 +86,7 @@ private:
         r.control = float(control);
         r.time = TimeText();
         r.load = measured;
-        r.pressure = d.LoadToOilPressure(measured);   // the box reports no oil pressure
+        r.pressure = d.LoadToOilPressure(S(), measured, false);   // the box reports no oil pressure
         std::copy(values, values + 16, r.gauge);
         return r;
     }
@@ -92,7 +95,7 @@ private:
         gate.PassAndRun([&] { d.AddReading(d.m_bRunGaugeInUse.data(), r, keepLive); });
     }
     bool NextLevelPending() const { return d.m_lNextLevelPending != 0; }
-    bool Mask() const { return s.m_bPressureShieldOn != 0; }
+    bool Mask() const { return S().m_bPressureShieldOn != 0; }
 
     // ---- exchanges
     // A readings exchange with the gauge check; false when it failed (after the pause).
@@ -125,7 +128,7 @@ private:
     int End();
 
     CVOK_QKIVDoc& d;
-    CDataSetDlg& s;
+    std::shared_ptr<const CVOK_QKIVDoc::RunSettings_Struct> settings;
     RunBox& box;
     RunClock& clock;
     RunGate& gate;
@@ -175,8 +178,9 @@ int TestRun::Run()
                 continue;
             }
             // The stored displacement continues: the gauge's start value is part of it.
-            const float shown = last.gauge[g] - d.m_dlgSensorSet.m_fSensorValue[g];
-            d.m_fGaugeZero[g] = d.m_dlgSensorSet.m_bSettlement[g] ? values[g] + shown : values[g] - shown;
+            const CSensorSetDlg& gauges = settings->m_gauges;
+            const float shown = last.gauge[g] - gauges.m_fSensorValue[g];
+            d.m_fGaugeZero[g] = gauges.m_bSettlement[g] ? values[g] + shown : values[g] - shown;
         }
         if (d.m_bUnloading) {
             Unload();
@@ -225,7 +229,7 @@ TestRun::LevelEnd TestRun::LevelCycle()
         if (!NextLevelPending()) Store(r, due);
         if (!d.m_bLevelLoadSet) AlarmChecks();
         LevelEnd end;
-        if (!d.m_bLevelLoadSet && (s.m_bFastLoad || due) && LevelEnded(r, end)) return end;
+        if (!d.m_bLevelLoadSet && (S().m_bFastLoad || due) && LevelEnded(r, end)) return end;
         due = false;
         Pause(1);
     }
@@ -253,7 +257,7 @@ bool TestRun::Loading(Data_Struct& r, bool& due)
             box.SendControl(kCodeHold, false);
             break;
         }
-        if (load >= float(level) - s.m_fLoadCorrection) {
+        if (load >= float(level) - S().m_fLoadCorrection) {
             char flag = 0;
             Checkpoint();
             if (box.ReadStatusFlag(&flag) != 0) {
@@ -274,7 +278,7 @@ bool TestRun::Loading(Data_Struct& r, bool& due)
                 }
             }
         }
-        if (Now() - loadingStart >= qint64(s.m_nMaxLoadingTime) * 1000) {
+        if (Now() - loadingStart >= qint64(S().m_nMaxLoadingTime) * 1000) {
             d.RaiseAlarm(kAlarmPressure);
             loadingStart = Now();
             Checkpoint();
@@ -296,7 +300,7 @@ bool TestRun::Loading(Data_Struct& r, bool& due)
 bool TestRun::Holding(bool& due)
 {
     const int level = d.m_nLevelLoad;
-    if (load <= float(level) - s.m_fLoadDropAllowed + 0.001f && !d.m_bStartPending) {
+    if (load <= float(level) - S().m_fLoadDropAllowed + 0.001f && !d.m_bStartPending) {
         Checkpoint();
         if (box.SendControl(kCodeStart, Mask()) != 0) {
             Pause(g_nRunPause);
@@ -333,7 +337,7 @@ bool TestRun::Holding(bool& due)
     }
     const qint64 elapsed = (Now() - lastScheduled) / 1000;
     const int index = std::clamp(d.m_nReadingIndex, 0, kLastInterval);
-    if (elapsed >= qint64(s.m_nLoadInterval[index]) * 60 + d.m_nPausedSeconds) {
+    if (elapsed >= qint64(S().m_nLoadInterval[index]) * 60 + d.m_nPausedSeconds) {
         due = true;
         lastScheduled = Now();
         d.m_nPausedSeconds = 0;
@@ -350,7 +354,7 @@ void TestRun::AlarmChecks()
     const int p = testrun::PreviousLevelLast(data.vector());
     static const float kZero[16] = {};
     const float* previous = p >= 0 ? data[size_t(p)].gauge : kZero;
-    if (testrun::UnevenSettlement(present, values, previous, s.m_fUnevenSettleRatio)) {
+    if (testrun::UnevenSettlement(present, values, previous, S().m_fUnevenSettleRatio)) {
         qDebug("沉降不均报警");
         d.RaiseAlarm(kAlarmUneven);
         if (ProtectionPause()) return;
@@ -359,8 +363,8 @@ void TestRun::AlarmChecks()
     if (p < 0) return;
     const int before = testrun::LevelFirst(data.vector(), p) - 1;
     const float* beforePrevious = before >= 0 ? data[size_t(before)].gauge : nullptr;
-    switch (testrun::SettlementRatio(present, values, previous, beforePrevious, s.m_fLevelSettleRatio,
-                                     s.m_fMaxSettle)) {
+    switch (testrun::SettlementRatio(present, values, previous, beforePrevious, S().m_fLevelSettleRatio,
+                                     S().m_fMaxSettle)) {
     case testrun::RatioCheck::kNoGauges:
         Fatal(QStringLiteral("所有位移传感器均为F,实验停止"));
     case testrun::RatioCheck::kAlarm:
@@ -388,11 +392,11 @@ bool TestRun::ProtectionPause()
 
 bool TestRun::LevelEnded(Data_Struct& r, LevelEnd& end)
 {
-    if (s.m_bFastLoad) {
-        if (Now() - d.m_tLevelStart < qint64(s.m_nHoldTime) * 60000) return false;
+    if (S().m_bFastLoad) {
+        if (Now() - d.m_tLevelStart < qint64(S().m_nHoldTime) * 60000) return false;
         const qint64 t = (Now() - lastScheduled) / 1000;
         const int index = std::clamp(d.m_nReadingIndex, 0, kLastInterval);
-        if (t >= d.m_nPausedSeconds + qint64(s.m_nLoadInterval[index]) * 60 - 5) Store(r, true);
+        if (t >= d.m_nPausedSeconds + qint64(S().m_nLoadInterval[index]) * 60 - 5) Store(r, true);
         TakeLevelReferences(nullptr);
         end = NextLevel(true);
         return true;
@@ -405,9 +409,9 @@ bool TestRun::LevelEnded(Data_Struct& r, LevelEnd& end)
         d.m_levelReadings.push_back(data[i - 1]);
     }
     if (d.m_levelReadings.size() < 8) return false;
-    d.m_levelMeans = testrun::HalfHourMeans(d.m_levelReadings, present, s.m_nLoadInterval);
+    d.m_levelMeans = testrun::HalfHourMeans(d.m_levelReadings, present, S().m_nLoadInterval);
     if (d.m_levelMeans.size() < 3) return false;
-    if (testrun::StableHours(d.m_levelMeans, s.m_fStableSettle, s.m_nStableCount) < s.m_nStableCount) return false;
+    if (testrun::StableHours(d.m_levelMeans, S().m_fStableSettle, S().m_nStableCount) < S().m_nStableCount) return false;
     d.m_nReadingIndex = 0;
     TakeLevelReferences(&d.m_levelMeans.back());
     end = NextLevel(false);
@@ -439,12 +443,12 @@ void TestRun::TakeLevelReferences(const float* mean)
 
 TestRun::LevelEnd TestRun::NextLevel(bool fastForm)
 {
-    if (d.m_nLevelLoad >= static_cast<int>(s.m_fMaxLoad)) return LevelEnd::kUnload;
+    if (d.m_nLevelLoad >= static_cast<int>(S().m_fMaxLoad)) return LevelEnd::kUnload;
     if (!d.m_bAutomatic) AskForNextLevel(fastForm);
     // Stepped only once the run goes on, so that a next load entered while the run was held
     // after "否" is the load of the next level, as one entered during the level is.
     const bool unclamped = d.m_bStepUnclamped.exchange(false);
-    d.m_nTargetLoad = testrun::NextTarget(d.m_nTargetLoad, s.m_fLoadStep, s.m_fMaxLoad, unclamped);
+    d.m_nTargetLoad = testrun::NextTarget(d.m_nTargetLoad, S().m_fLoadStep, S().m_fMaxLoad, unclamped);
     return LevelEnd::kNext;
 }
 
@@ -470,7 +474,7 @@ void TestRun::AskForNextLevel(bool fastForm)
 
 void TestRun::Unload()
 {
-    if (!s.m_bAskUnload) return;
+    if (!S().m_bAskUnload) return;
     const int answer = gate.CallOnWindowThread(
         [] {
             CEnterXieZai dlg;
@@ -483,7 +487,7 @@ void TestRun::Unload()
     const bool manual = (answer & kChoiceBit) != 0;
 
     d.m_bNextLevelDeferred = true;
-    const int n = std::max(1, s.m_nUnloadLevels);
+    const int n = std::max(1, S().m_nUnloadLevels);
     int w = d.m_nLevelLoad;
     int step = w / n;
     int x = 0;
@@ -522,7 +526,7 @@ void TestRun::LowerManually(int w, bool last)
         }
         Store(Build(w, load), false);
         if (last && load < 2.1f) load = 0.0f;
-        if (load <= float(w) + s.m_fLoadDropAllowed + 0.0001f) return;
+        if (load <= float(w) + S().m_fLoadDropAllowed + 0.0001f) return;
         Pause(kUnloadPollMs);
     }
 }
@@ -539,14 +543,14 @@ void TestRun::LowerElectrically(int w)
             continue;
         }
         Store(Build(w, load), false);
-        if (load <= float(w) + s.m_fLoadDropAllowed + 0.1f) return;
+        if (load <= float(w) + S().m_fLoadDropAllowed + 0.1f) return;
         char flag = 0;
         if (box.ReadStatusFlag(&flag) != 0) {
             Pause(g_nWaitAfterSend);
             continue;
         }
         if (flag && box.ReadPressure(&load) == 0) {
-            if (load <= float(w) + s.m_fLoadDropAllowed + 0.001f) return;
+            if (load <= float(w) + S().m_fLoadDropAllowed + 0.001f) return;
             box.SendControl(kCodeLower, false);
         }
         Pause(kUnloadPollMs);
@@ -562,7 +566,7 @@ void TestRun::HoldUnloadLevel(int w, bool last, bool manual)
     bool first = true;
     for (;;) {
         if (!ReadGauges()) continue;
-        if (balanced && load < float(w) - s.m_fLoadDropAllowed) {
+        if (balanced && load < float(w) - S().m_fLoadDropAllowed) {
             balanced = false;
             Checkpoint();
             Repeat([&] { return box.SendControl(kCodeStart, Mask()); });
@@ -579,7 +583,7 @@ void TestRun::HoldUnloadLevel(int w, bool last, bool manual)
             }
         }
         Data_Struct r = Build(w, load);
-        int interval = s.m_nUnloadInterval[std::clamp(y - 1, 0, kLastInterval)];
+        int interval = S().m_nUnloadInterval[std::clamp(y - 1, 0, kLastInterval)];
         if (first) {
             r.load = float(w) < 0.001f ? 0.0f : float(w);
             Store(r, true);
@@ -591,14 +595,14 @@ void TestRun::HoldUnloadLevel(int w, bool last, bool manual)
             lastScheduled = Now();
             y = std::min(y + 1, 9);
         }
-        interval = s.m_nUnloadInterval[std::clamp(y - 1, 0, kLastInterval)];
+        interval = S().m_nUnloadInterval[std::clamp(y - 1, 0, kLastInterval)];
         const qint64 t = (Now() - lastScheduled) / 1000;
         const qint64 held = (Now() - levelStart) / 1000;
-        if (last && held >= qint64(s.m_nLastUnloadTime) * 60) {
+        if (last && held >= qint64(S().m_nLastUnloadTime) * 60) {
             if (qint64(interval) * 60 - t <= 5) Store(r, true);
             return;
         }
-        if (!last && held >= qint64(s.m_nUnloadTime) * 60) {
+        if (!last && held >= qint64(S().m_nUnloadTime) * 60) {
             const bool finalDue = manual ? t > 4 : std::llabs(qint64(interval) * 60 - t) <= 5;
             if (finalDue) Store(r, true);
             return;
@@ -623,7 +627,7 @@ int TestRun::End()
 {
     d.m_bTestRunning = false;
     gate.PassAndRun([&] { d.RemoveLastReading(); });
-    Message(QStringLiteral("恭喜,实验:") + d.m_dlgInitSet.m_strProjectName
+    Message(QStringLiteral("恭喜,实验:") + settings->m_strProjectName
             + cnum::qformat(",IP:%2x成功结束", unsigned(d.m_nNodeAddress)));
     d.m_bTestEnded = true;
     return 0;
@@ -674,7 +678,7 @@ int NextLoadThread(CVOK_QKIVDoc* doc)
     if (box.SendControl(kCodeHold, false) != 0) return fail("暂停命令发送失败");
     const int target = doc->m_nTargetLoad;
     if (box.SendLoadValues(target) != 0) return fail("命令发送失败");
-    if (box.SendControl(kCodeStart, doc->m_dlgDataSet.m_bPressureShieldOn != 0) != 0) return fail(nullptr);
+    if (box.SendControl(kCodeStart, doc->RunSettings()->m_scheme.m_bPressureShieldOn != 0) != 0) return fail(nullptr);
     doc->m_bLevelLoadSet = 1;
     doc->m_nLevelLoad = target;
     box.UpdateSetupForLoad(target);

@@ -297,8 +297,16 @@ void CGraph::PrintLevelTable(CDC* dc, CPrintInfo* info)
 {
     if (!dc || !info) return;
     CVOK_QKIVDoc* doc = GetDocument();
-    const CTestRecord* rec = doc ? &doc->m_WorkRecord : m_pRecord;
-    if (!rec) return;
+    const CTestRecord* source = doc ? &doc->m_WorkRecord : m_pRecord;
+    if (!source) return;
+    // A run stores readings meanwhile: the page shows the record of one moment.
+    CTestRecord snapshot;
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (doc) lock = std::unique_lock<std::recursive_mutex>(doc->m_recordLock);
+        snapshot = *source;
+    }
+    const CTestRecord* rec = &snapshot;
     const Env e = env();
     const std::vector<Ztable_Struct>& rows = rec->m_ztable;
 

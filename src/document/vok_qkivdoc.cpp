@@ -27,6 +27,7 @@ CVOK_QKIVDoc::CVOK_QKIVDoc() : m_WorkRecord(this), m_FileRecord(this), m_nDocSer
     ReadSettingsFile();
     if (m_nCoordMode < 0 || m_nCoordMode > 2) m_nCoordMode = 1;
     InitStandards();
+    HandSettingsToRun();
 }
 
 CVOK_QKIVDoc::~CVOK_QKIVDoc()
@@ -111,6 +112,7 @@ void CVOK_QKIVDoc::CreateRunThread()
     if (m_hRunThread) return;
     m_bStopRun = false;
     m_runGate.Reset();
+    HandSettingsToRun();
     m_hRunThread = std::make_unique<SuspendedThread>([this] { TestRunThread(this); });
 }
 

@@ -70,6 +70,8 @@ public:
     // Oil pressure (MPa) of a load (kN) by the test's jack conversion; editedByHand for a
     // load just typed into the tables.
     float LoadToOilPressure(float load, bool editedByHand = false) const;
+    // The same by the loading scheme given (the run's copy of it).
+    float LoadToOilPressure(const CDataSetDlg& scheme, float load, bool editedByHand) const;
     // Readings, settings or log changed since the last load or save.
     bool HasUnsavedChanges() const;
 
@@ -119,8 +121,9 @@ public:
     void OnUpdateDataSet(CCmdUI* ui);
     void OnUpdateSensorSet(CCmdUI* ui);
     void OnUpdatePasswordModify(CCmdUI* ui);
-    // The view's data-editing commands are enabled unless an acquisition runs; displacement
-    // inversion also not for the self-balanced kind.
+    // The view's data-editing commands are greyed while the run holds the readings
+    // (RunHoldsReadings, the rule of the table and chart popups too); displacement inversion
+    // also for the self-balanced kind.
     void OnUpdateDataEditing(CCmdUI* ui);
 
     // ---- modification log
@@ -133,7 +136,8 @@ public:
 
     // ---- undo
     // The readings of an acquisition test that was started or restored belong to its run:
-    // the popups of the tables and charts offer nothing that removes or rewrites them.
+    // the main menu, the toolbar and the popups of the tables and charts offer nothing that
+    // removes or rewrites them. Every other command changes the record under m_recordLock.
     bool RunHoldsReadings() const;
     // The run may still store readings (it runs, is paused, or was restored and not yet
     // ended): a snapshot of the readings would take back what it stored since, so the data
@@ -176,6 +180,32 @@ public:
     bool SensorEquals(const CSensor_UNDO_Struct& snap) const;
     CUndoStack_Struct m_undo;
     CUndoStack_Struct m_redo;   // never filled: there is no redo
+
+    // ---- the settings the run works by
+    // The settings dialogs edit the live records on the window thread; the run reads this
+    // copy, which the window thread hands over whole under m_recordLock once a command has
+    // applied its answer, so that the run never sees a record half edited.
+    struct RunSettings_Struct {
+        CDataSetDlg m_scheme;
+        CSensorSetDlg m_gauges;
+        QString m_strProjectName;
+        QString m_strPileNo;
+    };
+    std::shared_ptr<const RunSettings_Struct> RunSettings() const;
+    void HandSettingsToRun();
+    // The settings the record is computed by: the live records on the window thread, the
+    // run's copy on any other, whose caller holds m_recordLock (the copy is replaced only
+    // under it).
+    const CDataSetDlg& SchemeInForce() const;
+    const CSensorSetDlg& GaugesInForce() const;
+    // The pressure channel's A/D range and the coefficient the box converts with (the run
+    // copies m_nAdHigh, m_nAdLow, m_fRunPressureCoef), read under m_recordLock.
+    struct AdConversion_Struct {
+        int m_nHigh = 0;
+        int m_nLow = 0;
+        float m_fCoef = 0.0f;
+    };
+    AdConversion_Struct RunAdConversion() const;
 
     // ---- acquisition side
     void CreateRunThread();
@@ -395,6 +425,10 @@ public:
     // Gauges 1-8 in use, all 16 present settlement gauges pointing down.
     void SetGaugeDefaults();
 
+private:
+    std::shared_ptr<const RunSettings_Struct> m_pRunSettings;
+public:
+
     // ---- settings archive beside the program
     static QString SettingsFilePath();
     void ReadSettingsFile();
@@ -494,6 +528,25 @@ public:
     static std::vector<QString> SplitString(QString text, wchar_t separator);
 
     // ---- report export (defined in the report library)
+    // The working record as the exports write it: while an export runs, the copy it took
+    // under m_recordLock as it began (a run stores readings meanwhile); else the record.
+    const CTestRecord& ReportRecord() const { return m_pReportRecord ? *m_pReportRecord : m_WorkRecord; }
+    // For the life of an export: the working record's channels in use become the gauge
+    // settings' and the record is taken with the pressures the view shows for it, all under
+    // the lock.
+    class ReportSnapshot {
+    public:
+        explicit ReportSnapshot(CVOK_QKIVDoc& doc);
+        ~ReportSnapshot();
+        ReportSnapshot(const ReportSnapshot&) = delete;
+        ReportSnapshot& operator=(const ReportSnapshot&) = delete;
+
+    private:
+        CVOK_QKIVDoc& m_doc;
+    };
+    std::unique_ptr<const CTestRecord> m_pReportRecord;
+    // The oil pressures the view showed for the rows of m_pReportRecord, taken with it.
+    std::vector<float> m_reportPressures;
     // A new manual-record test whose generation has not started: no output commands yet.
     bool IsManualRecordPending() const { return m_bManualTest && m_nGenerationStarted == 0; }
     // The report headers ready for output; false after the failing kind's message.

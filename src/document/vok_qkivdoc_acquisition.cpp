@@ -271,7 +271,7 @@ int acknowledgedExchange(CVOK_QKIVDoc* doc, Build build,
 
 int CVOK_QKIVDoc::SendLoadValues(int targetLoad)
 {
-    const int correction = static_cast<int>(m_dlgDataSet.m_fLoadCorrection);
+    const int correction = static_cast<int>(RunSettings()->m_scheme.m_fLoadCorrection);
     return acknowledgedExchange(
         this,
         [&](BYTE* out, int* length) {
@@ -470,7 +470,8 @@ int CVOK_QKIVDoc::ApplyLoad()
     }
     {
         std::lock_guard<std::mutex> lock(g_csNetwork);
-        if (SendControl(framecodec::kTypeStartLoad, m_dlgDataSet.m_bPressureShieldOn != 0) == -1) return -1;
+        if (SendControl(framecodec::kTypeStartLoad, RunSettings()->m_scheme.m_bPressureShieldOn != 0) == -1)
+            return -1;
     }
     UpdateSetupForLoad(m_nTargetLoad);
     return 0;
@@ -478,7 +479,9 @@ int CVOK_QKIVDoc::ApplyLoad()
 
 bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
 {
-    const CConversionDlg& c = m_dlgDataSet.m_conversion;
+    const std::shared_ptr<const RunSettings_Struct> settings = RunSettings();
+    const CConversionDlg& c = settings->m_scheme.m_conversion;
+    const AdConversion_Struct ad = RunAdConversion();
     const int count = std::min(c.m_nCalPairs, CConversionDlg::kCalRows);
     if (count <= 0) return true;
     int chosen = 0;
@@ -490,13 +493,13 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
             smallest = static_cast<int>(distance);
         }
     }
-    const float span = float(m_nAdHigh - m_nAdLow) * c.m_fCalPa[chosen];
+    const float span = float(ad.m_nHigh - ad.m_nLow) * c.m_fCalPa[chosen];
     if (span == 0.0f) {
         // An empty A/D range or a calibration point without pressure gives no coefficient:
         // the box keeps the one it has, and the run goes on with it once the engineer knows.
         if (!m_bNoCoefficientTold) {
             m_bNoCoefficientTold = true;
-            PromptFromAnyThread(m_nAdHigh == m_nAdLow
+            PromptFromAnyThread(ad.m_nHigh == ad.m_nLow
                                     ? QStringLiteral("设置传感器错误!压力传感器的A/D上限与下限相同，荷载按原系数换算，请检查换算设置。")
                                     : QStringLiteral("设置传感器错误!标定点的压强为0，荷载按原系数换算，请检查换算设置。"),
                                 MB_OK);
@@ -504,7 +507,7 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
         return true;
     }
     const float coefficient = c.m_fSensorRatedPa * c.m_fCalStress[chosen] / span;
-    if (coefficient == m_fRunPressureCoef) return true;
+    if (coefficient == ad.m_fCoef) return true;
 
     char flags[18];
     for (int ch = 0; ch < 16; ++ch) flags[ch] = m_bRunGaugeInUse[size_t(ch)] ? 1 : 0;
@@ -525,6 +528,7 @@ bool CVOK_QKIVDoc::UpdateSetupForLoad(int targetLoad)
             }
             if (ClassifyFrame(reply, replyLength, &address) == framecodec::kReplyAck) {
                 // Only a coefficient the box has taken is used for the loads.
+                std::lock_guard<std::recursive_mutex> recordLock(m_recordLock);
                 m_fRunPressureCoef = coefficient;
                 return true;
             }
@@ -644,7 +648,8 @@ bool CVOK_QKIVDoc::CheckSensors(char present[16], float values[16], bool checkLo
         }
         for (int ch = 0; ch < 16; ++ch) present[ch] = (present[ch] && m_bRunGaugeInUse[size_t(ch)]) ? 1 : 0;
     }
-    const CSensorSetDlg& g = m_dlgSensorSet;
+    const std::shared_ptr<const RunSettings_Struct> settings = RunSettings();
+    const CSensorSetDlg& g = settings->m_gauges;
     for (int ch = 0; ch < 16; ++ch) {
         if (!present[ch]) {
             values[ch] = 0.0f;
@@ -664,7 +669,7 @@ bool CVOK_QKIVDoc::CheckSensors(char present[16], float values[16], bool checkLo
 
 void CVOK_QKIVDoc::ReportSensorState(int state, int gauge)
 {
-    const QString pileNo = m_dlgInitSet.m_strPileNo;
+    const QString pileNo = RunSettings()->m_strPileNo;
     PostToWindowThread(this, [this, pileNo, state, gauge] {
         if (IDocView* view = GetFirstView()) view->OnSensorState(pileNo, state, gauge + 1);
     });

@@ -376,6 +376,7 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 void CVOK_QKIVDoc::RefreshSavedData()
 {
     // What was just written is what both records saved last; they keep one copy of it.
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     m_WorkRecord.m_savedData = m_WorkRecord.m_allData;
     m_FileRecord.m_savedData = m_WorkRecord.m_savedData;
 }

@@ -166,6 +166,7 @@ void CVOK_QKIVDoc::StartBoxRun()
         m_fLevelRefMean2 = -100.0f;
     }
     if (!m_hRunThread) AfxMessageBox(QStringLiteral("no thread"));
+    HandSettingsToRun();
     acqtiming::Sleep(kSettleAfterStartMs);
     m_bTestRunning = true;
     m_bTestEnded = false;
@@ -187,6 +188,7 @@ void CVOK_QKIVDoc::ResumeTest()
     int paused = 0;
     compareTime(m_tPauseStart, Clock().TimeOfDay(), &paused);
     m_nPausedSeconds += paused;
+    HandSettingsToRun();
     m_runGate.ResumeFully();
 }
 

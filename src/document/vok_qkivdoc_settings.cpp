@@ -57,6 +57,7 @@ void CVOK_QKIVDoc::UpdateRecordHeader()
         enabled[i] = m_dlgSensorSet.m_bEnable[i] != 0;
         workLetters[i] = m_bManualTest ? m_bGenerateGauge[i] : enabled[i];
     }
+    std::lock_guard<std::recursive_mutex> lock(m_recordLock);
     for (int line = 0; line < 15; ++line) {
         if (line == 11) continue;
         m_WorkRecord.m_head[line] = head[line];
@@ -224,11 +225,16 @@ void CVOK_QKIVDoc::OnInitSet()
     backup.CopySettings(p);
     // Cancel puts back everything, whatever the dialog's handlers already took over.
     const CInitSetDlg beforeDialog = p;
-    const CProjectInfo_UNDO_Struct beforeState = MakeProjectInfoSnapshot();
     IDocView* view = GetFirstView();
+    // The run stores readings meanwhile: what the command reads and changes of the record it
+    // does under the lock, which is let go while the dialog is open.
+    std::unique_lock<std::recursive_mutex> lock(m_recordLock);
+    const CProjectInfo_UNDO_Struct beforeState = MakeProjectInfoSnapshot();
     const CUndoTicket ticket = BeginUndo(kUndoProjectInfo);
+    lock.unlock();
 
     const bool ok = RunSettingsDialog(doccmd::ID_INIT_SETTINGS) == IDOK;
+    lock.lock();
     bool unitSet = false;
     bool changed = false;
     if (ok) {
@@ -260,6 +266,7 @@ void CVOK_QKIVDoc::OnInitSet()
         view->ApplyTestKind();
         view->ResetDetailScrollBars();
     }
+    HandSettingsToRun();
     if (changed) SetModifiedFlag();
 }
 
@@ -272,11 +279,15 @@ void CVOK_QKIVDoc::OnDataSet()
     // Cancel puts back the whole scheme with its conversion block, the command variant and
     // the oil pressures that a changed conversion marked for recomputation.
     const CDataSetDlg beforeDialog = s;
-    const CSet_UNDO_Struct beforeState = MakeSetSnapshot();
     IDocView* view = GetFirstView();
+    std::unique_lock<std::recursive_mutex> lock(m_recordLock);
+    const CSet_UNDO_Struct beforeState = MakeSetSnapshot();
     const CUndoTicket ticket = BeginUndo(kUndoSet);
+    lock.unlock();
 
-    if (RunSettingsDialog(doccmd::ID_DATA_SETTINGS) == IDOK) {
+    const bool ok = RunSettingsDialog(doccmd::ID_DATA_SETTINGS) == IDOK;
+    lock.lock();
+    if (ok) {
         m_nAdHigh = s.m_nAdHigh;
         m_nAdLow = s.m_nAdLow;
         m_fRunPressureCoef = s.m_fPressureCoef;
@@ -297,12 +308,14 @@ void CVOK_QKIVDoc::OnDataSet()
             UpdateRecordHeader();
             SetModifiedFlag();
         }
+        HandSettingsToRun();
         return;
     }
     restoreScheme(s, beforeDialog);
     g_nCommandVariant = beforeState.m_nCommandVariant;
     RestoreReadingValues(beforeState);
     WithdrawUndo(ticket);
+    HandSettingsToRun();
 }
 
 void CVOK_QKIVDoc::RestoreReadingValues(const CSet_UNDO_Struct& snap)
@@ -358,6 +371,7 @@ void CVOK_QKIVDoc::OnSensorSet()
     }
     CSensorSetDlg backup;
     backup.CopySettings(g);
+    std::unique_lock<std::recursive_mutex> lock(m_recordLock);
     for (int i = 0; i < 16; ++i) {
         g.m_fPrevSensorValue[i] = g.m_fSensorValue[i];
         g.m_bHasData[i] = m_WorkRecord.m_hasData[i];
@@ -367,11 +381,15 @@ void CVOK_QKIVDoc::OnSensorSet()
     g.m_nTestKind = m_dlgInitSet.m_nTestType;
     const CSensorSetDlg beforeDialog = g;
     const CSensor_UNDO_Struct beforeState = MakeSensorSnapshot();
+    lock.unlock();
 
-    if (RunSettingsDialog(doccmd::ID_SENSOR_SETTINGS) != IDOK) {
+    const bool ok = RunSettingsDialog(doccmd::ID_SENSOR_SETTINGS) == IDOK;
+    lock.lock();
+    if (!ok) {
         // Back first, so that withdrawing the snapshot shifts no table value.
         g = beforeDialog;
         WithdrawUndo(ticket);
+        HandSettingsToRun();
         return;
     }
 
@@ -412,6 +430,7 @@ void CVOK_QKIVDoc::OnSensorSet()
         UpdateRecordHeader();
         SetModifiedFlag();
     }
+    HandSettingsToRun();
 }
 
 // ---------------------------------------------------------------- modification log
@@ -541,7 +560,7 @@ void CVOK_QKIVDoc::OnUpdatePasswordModify(CCmdUI* ui) { OnUpdateInitSet(ui); }
 
 void CVOK_QKIVDoc::OnUpdateDataEditing(CCmdUI* ui)
 {
-    bool enable = !(m_bAcquisition && m_bStarted);
+    bool enable = !RunHoldsReadings();
     if (ui->m_nID == doccmd::ID_INVERT_DISPLACEMENT)
         enable = enable && m_dlgInitSet.m_nTestType != CExp::kSelfBalanced;
     ui->Enable(enable);

@@ -919,15 +919,21 @@ int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile, QSt
 {
     if (!m_pRecord || !doc)
         return kSaveFailed;
-    if (m_pRecord != &doc->m_WorkRecord) {
-        // The file image takes over the working copy but keeps its own log, which is where
-        // the document writes its entries.
-        std::vector<Log_Struct> log = std::move(m_pRecord->m_log);
-        *m_pRecord = doc->m_WorkRecord;
-        m_pRecord->m_log = std::move(log);
+    QByteArray bytes;
+    {
+        // A run stores readings into both records meanwhile: the file holds them as they
+        // stood at one moment; only the write is outside the lock.
+        std::lock_guard<std::recursive_mutex> lock(doc->m_recordLock);
+        if (m_pRecord != &doc->m_WorkRecord) {
+            // The file image takes over the working copy but keeps its own log, which is
+            // where the document writes its entries.
+            std::vector<Log_Struct> log = std::move(m_pRecord->m_log);
+            *m_pRecord = doc->m_WorkRecord;
+            m_pRecord->m_log = std::move(log);
+        }
+        m_strFormatVersion[0] = doc->m_bPrevGeneration ? '3' : '4';
+        bytes = BuildORG(doc, bVokFile);
     }
-    m_strFormatVersion[0] = doc->m_bPrevGeneration ? '3' : '4';
-    const QByteArray bytes = BuildORG(doc, bVokFile);
 
     return writeOwnedFile(path, bytes, reason) ? kSaved : kSaveFailed;
 }

@@ -57,12 +57,12 @@ CTestRecord::CTestRecord(CVOK_QKIVDoc* doc) : m_pDoc(doc)
 
 bool CTestRecord::gaugeEnabled(int gauge) const
 {
-    return m_pDoc == nullptr || m_pDoc->m_dlgSensorSet.m_bEnable[gauge] != 0;
+    return m_pDoc == nullptr || m_pDoc->GaugesInForce().m_bEnable[gauge] != 0;
 }
 
 int CTestRecord::gaugeDirection(int gauge) const
 {
-    return m_pDoc == nullptr ? 1 : m_pDoc->m_dlgSensorSet.m_nDirection[gauge];
+    return m_pDoc == nullptr ? 1 : m_pDoc->GaugesInForce().m_nDirection[gauge];
 }
 
 void CTestRecord::AddLog(LogEntry_Struct entry)

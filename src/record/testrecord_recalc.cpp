@@ -199,8 +199,8 @@ int CTestRecord::computeDerived()
 void CTestRecord::computeScheduleDurations()
 {
     static const int kNoIntervals[9] = {};
-    const int* loading = m_pDoc ? m_pDoc->m_dlgDataSet.m_nLoadInterval : kNoIntervals;
-    const int* unloading = m_pDoc ? m_pDoc->m_dlgDataSet.m_nUnloadInterval : kNoIntervals;
+    const int* loading = m_pDoc ? m_pDoc->SchemeInForce().m_nLoadInterval : kNoIntervals;
+    const int* unloading = m_pDoc ? m_pDoc->SchemeInForce().m_nUnloadInterval : kNoIntervals;
     const size_t n = std::min(m_data.size(), m_xtable.size());
     bool unloadingPhase = false;
     int k = 0;

@@ -5,7 +5,6 @@
 
 #include "report/officeexcel.h"
 
-#include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "platform/prompt.h"
@@ -61,7 +60,7 @@ int OfficeExcel::WriteSummarySheet(QString sheetName, std::vector<Ztable_Struct>
     const int R = firstRow;
     const bool both = f.bothGroups;
     const int last = both ? 8 : 6;
-    const std::vector<Ztable_Struct> up = doc ? doc->m_WorkRecord.m_upZtable : std::vector<Ztable_Struct>();
+    const std::vector<Ztable_Struct> up = doc ? doc->ReportRecord().m_upZtable : std::vector<Ztable_Struct>();
 
     book.setCell(s, R, 1, u("数据总表"));
     book.setSheetAlignment(s, 3, 2);
@@ -132,7 +131,6 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     office::XlsxBook& book = *m_Workbook;
     const int s = m_Worksheet;
     const int r0 = firstRow;
-    IDocView* view = doc ? doc->GetFirstView() : nullptr;
     const bool showTime = doc ? doc->m_dlgDataSet.m_bShowTime != 0 : true;
     const bool showPressure = doc ? doc->m_dlgDataSet.m_bShowPressure != 0 : true;
     const bool kind3 = f.testKind == 3;
@@ -187,7 +185,7 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     std::vector<Triple> triples;
     const QString firstMean = U >= 1 ? (f.selfBalanced ? u("平均向上位移(mm)") : u("平均上拔(mm)"))
                                      : (f.selfBalanced ? u("平均向下位移(mm)") : u("平均沉降(mm)"));
-    const CTestRecord* rec = doc ? &doc->m_WorkRecord : nullptr;
+    const CTestRecord* rec = doc ? &doc->ReportRecord() : nullptr;
     static const std::vector<Xtable_Struct> none;
     triples.push_back({F + G, firstMean, f.bothGroups && rec ? &rec->m_upXtable : &detailRows, f.threeDecimals});
     if (f.bothGroups) triples.push_back({F + G + 3, u("平均向下位移(mm)"), &detailRows, false});
@@ -202,7 +200,7 @@ int OfficeExcel::WriteDetailSheet(std::vector<int> loadIntervals, std::vector<in
     }
 
     const std::vector<int> minutes = reportvalues::ScheduledMinutes(readings, loadIntervals, unloadIntervals, f.dbj15);
-    const std::vector<float> pressures = pressureCol ? reportvalues::ShownPressures(view, readings)
+    const std::vector<float> pressures = pressureCol ? reportvalues::ShownPressures(doc, readings)
                                                      : std::vector<float>();
     for (size_t i = 0; i < readings.size(); ++i) {
         const Data_Struct& d = readings[i];

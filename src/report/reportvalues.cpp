@@ -27,8 +27,8 @@ TestFacts Facts(CVOK_QKIVDoc* doc)
     const float area = init.m_fPlateArea;
     f.plateArea = (std::isfinite(area) && area > 0.0f) ? area : 1.0f;
     f.threeDecimals = f.testKind == 9 && doc->m_dlgSensorSet.m_nDecimals == 1;
-    f.selfBalanced = doc->m_WorkRecord.IsSelfBalanced();
-    f.bothGroups = doc->m_WorkRecord.CountUpDownGauges(f.down, f.up);
+    f.selfBalanced = doc->ReportRecord().IsSelfBalanced();
+    f.bothGroups = doc->ReportRecord().CountUpDownGauges(f.down, f.up);
     f.dbj15 = doc->IsDBJ15Standard();
     return f;
 }
@@ -90,9 +90,12 @@ std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
     return out;
 }
 
-std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings)
+std::vector<float> ShownPressures(const CVOK_QKIVDoc* doc, const std::vector<Data_Struct>& readings)
 {
-    const std::vector<float> fromView = view ? view->GetOilPressuresOfReadings() : std::vector<float>();
+    IDocView* view = doc ? doc->GetFirstView() : nullptr;
+    const std::vector<float> fromView = doc && doc->m_pReportRecord ? doc->m_reportPressures
+                                        : view                      ? view->GetOilPressuresOfReadings()
+                                                                    : std::vector<float>();
     std::vector<float> shown(readings.size());
     for (size_t i = 0; i < readings.size(); ++i)
         shown[i] = i < fromView.size() && fromView[i] >= 0.0f ? fromView[i] : readings[i].pressure;

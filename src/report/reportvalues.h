@@ -51,9 +51,10 @@ std::vector<int> ScheduledMinutes(const std::vector<Data_Struct>& readings,
                                   const std::vector<int>& loadIntervals,
                                   const std::vector<int>& unloadIntervals, bool dbj15);
 
-// The oil pressure a table shows for every reading: the view's, else the stored one. The
-// view is asked once for the whole table.
-std::vector<float> ShownPressures(IDocView* view, const std::vector<Data_Struct>& readings);
+// The oil pressure a report shows for every reading of the document's report record: the
+// view's as the export took them with the record (the view's now outside an export), else the
+// stored one.
+std::vector<float> ShownPressures(const CVOK_QKIVDoc* doc, const std::vector<Data_Struct>& readings);
 
 // Runs of consecutive readings with the same control load: first and last index.
 struct Run { int first; int last; };

@@ -68,8 +68,8 @@ int lastShownLevel(const std::vector<Ztable_Struct>& rows)
 std::vector<LevelRow> levelRowsOf(CVOK_QKIVDoc* pDoc, int shown, bool increments)
 {
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
-    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
-    const std::vector<Ztable_Struct>& upLevels = pDoc->m_WorkRecord.m_upZtable;
+    const std::vector<Ztable_Struct>& levels = pDoc->ReportRecord().m_ztable;
+    const std::vector<Ztable_Struct>& upLevels = pDoc->ReportRecord().m_upZtable;
     const bool B = f.bothGroups;
     const QString cumulative = f.up > 0 ? (f.selfBalanced ? u("累计向上位移(mm)") : u("累计上拔(mm)"))
                                         : (f.selfBalanced ? u("累计向下位移(mm)") : u("累计沉降(mm)"));
@@ -177,7 +177,7 @@ void CWordOffice::writeBlockTable(int blockKind, const std::vector<int>& lines,
     office::WordDocument::Selection& sel = *m_selection;
     const int R = int(lines.size());
 
-    const std::vector<Ztable_Struct>& levels = pDoc->m_WorkRecord.m_ztable;
+    const std::vector<Ztable_Struct>& levels = pDoc->ReportRecord().m_ztable;
     // A test without levels has no level rows to show.
     const bool showLevels = blockKind >= 3 && style.m_bSimpleSummary != 0 && !levels.empty();
     const int shown = showLevels ? lastShownLevel(levels) + 1 : 0;
@@ -260,6 +260,8 @@ std::vector<BM_valueStruct> CWordOffice::BuildBookmarkValues(CVOK_QKIVDoc* pDoc)
         {"TestType", 12}, {"ProjectName", 0}, {"Stakeno", 1}, {"TestTime", 3}, {"MaxPower", 4},
         {"StakeLength", 5}, {"StakeDimeter", 6}, {"BoardArea", 9}, {"Jackno", 7}, {"CorpName", 10},
     };
+    // The run's thread does not write the header lines; the upload packer reads them under the lock.
+    std::lock_guard<std::recursive_mutex> lock(pDoc->m_recordLock);
     QString* head = pDoc->m_WorkRecord.m_head;
     std::vector<BM_valueStruct> values;
     // The test-kind line carries the pressure coefficient after the kind: the cover shows the kind.

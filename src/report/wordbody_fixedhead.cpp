@@ -18,7 +18,7 @@ std::vector<QString> fixedHeadTexts(CVOK_QKIVDoc* pDoc)
 {
     const CInitSetDlg& p = pDoc->m_dlgInitSet;
     const QString date = p.m_dateTest.Format("%Y-%m-%d");
-    if (pDoc->m_WorkRecord.IsSelfBalanced()) {
+    if (pDoc->ReportRecord().IsSelfBalanced()) {
         // The program keeps no bearing stratum and no piling date: their labels stay empty.
         return {u("试桩编号:") + p.m_strPileNo,
                 u("试验类型:自平衡试验"),

@@ -4,7 +4,6 @@
 
 #include "report/worddetaillayout.h"
 
-#include "document/idocview.h"
 #include "document/vok_qkivdoc.h"
 #include "platform/cnum.h"
 #include "report/reportvalues.h"
@@ -51,7 +50,6 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
                              const QString& bookmarkName, CVOK_QKIVDoc* pDoc)
 {
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
-    IDocView* view = pDoc ? pDoc->GetFirstView() : nullptr;
     m_bookmark = bookmarkName;
     m_range = m_document->BookmarkRange(bookmarkName);
     m_selection->SetAlignment(1);
@@ -131,7 +129,7 @@ void CWordOffice::fillDetail(const DetailLayout& layout, const std::vector<Data_
 
     // Every reading row shows its control load: a level that a page break cuts shows it at the
     // top of the next page too, which a merged cell would leave empty.
-    const std::vector<float> pressures = layout.pressure ? reportvalues::ShownPressures(view, readings)
+    const std::vector<float> pressures = layout.pressure ? reportvalues::ShownPressures(pDoc, readings)
                                                          : std::vector<float>();
     std::vector<QString> cells(size_t(K + 1));
     office::WordBulkRows rows(K);

@@ -33,7 +33,7 @@ CWordOffice::DetailLayout selfBalancedLayout(const std::vector<int>& loadInterva
         return out;
     };
     const std::vector<int> top = channels([](int d) { return d == CSensorSetDlg::kPileTop; });
-    const CTestRecord& rec = pDoc->m_WorkRecord;
+    const CTestRecord& rec = pDoc->ReportRecord();
     if (f.bothGroups) {
         l.gauges.push_back({u("向上位移(mm)"), channels([](int d) { return d == CSensorSetDlg::kUpward; })});
         l.gauges.push_back({u("向下位移(mm)"), channels([](int d) { return d == CSensorSetDlg::kDownward; })});

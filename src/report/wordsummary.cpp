@@ -81,7 +81,7 @@ void CWordOffice::writeSummary(const std::vector<Ztable_Struct>& rows, const QSt
     const reportvalues::TestFacts f = reportvalues::Facts(pDoc);
     // The upward rows stand beside the main rows level by level; a shorter list leaves the
     // missing levels empty instead of reading past its end.
-    const std::vector<Ztable_Struct> upRows = pDoc ? pDoc->m_WorkRecord.m_upZtable
+    const std::vector<Ztable_Struct> upRows = pDoc ? pDoc->ReportRecord().m_upZtable
                                                    : std::vector<Ztable_Struct>();
     m_bookmark = bookmarkName;
     m_range = m_document->BookmarkRange(bookmarkName);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-int g_nCommandVariant = 0;
+std::atomic<int> g_nCommandVariant{0};
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,9 @@ class CInitSetDlg;
 class CVOK_QKIVDoc;
 
 // Copied from the loading scheme when the settings archive is read; the data-box frame
-// builder sets bit 0x10 of its 0x46 sub-codes while it is nonzero.
-extern int g_nCommandVariant;
+// builder sets bit 0x10 of its 0x46 sub-codes while it is nonzero. A running test reads it
+// while the window opens documents and dialogs that set it.
+extern std::atomic<int> g_nCommandVariant;
 
 class CDataSetDlg {
 public:

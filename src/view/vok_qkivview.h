@@ -124,6 +124,9 @@ public:
     bool OnCommand(int id);
     // The update pass of a command; false when the view does not handle it.
     bool UpdateCommand(int id, CommandState& state);
+    // Enabled by the update handlers the main menu's update pass asks (the view's, then the
+    // document's); the table popup's items follow it.
+    bool CommandEnabled(int id);
 
     // ---- layout, table-only mode, zoom and pan
     void PlaceTabContents();

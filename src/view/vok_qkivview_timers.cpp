@@ -4,6 +4,7 @@
 #include "acquisition/ui/warningdlg.h"
 
 #include "document/appcontext.h"
+#include "document/cmdui.h"
 #include "document/vok_qkivdoc.h"
 #include "grid/gridctrl.h"
 #include "platform/cnum.h"
@@ -266,6 +267,14 @@ void CVOK_QKIVView::OnTimer(int id)
 
 // ---------------------------------------------------------------- table edit popup
 
+bool CVOK_QKIVView::CommandEnabled(int id)
+{
+    CommandState state;
+    if (UpdateCommand(id, state)) return state.enabled;
+    CCmdUI ui(id);
+    return !m_pDocument || !m_pDocument->OnUpdateCmdUI(&ui) || ui.m_bEnabled;
+}
+
 void CVOK_QKIVView::OnGridContextMenu(UINT /*flags*/, QPoint screenPos)
 {
     if (!m_bTableTabShown[0] || !m_pDocument) return;
@@ -280,25 +289,11 @@ void CVOK_QKIVView::OnGridContextMenu(UINT /*flags*/, QPoint screenPos)
         source = second && second->actions().size() > 5 ? second : first;
     }
 
+    // The items take the states the main menu's update pass gives them: one rule for both,
+    // also for what a run greys.
     std::map<int, bool> enabled;
-    if (doc->RunHoldsReadings()) {
-        for (int id : {int(ID_EDIT_UNDO), int(ID_INSERT_ROW_BEFORE), int(ID_INSERT_ROW_AFTER), int(ID_DELETE_ROW),
-                       int(ID_MULTIPLY_FOLLOWING), int(ID_ADD_FOLLOWING), int(ID_NORMALISE_LOAD),
-                       int(ID_INVERT_DISPLACEMENT), int(ID_DELETE_LEVEL), int(ID_INSERT_LEVEL_BEFORE),
-                       int(ID_INSERT_LEVEL_AFTER), int(ID_SHIFT_CURVE), int(ID_ADD_UNLOADING)})
-            enabled[id] = false;
-        enabled[ID_START_GENERATE] = true;
-    } else {
-        for (int id : {int(ID_INSERT_ROW_BEFORE), int(ID_INSERT_ROW_AFTER), int(ID_DELETE_ROW),
-                       int(ID_MULTIPLY_FOLLOWING), int(ID_ADD_FOLLOWING), int(ID_NORMALISE_LOAD),
-                       int(ID_DELETE_LEVEL), int(ID_INSERT_LEVEL_BEFORE), int(ID_INSERT_LEVEL_AFTER),
-                       int(ID_SHIFT_CURVE)})
-            enabled[id] = true;
-        enabled[ID_INVERT_DISPLACEMENT] = doc->m_dlgInitSet.m_nTestType != 3;
-        enabled[ID_EDIT_UNDO] = doc->CanUndo();
-        enabled[ID_ADD_UNLOADING] = CheckUnloadingState();
-        enabled[ID_START_GENERATE] = false;
-    }
+    for (const PopupItem& item : kEditPopup)
+        if (item.id) enabled[item.id] = CommandEnabled(item.id);
 
     // The states stay on the frame's items; the popup shown is a copy that only reports the
     // choice, so a command never runs twice.

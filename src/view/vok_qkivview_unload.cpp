@@ -38,8 +38,7 @@ int countToReach(const int* intervals, int target, int minCount, int* sum = null
 
 void CVOK_QKIVView::OnUpdateAddUnloadingData(CommandState& state)
 {
-    const bool running = m_pDocument && m_pDocument->m_bAcquisition && m_pDocument->m_bStarted;
-    state.enabled = CheckUnloadingState() && !running;
+    state.enabled = CheckUnloadingState() && !(m_pDocument && m_pDocument->RunHoldsReadings());
 }
 
 void CVOK_QKIVView::OnAddUnloadingData()

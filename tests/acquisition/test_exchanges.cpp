@@ -270,6 +270,7 @@ TEST_F(ExchangeTest, LoadCoefficientFollowsTheNearestCalibrationPoint)
     c.m_fCalPa[0] = 25;
     c.m_fCalStress[1] = 1000;
     c.m_fCalPa[1] = 40;
+    doc->HandSettingsToRun();
     const float expected = 60.0f * 1000.0f / (3260.0f * 40.0f);
 
     // Point 1 is nearest 800 kN: the new coefficient goes to the box as a setup frame.

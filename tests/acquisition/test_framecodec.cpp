@@ -190,6 +190,7 @@ protected:
         doc.m_fRunPressureCoef = 1.8406f;
         doc.m_dlgDataSet.m_bPressureShieldOn = 0;
         doc.m_dlgDataSet.m_fPressureShield = 0.0f;
+        doc.HandSettingsToRun();
     }
 };
 
@@ -213,9 +214,11 @@ TEST_F(FrameCodecParse, ReadingsReplyGaugesAndLoad)
     // The shield value is added while shielding is on; an A/D value below the range is raised.
     doc.m_dlgDataSet.m_bPressureShieldOn = 1;
     doc.m_dlgDataSet.m_fPressureShield = 5.0f;
+    doc.HandSettingsToRun();
     ASSERT_TRUE(ParseReadings(f.data(), int(f.size()), present, values, &load, &doc));
     EXPECT_FLOAT_EQ(load, 2935.872f);
     doc.m_dlgDataSet.m_bPressureShieldOn = 0;
+    doc.HandSettingsToRun();
     const Bytes low = LongReply(11, 5, {0x00, 0x00, 0x00, 0x10});
     ASSERT_TRUE(ParseReadings(low.data(), int(low.size()), present, values, &load, &doc));
     EXPECT_EQ(load, 0.0f);
@@ -333,6 +336,7 @@ TEST(FrameCodecGauge, FrequencyWordsThroughTheCalibrationTable)
     CVOK_QKIVDoc doc;
     CSensorSet& set = doc.m_dlgSensorSet.m_SensorSet;
     set.SetDefaults();
+    doc.HandSettingsToRun();
     const float* freq = set.m_fFrequency[3];
     const float* disp = set.m_fDisplacement[3];
     // Even word w gives f = 200000000 / (5 w), an integer division.

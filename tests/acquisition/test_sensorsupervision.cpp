@@ -20,6 +20,7 @@ protected:
         doc->m_bTestRunning = true;
         doc->m_bRunGaugeInUse.fill(false);
         doc->m_bRunGaugeInUse[0] = doc->m_bRunGaugeInUse[1] = true;
+        doc->HandSettingsToRun();
     }
     void TearDown() override
     {
@@ -73,6 +74,7 @@ TEST_F(SensorTest, DisplacementsByDirectionAndOverRangeReports)
     g.m_bSettlement[1] = false;
     g.m_fSensorValue[0] = 1.0f;
     g.m_fOverRange = 10.0f;
+    doc->HandSettingsToRun();
     doc->m_fGaugeZero[0] = 20.0f;
     doc->m_fGaugeZero[1] = 5.0f;
     char present[16] = {1, 1, 1};

@@ -4,6 +4,9 @@
 #include "hanglimit.h"
 #include "viewfixture.h"
 
+#include "document/cmdui.h"
+#include "document/commandids.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -154,12 +157,24 @@ TEST_F(ViewNoticeTest, EditPopupStatesFollowTheRunAndTheTest)
         EXPECT_TRUE(popup.enabled[CVOK_QKIVView::ID_EDIT_UNDO]);
         doc->m_dlgInitSet.m_nTestType = 0;
     }
-    {
+    // While the run holds the readings (started, or restored and not yet started) nothing is
+    // offered, and the main menu's update handlers grey the same items.
+    doc->m_bAcquisition = true;
+    for (const bool restoredOnly : {false, true}) {
+        SCOPED_TRACE(restoredOnly ? "restored, not started" : "started");
+        doc->m_bStarted = !restoredOnly;
+        doc->m_bRestore = restoredOnly;
         PopupScript popup(0);
-        doc->m_bAcquisition = true;
-        doc->m_bStarted = true;
         view->OnGridContextMenu(0, QPoint(10, 10));
-        for (auto [id, on] : popup.enabled) EXPECT_EQ(on, id == CVOK_QKIVView::ID_START_GENERATE) << id;
+        ASSERT_EQ(popup.enabled.size(), 14u);
+        for (auto [id, on] : popup.enabled) {
+            EXPECT_FALSE(on) << id;
+            CVOK_QKIVView::CommandState state;
+            CCmdUI ui(id == CVOK_QKIVView::ID_EDIT_UNDO ? int(doccmd::ID_UNDO) : id);
+            const bool menu = view->UpdateCommand(ui.m_nID, state) ? state.enabled
+                                                                  : (doc->OnUpdateCmdUI(&ui), ui.m_bEnabled);
+            EXPECT_FALSE(menu) << id;
+        }
     }
 }
 

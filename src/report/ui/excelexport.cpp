@@ -28,9 +28,8 @@ void CVOK_QKIVDoc::OnExcelReport()
     IDocView* view = GetFirstView();
     if (!CheckReportHeads())
         return;
-    int enabled[16];
-    for (int i = 0; i < 16; ++i) enabled[i] = m_dlgSensorSet.m_bEnable[i];
-    m_WorkRecord.SetChannelsInUse(enabled);
+    const ReportSnapshot snapshot(*this);
+    const CTestRecord& record = ReportRecord();
 
     if (s_exportProgress) s_exportProgress(9);
     const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -41,9 +40,9 @@ void CVOK_QKIVDoc::OnExcelReport()
     };
 
     const PrintStyle style = reportvalues::AppliedStyle();
-    const std::vector<Ztable_Struct> levels = m_WorkRecord.m_ztable;
-    const ReadingArray readings = m_WorkRecord.m_data;
-    const std::vector<Xtable_Struct> rows = m_WorkRecord.m_xtable;
+    const std::vector<Ztable_Struct>& levels = record.m_ztable;
+    const ReadingArray readings = record.m_data;
+    const std::vector<Xtable_Struct>& rows = record.m_xtable;
     OfficeExcel excel;
     if (!excel.CreateWorkbook()) {
         AfxMessageBox(u("创建Excel失败!"), MB_OK);
@@ -57,7 +56,7 @@ void CVOK_QKIVDoc::OnExcelReport()
     const int used = excel.GetUsedRowCount();
     if (!excel.WriteDetailSheet(reportvalues::Intervals(m_dlgDataSet.m_nLoadInterval, 9),
                                 reportvalues::Intervals(m_dlgDataSet.m_nUnloadInterval, 9), sheet,
-                                readings.vector(), rows, m_WorkRecord.m_inUse, m_WorkRecord.m_gaugeKind,
+                                readings.vector(), rows, record.m_inUse, record.m_gaugeKind,
                                 used + 2, this))
         AfxMessageBox(u("画数据详表失败!"), MB_OK);
 

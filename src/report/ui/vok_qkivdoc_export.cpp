@@ -184,6 +184,22 @@ QString CVOK_QKIVDoc::ReportFilePath(const QString& suffix) const
     return office::freeFileName(folder, stem, suffix);
 }
 
+CVOK_QKIVDoc::ReportSnapshot::ReportSnapshot(CVOK_QKIVDoc& doc) : m_doc(doc)
+{
+    int enabled[16];
+    for (int i = 0; i < 16; ++i) enabled[i] = doc.m_dlgSensorSet.m_bEnable[i];
+    std::lock_guard<std::recursive_mutex> lock(doc.m_recordLock);
+    doc.m_WorkRecord.SetChannelsInUse(enabled);
+    doc.m_pReportRecord = std::make_unique<const CTestRecord>(doc.m_WorkRecord);
+    if (IDocView* view = doc.GetFirstView()) doc.m_reportPressures = view->GetOilPressuresOfReadings();
+}
+
+CVOK_QKIVDoc::ReportSnapshot::~ReportSnapshot()
+{
+    m_doc.m_pReportRecord.reset();
+    m_doc.m_reportPressures.clear();
+}
+
 void CVOK_QKIVDoc::OnWordReport() { ExportWordReport(QString()); }
 
 bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
@@ -191,9 +207,10 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
     IDocView* view = GetFirstView();
     if (!CheckReportHeads())
         return false;
-    int enabled[16];
-    for (int i = 0; i < 16; ++i) enabled[i] = m_dlgSensorSet.m_bEnable[i];
-    m_WorkRecord.SetChannelsInUse(enabled);
+    // The cover shows the test's settings: a file read back keeps its own first line
+    // (the format header) in the record's header, not the project values.
+    UpdateRecordHeader();
+    const ReportSnapshot snapshot(*this);
 
     ExportBusy busy(10);
     const PrintStyle style = reportvalues::AppliedStyle();
@@ -204,9 +221,6 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
     }
     bool complete = true;
     try {
-        // The cover shows the test's settings: a file read back keeps its own first line
-        // (the format header) in the record's header, not the project values.
-        UpdateRecordHeader();
         const std::vector<BM_valueStruct> values = CWordOffice::BuildBookmarkValues(this);
         word.m_document->SetBottomMargin(1.1356);
         const auto block = [&](const QString& title, int kind, const TableHead_Struct& head) {
@@ -253,7 +267,7 @@ bool CVOK_QKIVDoc::ExportWordReport(QString savePath)
 
         word.FillBookmarks(values);
         const bool v9 = word.m_strVersion.compare(QStringLiteral("9.0"), Qt::CaseInsensitive) == 0;
-        const CTestRecord& rec = m_WorkRecord;
+        const CTestRecord& rec = ReportRecord();
         if (style.m_bPrintSummaryTable) {
             if (rec.m_ztable.empty()) { warn("文件数据不正确!"); complete = false; }
             else if (Z.isEmpty()) { warn("文档初始化异常!"); complete = false; }

@@ -4,6 +4,8 @@
 #include "report/reporttestdoc.h"
 
 #include "document/cmdui.h"
+#include "document/test_undo_fakeview.h"
+#include "report/reportvalues.h"
 #include "platform/programdir.h"
 #include "platform/office/documentopener.h"
 #include "report/ui/reportupload.h"
@@ -260,3 +262,45 @@ TEST_F(ReportExport, UploadProgramMissing)
 }
 
 } // namespace
+
+namespace {
+
+// A view whose shown pressures are the record's as it holds them at the moment it is asked.
+class PressureView : public FakeDocView {
+public:
+    explicit PressureView(CVOK_QKIVDoc& doc) : m_doc(doc) {}
+    std::vector<float> GetOilPressuresOfReadings() override
+    {
+        std::vector<float> p;
+        for (const Data_Struct& d : m_doc.m_WorkRecord.m_data.vector()) p.push_back(d.pressure);
+        return p;
+    }
+
+private:
+    CVOK_QKIVDoc& m_doc;
+};
+
+}  // namespace
+
+// A run goes on storing readings while an export writes its tables: the pressures a report
+// shows are the view's of the moment the export took the record, row for row, whatever the
+// record became since (here a reading stored in front, as a sample that lifts a filter does).
+TEST_F(ReportExport, ReportPressuresAreTakenWithTheRecord)
+{
+    PressureView view(*doc);
+    doc->AttachView(&view);
+    std::vector<float> taken;
+    for (const Data_Struct& d : doc->m_WorkRecord.m_data.vector()) taken.push_back(d.pressure);
+    {
+        const CVOK_QKIVDoc::ReportSnapshot snapshot(*doc);
+        Data_Struct first = doc->m_WorkRecord.m_data[0];
+        first.pressure = 9.0f;
+        doc->m_WorkRecord.InsertReadings(0, false, {first});
+        const std::vector<Data_Struct> readings = doc->ReportRecord().m_data.vector();
+        EXPECT_EQ(reportvalues::ShownPressures(doc.get(), readings), taken);
+    }
+    // Outside an export the view is asked as the record is now.
+    const std::vector<Data_Struct> now = doc->m_WorkRecord.m_data.vector();
+    EXPECT_EQ(reportvalues::ShownPressures(doc.get(), now)[0], 9.0f);
+    doc->AttachView(nullptr);
+}
