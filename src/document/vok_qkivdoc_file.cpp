@@ -375,8 +375,9 @@ void CVOK_QKIVDoc::SaveAsChosen(const QString& chosen)
 
 void CVOK_QKIVDoc::RefreshSavedData()
 {
-    // What was just written is what both records saved last; they keep one copy of it.
+    // What was just written is what both records saved last; they keep one copy of it. A
+    // reading the run stored after the save took the record is still to be saved.
     std::lock_guard<std::recursive_mutex> lock(m_recordLock);
-    m_WorkRecord.m_savedData = m_WorkRecord.m_allData;
+    m_WorkRecord.m_savedData = m_FileORG.m_savedReadings;
     m_FileRecord.m_savedData = m_WorkRecord.m_savedData;
 }

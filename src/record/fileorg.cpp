@@ -933,6 +933,7 @@ int CFileORG::SaveORG(const QString& path, CVOK_QKIVDoc* doc, bool bVokFile, QSt
         }
         m_strFormatVersion[0] = doc->m_bPrevGeneration ? '3' : '4';
         bytes = BuildORG(doc, bVokFile);
+        m_savedReadings = m_pRecord->m_allData;
     }
 
     return writeOwnedFile(path, bytes, reason) ? kSaved : kSaveFailed;

@@ -4,6 +4,7 @@
 // the document's file image; the document's settings records are read and written directly.
 
 #include "record/orglayout.h"
+#include "record/recordtypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -121,6 +122,8 @@ public:
     QString m_strFormatDate;
     QString m_strFormatVersion;
     CTestRecord* m_pRecord = nullptr;
+    // Every reading the last save took into its file, as it took them.
+    ReadingArray m_savedReadings;
     OldOrgHeader_Struct m_oldHeader;
     OldOrgReading_Struct m_oldReading;
 

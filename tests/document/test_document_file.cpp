@@ -594,3 +594,20 @@ TEST_F(DocumentFileTest, SaveAndSaveAsNameTheFileAlikeAndAskBeforeReplacingAny)
         }
     }
 }
+
+// A run stores readings while a save writes its file: what the save marks as saved is what it
+// took into the file, so a reading stored after that moment still counts as unsaved.
+TEST_F(DocumentFileTest, ASaveMarksAsSavedWhatItTookIntoTheFile)
+{
+    CVOK_QKIVDoc doc;
+    addReadings(doc);
+    ASSERT_EQ(doc.m_FileORG.SaveORG(path(QStringLiteral("run.VOK")), &doc, true), CFileORG::kSaved);
+    const std::vector<Data_Struct> taken = doc.m_WorkRecord.m_allData.vector();
+    bool inUse[16] = {true, true};
+    Data_Struct later = taken.back();
+    later.time = QStringLiteral("11:00:00");
+    ASSERT_TRUE(doc.AddReading(inUse, later, true));
+    const std::vector<Data_Struct> written = doc.m_FileORG.m_savedReadings.vector();
+    ASSERT_EQ(written.size(), taken.size());
+    for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i].time, taken[i].time) << i;
+}
