@@ -170,7 +170,7 @@ void CWordOffice::fitDetailToPage()
     // An upright page takes type down to 9 points for 10.5 before the table turns.
     constexpr double kUprightSmallest = 9.0 / 10.5;
     const office::WordRange at = m_table.range();
-    m_table.autoFitContent();
+    m_table.autoFitContent(m_document->TextWidthAt(at));
     if (m_table.width() <= m_document->TextWidthAt(at)) return;
     m_table.setCellPadding(kNarrowPaddingPoints);
     m_table.autoFitContent();

@@ -438,8 +438,10 @@ TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
         const char* file;
         scenario::TestFile test;
         bool landscape;   // the detail table's pages
+        bool roomForLeadingHeadings = false;   // the page has room for the short leading headings on one line
     };
     const Case cases[] = {
+        {"short.VOK", {.kind = 0, .levels = 4, .gauges = 2}, false, true},
         {"plain.VOK", {.kind = 0, .levels = 4, .gauges = 2, .reading = wide}, false},
         {"plain4.VOK", {.kind = 0, .levels = 4, .gauges = 4, .reading = wide}, false},
         {"plain8.VOK", {.kind = 0, .levels = 4, .gauges = 8, .reading = wide}, true},
@@ -469,6 +471,16 @@ TEST_F(ReportOffice, WordDetailTablesShowEveryNumberOnOneLineWithinTheirPages)
         for (auto it = inTable.cbegin(); it != inTable.cend(); ++it)
             EXPECT_GE(onPages.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(onPages.value(QStringLiteral(")")), 0) << "a unit broken from its parenthesis";
+        // A page with room for them shows the headings on one line each; the shortest take
+        // the room first.
+        if (!c.landscape) {
+            for (const QString& heading : {u("本次"), u("累计"), u("本级")})
+                EXPECT_GE(onPages.value(heading), 1) << heading.toStdString();
+        }
+        if (c.roomForLeadingHeadings) {
+            for (const QString& heading : {u("控载(kN)"), u("观测时间"), u("荷载(kN)")})
+                EXPECT_GE(onPages.value(heading), 1) << heading.toStdString();
+        }
         // The detail pages lie as the table needs, their words within the page; the cover
         // stays upright.
         EXPECT_LT(pages.front().width, pages.front().height);

@@ -82,7 +82,9 @@ public:
     // broken where a line may break; a cell over several columns widens them evenly when
     // they are too narrow for it. Texts are measured by the kinds of their characters at
     // their font sizes, so the widths do not depend on the fonts of the writing machine.
-    void autoFitContent();
+    // Within room (points, when given) the columns then widen so that as many headings of one
+    // column as fit take one line, the cheapest first.
+    void autoFitContent(double room = 0.0);
     // The width of the widest row, in points.
     double width() const;
     // Smaller type until the table fits the width in points (Range.Font.Size of the whole

@@ -106,17 +106,41 @@ int paddingOf(pugi::xml_node table)
 struct Placed {
     pugi::xml_node cell;
     size_t first, last;
-    int need;   // twips of text
+    int need;      // twips of text
+    int oneLine;   // twips of a heading's text on one line (0: not a heading)
 };
 
-// What the cell's text needs at its font sizes, each paragraph on at most two lines.
-int headingNeed(pugi::xml_node cell, const WordDocument::FontSizes& sizes)
+// Widens the columns of single-column headings to their one-line widths, the cheapest first,
+// as far as the widths stay within room (twips).
+void widenHeadings(const std::vector<Placed>& placed, int extra, int room, std::vector<int>& widths)
+{
+    std::vector<const Placed*> headings;
+    for (const Placed& p : placed)
+        if (p.last == p.first + 1 && p.oneLine + extra > widths[p.first]) headings.push_back(&p);
+    std::stable_sort(headings.begin(), headings.end(), [&](const Placed* a, const Placed* b) {
+        return a->oneLine - widths[a->first] < b->oneLine - widths[b->first];
+    });
+    int total = 0;
+    for (int w : widths) total += w;
+    for (const Placed* p : headings) {
+        const int lack = p->oneLine + extra - widths[p->first];
+        if (lack <= 0 || total + lack > room) continue;
+        widths[p->first] += lack;
+        total += lack;
+    }
+}
+
+// What the cell's text needs at its font sizes, each paragraph on at most two lines or on one.
+int headingNeed(pugi::xml_node cell, const WordDocument::FontSizes& sizes, bool oneLine = false)
 {
     int need = 0;
     for (pugi::xml_node p : cell.children("w:p")) {
         int size = sizes.of({}, p);
         for (pugi::xml_node r : p.children("w:r")) size = std::max(size, sizes.of(r, p));
-        need = std::max(need, twipsOf(twoLineEms(wordxml::textOf(p)), size));
+        const QString text = wordxml::textOf(p);
+        const QByteArray utf8 = text.toUtf8();
+        const double ems = oneLine ? oneLineEms(utf8.constData(), size_t(utf8.size())) : twoLineEms(text);
+        need = std::max(need, twipsOf(ems, size));
     }
     return need;
 }
@@ -166,7 +190,7 @@ void WordTable::setCellPadding(double points)
     }
 }
 
-void WordTable::autoFitContent()
+void WordTable::autoFitContent(double room)
 {
     const WordDocument::FontSizes sizes = m_doc->fontSizes();
     const std::vector<int> edges = wordxml::columnEdges(m_table);
@@ -180,8 +204,10 @@ void WordTable::autoFitContent()
         for (size_t c = 0; c < cells.size(); ++c) {
             const size_t first = wordxml::nearestEdge(edges, pos);
             pos += wordxml::cellWidth(cells[c]);
-            const int need = bulk ? needs[c] : (wordxml::continuesMerge(cells[c]) ? 0 : headingNeed(cells[c], sizes));
-            placed.push_back({cells[c], first, std::max(first + 1, wordxml::nearestEdge(edges, pos)), need});
+            const bool heading = !bulk && !wordxml::continuesMerge(cells[c]);
+            const int need = bulk ? needs[c] : heading ? headingNeed(cells[c], sizes) : 0;
+            const int oneLine = heading ? headingNeed(cells[c], sizes, true) : 0;
+            placed.push_back({cells[c], first, std::max(first + 1, wordxml::nearestEdge(edges, pos)), need, oneLine});
         }
     }
     const int extra = paddingOf(m_table) + kBorderTwips;
@@ -197,6 +223,7 @@ void WordTable::autoFitContent()
         const int span = int(p.last - p.first);
         for (size_t g = p.first; g < p.last; ++g) widths[g] += (lack + span - 1) / span;
     }
+    if (room > 0.0) widenHeadings(placed, extra, int(room * 20.0), widths);
     for (const Placed& p : placed) {
         int width = 0;
         for (size_t g = p.first; g < p.last; ++g) width += widths[g];
