@@ -512,7 +512,6 @@ public:
     // ---- members, in the order of the form view
     bool m_bHasPrinted = false;
     CTabCtrl* m_tabTables = nullptr;
-    bool m_bLoadFromCellEdit = false;
     CTabCtrl* m_tabCurves = nullptr;
     QScrollBar* m_scrollZoom = nullptr;
     QScrollBar* m_scrollPan = nullptr;

@@ -27,7 +27,7 @@ float CVOK_QKIVView::ConvertLoadToPressure(int n)
     if (!m_pDocument) return 0.0f;
     const CTestRecord& rec = m_pDocument->m_WorkRecord;
     if (n < 0 || size_t(n) >= rec.m_data.size()) return 0.0f;
-    return m_pDocument->LoadToOilPressure(rec.m_data[size_t(n)].load, m_bLoadFromCellEdit);
+    return m_pDocument->LoadToOilPressure(rec.m_data[size_t(n)].load);
 }
 
 bool CVOK_QKIVView::PressuresFollowLoads() const
@@ -42,7 +42,7 @@ std::vector<float> CVOK_QKIVView::OilPressuresOfTest()
     for (size_t i = 0; i < all.size(); ++i) p[i] = all[i].pressure;
     auto fromLoads = [&] {
         for (size_t i = 0; i < all.size(); ++i)
-            p[i] = m_pDocument->LoadToOilPressure(all[i].load, m_bLoadFromCellEdit);
+            p[i] = m_pDocument->LoadToOilPressure(all[i].load);
     };
     if (PressuresFollowLoads()) {
         fromLoads();

@@ -154,7 +154,7 @@ void CVOK_QKIVView::OnAddUnloadingData()
             if (q > 0) time = AddToTime(time, intervalAt(intervals, q - 1), 0);
             d.time = time;
             // Every field is set: the oil pressure from the load, as the conversion gives it.
-            d.pressure = doc->LoadToOilPressure(d.load, m_bLoadFromCellEdit);
+            d.pressure = doc->LoadToOilPressure(d.load);
             added.push_back(d);
         }
     }
